@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds Joylark and runs every test: the sanitizer build of the whole
+# suite and the fuzz targets first, the normal build last, so that the
+# output ends with CTest's summary line. Installs what it needs first.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$here"
+scripts/install-deps.sh
+
+jobs="$(nproc)"
+build="${JOYLARK_BUILD_DIR:-$here/build}"
+
+if [ "${JOYLARK_SKIP_SANITIZE:-0}" != 1 ]; then
+  echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
+  cmake -S . -B "$build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJOYLARK_SANITIZE=ON \
+        -DJOYLARK_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$build-asan" -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    xvfb-run -a ctest --test-dir "$build-asan" --output-on-failure -j "$jobs"
+fi
+
+if [ "${JOYLARK_SKIP_FUZZ:-0}" != 1 ] && [ -x scripts/fuzz.sh ]; then
+  echo "== fuzz targets"
+  scripts/fuzz.sh
+fi
+
+echo "== normal build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$jobs"
+xvfb-run -a ctest --test-dir "$build" --output-on-failure -j "$jobs"

@@ -1,0 +1,60 @@
+// Rows of the game lists shown in the window, and the sorted row lists.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/game_list.h"
+
+// What a mark column shows. A cleared column shows the empty text and no
+// image; a set one shows its image and no text.
+enum class CellImage : std::uint8_t { None, PreferSmall, WorkingSmall, BrokenSmall, PrefsSmall };
+
+enum class Mark { Preferred, Working, NonWorking, OwnSettings };
+
+struct RomListNode {
+    // The order key of every row list: the game's description. The row
+    // points at its GameEntry, which outlives every row, so the key is a
+    // view of the entry's text rather than a copy.
+    std::string_view sortKey;
+    const GameEntry* entry = nullptr;
+    // Columns 0 to 2: preferred mark, working/non-working mark, own-settings
+    // mark. Column 3 is the description (sortKey).
+    std::array<CellImage, 3> marks{CellImage::None, CellImage::None, CellImage::None};
+
+    std::string_view description() const { return sortKey; }
+};
+
+// Rows in ascending sortKey order under compareText. Rows live on the heap
+// so that a row's address (the selection, the list view) stays valid while
+// rows are inserted and removed around it.
+struct RowList {
+    std::vector<std::unique_ptr<RomListNode>> rows;
+
+    bool empty() const { return rows.empty(); }
+    std::size_t size() const { return rows.size(); }
+    RomListNode* first() const { return rows.empty() ? nullptr : rows.front().get(); }
+    RomListNode* last() const { return rows.empty() ? nullptr : rows.back().get(); }
+};
+
+// Inserts at its place: before rows with an equal key, after all smaller
+// ones. Binary search; returns the row's position.
+std::size_t insertSorted(RowList& list, std::unique_ptr<RomListNode> row);
+
+// The position of a row in its list, by binary search on its key;
+// list.size() when it is not there.
+std::size_t positionOfRow(const RowList& list, const RomListNode* row);
+
+// The first row of the list whose entry is the given row's entry, or
+// nullptr. Binary search on the key, then among equal keys by entry.
+RomListNode* findRowOfGame(const RowList& list, const RomListNode& row);
+RomListNode* findRowOfEntry(const RowList& list, const GameEntry* entry);
+
+// A new row, in no list, with the same cells and entry.
+std::unique_ptr<RomListNode> copyRow(const RomListNode& row);
+
+// Takes the row out of its list and releases it.
+void removeRow(RowList& list, RomListNode* row);

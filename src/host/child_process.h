@@ -1,0 +1,36 @@
+// Child processes: an argument vector run synchronously, never through a
+// shell.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+using OutputCallback = std::function<void(std::string_view bytes)>;
+
+struct ProcessIo {
+    // When set, standard output goes to this host file (created or
+    // truncated); otherwise it goes to onOutput like standard error.
+    std::string stdoutFile;
+    // Receives standard error (and standard output without stdoutFile) as
+    // the bytes come. May be empty: the output is then discarded.
+    OutputCallback onOutput;
+};
+
+struct ProcessResult {
+    bool started = false;        // false: the program could not be run at all
+    bool exitedNormally = false; // ended by exit(), not by a signal
+    int exitStatus = 0;          // exit status when exitedNormally
+    int signal = 0;              // the signal that ended it otherwise
+};
+
+// Runs argv[0] (a host path, or a name searched on PATH) with the given
+// working directory and waits until it has ended. Standard input is
+// /dev/null.
+ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workingDirectory,
+                         const ProcessIo& io);
+
+// The command as text for people and tests: the arguments joined by
+// single spaces, with nothing quoted.
+std::string commandText(const std::vector<std::string>& argv);

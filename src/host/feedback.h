@@ -1,0 +1,38 @@
+// The program's two kinds of feedback: the error requester (one modal
+// message) and the status window (one line while a long step runs).
+// The user interface installs the real windows; until it does, messages
+// go to standard error and status windows are left out, which is what a
+// run without a display (--list) wants. Tests install their own sink to
+// capture what would have been shown.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+struct FeedbackSink {
+    std::function<void(std::string_view message)> showMessage;
+    // Returns a handle for closeStatus, or nullptr when no window could
+    // be shown (the step runs anyway).
+    std::function<void*(std::string_view text)> openStatus;
+    std::function<void(void* handle)> closeStatus;
+};
+
+// Installs a sink and returns the one it replaces.
+FeedbackSink setFeedbackSink(FeedbackSink sink);
+
+// Every message of the program goes through here. The text is shown
+// literally, never read as a format.
+void showMessage(std::string_view message);
+
+// A status window open for the lifetime of the object.
+class StatusWindow {
+public:
+    explicit StatusWindow(std::string_view text);
+    ~StatusWindow();
+    StatusWindow(const StatusWindow&) = delete;
+    StatusWindow& operator=(const StatusWindow&) = delete;
+    void close();
+
+private:
+    void* handle_ = nullptr;
+};
