@@ -1,0 +1,24 @@
+// The game catalogue file "gamelist" written by the emulator's listing.
+#pragma once
+
+#include <string_view>
+
+#include "catalogue/game_list.h"
+
+struct AppContext;
+
+// The catalogue parsed from the bytes of a gamelist file, appended to the
+// list. Returns false only when memory ran out part-way.
+bool parseGameList(GameList& catalogue, std::string_view bytes);
+
+// Empties the catalogue, then reads the first of "PROGDIR:gamelist",
+// "MAME:gamelist" and "gamelist" that opens for reading. False when none
+// opens or reading failed. An empty file gives an empty catalogue and true.
+bool readGameList(GameList& catalogue);
+
+// Runs "xMAME.SDL -lf" in MAME: with its standard output going to
+// "MAME:gamelist", under a status window. The listing is written to a
+// temporary file that becomes the gamelist only when the emulator ended
+// by itself and wrote something. False, running nothing, when MAME: does
+// not exist. Standard error goes to the output console.
+bool createGameListFile(AppContext& context);

@@ -1,0 +1,11 @@
+// The program's own number-to-text formatters.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Up to 8 truncated fraction digits, no trailing point: 1.2 gives
+// "1.19999999", 1.0 gives "1".
+std::string formatScale(double x);
+// Decimal, as "%ld".
+std::string formatInteger(std::int32_t n);
