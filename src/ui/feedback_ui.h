@@ -1,0 +1,19 @@
+// The Qt error requester and status window behind host/feedback.h.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+class QMessageBox;
+class QWidget;
+
+inline constexpr const char* requesterTitle = "Joylark v0.14 (02.11.07) by Orlwin";
+
+// The requester for a message, not yet shown: title, the message as literal
+// plain text, one button "OK".
+std::unique_ptr<QMessageBox> makeErrorRequester(std::string_view message);
+// The status window for a text, not yet shown.
+std::unique_ptr<QWidget> makeStatusWindow(std::string_view text);
+
+// Routes showMessage and status windows to the Qt windows.
+void installQtFeedback();

@@ -1,0 +1,68 @@
+// The main window: menu strip, gadget tree and the game list, built from
+// the application record. Every user action reaches the core as one
+// UiEvent; the core reads and sets gadgets through the functions below,
+// which stand for the platform's GetAttr and SetGadgetAttrs.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "core/app_context.h"
+
+class QWidget;
+
+enum class EventClass { CloseWindow, GadgetUp, MenuPick };
+struct UiEvent {
+    EventClass eventClass;
+    int number; // gadget ID (1..27) or menu user data (1..6); 0 for a close
+};
+
+// Gadget IDs of the window.
+enum GadgetId : int {
+    GidStart = 1, GidLoadPrefs = 2, GidSavePrefs = 3, GidQuit = 4, GidExecutable = 5,
+    GidRomList = 6, GidAutoFrameskip = 7, GidFrameskipNumber = 8, GidFrameskip = 9,
+    GidFullscreen = 10, GidSampleFreq = 11, GidLoadGamePrefs = 12, GidSaveGamePrefs = 13,
+    GidCategory = 14, GidBroken = 15, GidDelete = 16, GidHide = 17, GidPrefer = 18,
+    GidWorking = 19, GidScaleX = 20, GidScaleY = 21, GidEffect = 22, GidDeleteGamePrefs = 23,
+    GidArtwork = 24, GidBackdrop = 25, GidOverlay = 26, GidBezel = 27,
+};
+// Menu item user data.
+enum MenuData : int {
+    MenuStart = 1, MenuCreateGameList = 2, MenuQuit = 3, MenuAutoLoad = 4,
+    MenuLoadPrefs = 5, MenuSavePrefs = 6,
+};
+
+// Builds the menu strip, then the gadget tree and window object (not yet
+// shown), filling every gadget field of the record; the executable chooser
+// and the logo take their placeholders' places when the record asks for
+// them. nullptr when the window cannot be made.
+MainWindow* buildMainWindow(AppContext& context, int width, int height, bool autoLoad,
+                            std::function<void(const UiEvent&)> onEvent);
+
+// Shows the window (sets context.window) / hides it (clears context.window).
+bool openMainWindow(AppContext& context);
+void closeMainWindow(AppContext& context);
+
+// Fills context.ui with hooks that act on this window.
+void installUiHooks(AppContext& context);
+
+// Gadget access. Selected: checkbox ticked (0/1); Disabled: 0/1; Number:
+// integer field value; ChooserSelected: 0-based index.
+long getGadgetAttr(QWidget* gadget, GadgetAttr attr);
+void setGadgetAttr(QWidget* gadget, GadgetAttr attr, long value);
+std::string getGadgetText(QWidget* gadget); // bytes as UTF-8
+void setGadgetText(QWidget* gadget, const std::string& text);
+
+// The list browser: show a row list (nullptr detaches) with a selected row
+// (nullptr: none), scrolled into view. Setting it sends no event.
+void setListLabels(AppContext& context, RowList* list, RomListNode* selected);
+RomListNode* listSelectedNode(const AppContext& context);
+
+void setBusyPointer(AppContext& context, bool busy);
+// The "Create game list file" item; the "Auto-load game prefs" check mark.
+void setCreateGameListEnabled(AppContext& context, bool enabled);
+bool autoLoadChecked(const AppContext& context);
+
+// Text from files shown on screen: UTF-8 when valid, otherwise Latin-1.
+class QString;
+QString displayText(std::string_view bytes);
