@@ -39,6 +39,10 @@ enum MenuData : int {
 MainWindow* buildMainWindow(AppContext& context, int width, int height, bool autoLoad,
                             std::function<void(const UiEvent&)> onEvent);
 
+// Disposes of the window object with its whole gadget tree and menu strip,
+// clearing every gadget field of the record.
+void destroyMainWindow(AppContext& context);
+
 // Shows the window (sets context.window) / hides it (clears context.window).
 bool openMainWindow(AppContext& context);
 void closeMainWindow(AppContext& context);

@@ -1,0 +1,41 @@
+// The command loop: every window event, in order, with the scale fields
+// normalised before each one.
+#pragma once
+
+#include <deque>
+#include <memory>
+
+#include "core/app_context.h"
+#include "ui/main_window.h"
+
+struct CommandLoop {
+    std::unique_ptr<AppContext> context;
+    bool autoLoadGamePrefs = true;
+    bool quitRequested = false;
+    // Set when the program must end at once, without writing the categories
+    // (out of memory part-way through a change of the lists).
+    bool aborted = false;
+    std::deque<UiEvent> pending;
+    bool draining = false;
+};
+
+// Queues an event; the loop drains the queue from Qt's event loop.
+void postEvent(CommandLoop& loop, const UiEvent& event);
+
+// Handles every pending event. Returns true when the program is to end:
+// quit was requested and no event is pending, or it was aborted.
+bool drainEvents(CommandLoop& loop);
+
+// One event, after the scale normalisation. Exposed for tests.
+void normaliseScaleFields(CommandLoop& loop);
+void dispatchEvent(CommandLoop& loop, const UiEvent& event);
+
+// Reads the selected game's settings (when auto-load is on) and shows its
+// screenshot.
+void presentSelection(CommandLoop& loop);
+
+// The view's button states: delete, prefer, working, broken, hide.
+void setButtonsForView(AppContext& context, int view);
+
+// atof, not-a-number taken as 0.1, clamped to 0.1 .. 8.0.
+double normaliseScale(const std::string& text);

@@ -1,0 +1,92 @@
+// The main function over Qt's event loop: each window event is queued and
+// drained in order; the quit flag is looked at only once nothing is pending.
+#include "core/main_loop.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <cstdio>
+#include <string>
+
+#include "catalogue/romlists_file.h"
+#include "core/commands.h"
+#include "core/shutdown.h"
+#include "ui/screenshot_view.h"
+
+namespace {
+
+void scheduleDrain(CommandLoop& loop);
+
+// Input already queued behind a quit command is still handled: the end is
+// decided one turn of the event loop later, when nothing is pending.
+void checkEnd(CommandLoop& loop) {
+    if (loop.aborted || (loop.quitRequested && loop.pending.empty())) {
+        QCoreApplication::exit(0);
+    } else if (!loop.pending.empty()) {
+        scheduleDrain(loop);
+    }
+}
+
+void scheduleDrain(CommandLoop& loop) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&loop] {
+            if (drainEvents(loop)) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [&loop] { checkEnd(loop); },
+                    Qt::QueuedConnection);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+void runMainFunction(const StartArguments& arguments) {
+    CommandLoop loop;
+    loop.autoLoadGamePrefs = arguments.autoLoadGamePrefs;
+    loop.context = startUp(arguments, [&loop](const UiEvent& event) {
+        postEvent(loop, event);
+        scheduleDrain(loop);
+    });
+    if (!loop.context) return;
+    AppContext& c = *loop.context;
+    if (c.selectedNode != nullptr) showScreenshot(c, c.selectedNode->entry->name);
+
+    QCoreApplication::exec();
+
+    if (!loop.aborted) writeRomLists(c);
+    shutDown(std::move(loop.context));
+}
+
+int runListing(std::string_view view) {
+    static constexpr std::pair<std::string_view, int> views[] = {
+        {"available", ViewAvailable}, {"preferred", ViewPreferred}, {"working", ViewWorking},
+        {"nonworking", ViewNonWorking}, {"hidden", ViewHidden}};
+    int index = -1;
+    for (const auto& [name, number] : views) {
+        if (name == view) index = number;
+    }
+    if (index < 0) {
+        std::fprintf(stderr, "Unknown view: %.*s\n", static_cast<int>(view.size()), view.data());
+        return 2;
+    }
+    auto context = std::make_unique<AppContext>();
+    setStartValues(*context, 200, 100);
+    if (!loadGameData(*context)) {
+        shutDown(std::move(context));
+        return 1;
+    }
+    std::string out;
+    const RowList& list = listOfView(*context, index);
+    out.reserve(list.size() * 48);
+    for (const auto& row : list.rows) {
+        out.append(row->entry->name);
+        out.push_back('\t');
+        out.append(row->entry->description);
+        out.push_back('\n');
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fflush(stdout);
+    shutDown(std::move(context));
+    return 0;
+}

@@ -1,0 +1,15 @@
+// The main function: start-up, the command loop over Qt's event loop, and
+// the end.
+#pragma once
+
+#include <string_view>
+
+#include "core/startup.h"
+
+// Runs the program with its start values until the user quits. Needs a
+// QApplication.
+void runMainFunction(const StartArguments& arguments);
+
+// The headless listing: the data steps, then one "set<TAB>description" line
+// per row of the view. Returns the exit code: 0, or 1 after a fatal step.
+int runListing(std::string_view view);
