@@ -1,1 +1,147 @@
-// placeholder
+// Game lists: entries in a deque (stable addresses), their texts packed
+// into large blocks, and an open-addressing index by name under
+// compareText that keeps, per name, a chain of entries in list order.
+#include "catalogue/game_list.h"
+
+#include <cstring>
+
+#include "catalogue/compare_text.h"
+
+namespace {
+
+constexpr std::size_t blockSize = 64 * 1024;
+constexpr std::uint32_t noEntry = 0xffffffffu;
+
+// One distinct name: the first and last entry of its chain.
+struct NameSlot {
+    std::uint32_t first = noEntry;
+    std::uint32_t last = noEntry;
+};
+
+} // namespace
+
+struct GameList::Store {
+    // Texts are never freed one by one, only all together, so they are
+    // packed end to end. A text longer than a block gets a block of its own
+    // and leaves the current block as it is.
+    std::vector<std::unique_ptr<char[]>> blocks;
+    char* cursor = nullptr;
+    std::size_t freeLeft = 0;
+
+    // Index by name: a power-of-two table of slots, probed linearly, at
+    // most half full. nextSameName links the entries of one name.
+    std::vector<NameSlot> slots;
+    std::size_t usedSlots = 0;
+    std::vector<std::uint32_t> nextSameName;
+
+    std::string_view copyText(std::string_view text) {
+        if (text.empty()) return {};
+        if (text.size() > blockSize) {
+            blocks.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
+            std::memcpy(blocks.back().get(), text.data(), text.size());
+            return {blocks.back().get(), text.size()};
+        }
+        if (text.size() > freeLeft) {
+            blocks.push_back(std::make_unique_for_overwrite<char[]>(blockSize));
+            cursor = blocks.back().get();
+            freeLeft = blockSize;
+        }
+        char* at = cursor;
+        std::memcpy(at, text.data(), text.size());
+        cursor += text.size();
+        freeLeft -= text.size();
+        return {at, text.size()};
+    }
+};
+
+namespace {
+
+// The slot that holds the name, or the empty slot where it would go.
+std::size_t probe(const GameList& list, std::string_view name) {
+    const auto& slots = list.store->slots;
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = hashText(name) & mask;
+    while (slots[i].first != noEntry && !equalText(list.entries[slots[i].first].name, name))
+        i = (i + 1) & mask;
+    return i;
+}
+
+void growIndex(GameList& list) {
+    GameList::Store& store = *list.store;
+    std::vector<NameSlot> old = std::move(store.slots);
+    store.slots.assign(old.empty() ? 1024 : old.size() * 2, NameSlot{});
+    for (const NameSlot& slot : old) {
+        if (slot.first == noEntry) continue;
+        store.slots[probe(list, list.entries[slot.first].name)] = slot;
+    }
+}
+
+const GameEntry& append(GameList& list, std::string_view name, std::string_view description,
+                        std::string_view romDirectory, bool hasRomDirectory) {
+    if (!list.store) list.store = std::make_unique<GameList::Store>(); // moved from
+    GameList::Store& store = *list.store;
+    if ((store.usedSlots + 1) * 2 > store.slots.size()) growIndex(list);
+    store.nextSameName.reserve(list.entries.size() + 1);
+
+    GameEntry entry;
+    entry.name = store.copyText(name);
+    entry.description = store.copyText(description);
+    if (hasRomDirectory) {
+        // Every set of one scan names the same directory: share its text.
+        const bool same = !list.entries.empty() && list.entries.back().hasRomDirectory &&
+                          list.entries.back().romDirectory == romDirectory;
+        entry.romDirectory = same ? list.entries.back().romDirectory : store.copyText(romDirectory);
+        entry.hasRomDirectory = true;
+    }
+    list.entries.push_back(entry);
+
+    // Nothing below allocates, so the index never names a missing entry.
+    const auto index = static_cast<std::uint32_t>(list.entries.size() - 1);
+    store.nextSameName.push_back(noEntry);
+    NameSlot& slot = store.slots[probe(list, name)];
+    if (slot.first == noEntry) {
+        slot.first = index;
+        ++store.usedSlots;
+    } else {
+        store.nextSameName[slot.last] = index;
+    }
+    slot.last = index;
+    return list.entries.back();
+}
+
+} // namespace
+
+GameList::GameList() : store(std::make_unique<Store>()) {}
+GameList::~GameList() = default;
+GameList::GameList(GameList&&) noexcept = default;
+GameList& GameList::operator=(GameList&&) noexcept = default;
+
+const GameEntry& appendGameEntry(GameList& list, std::string_view name,
+                                 std::string_view description) {
+    return append(list, name, description, {}, false);
+}
+
+const GameEntry& appendGameEntry(GameList& list, std::string_view name,
+                                 std::string_view description, std::string_view romDirectory) {
+    return append(list, name, description, romDirectory, true);
+}
+
+const GameEntry* findGameByName(const GameList& list, std::string_view name) {
+    if (!list.store || list.store->slots.empty()) return nullptr;
+    const NameSlot& slot = list.store->slots[probe(list, name)];
+    return slot.first == noEntry ? nullptr : &list.entries[slot.first];
+}
+
+std::vector<const GameEntry*> findGamesByName(const GameList& list, std::string_view name) {
+    std::vector<const GameEntry*> found;
+    if (!list.store || list.store->slots.empty()) return found;
+    const NameSlot& slot = list.store->slots[probe(list, name)];
+    for (std::uint32_t i = slot.first; i != noEntry; i = list.store->nextSameName[i])
+        found.push_back(&list.entries[i]);
+    return found;
+}
+
+void clearGameList(GameList& list) {
+    list.entries.clear();
+    list.store = std::make_unique<GameList::Store>();
+}

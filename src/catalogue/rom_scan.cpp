@@ -1,0 +1,99 @@
+// The scan of the ROM directory: one GameEntry in romSets and one row in
+// availableList per ROM set found.
+#include "catalogue/rom_scan.h"
+
+#include <algorithm>
+#include <new>
+#include <unordered_set>
+
+#include "catalogue/compare_text.h"
+#include "host/feedback.h"
+#include "host/files.h"
+
+std::optional<std::string_view> romSetName(std::string_view entryName, bool isDirectory) {
+    if (isDirectory) return entryName;
+    // The first dot, not the last: "a.b.zip" ends in ".b.zip".
+    const std::size_t dot = entryName.find('.');
+    if (dot == std::string_view::npos || !equalText(entryName.substr(dot), ".zip"))
+        return std::nullopt;
+    return entryName.substr(0, dot);
+}
+
+namespace {
+
+bool keyBelow(const std::unique_ptr<RomListNode>& a, const std::unique_ptr<RomListNode>& b) {
+    return compareText(a->sortKey, b->sortKey) < 0;
+}
+
+// Puts the new rows into the list in one pass, with the order that
+// inserting them one by one with insertSorted, in the order found, would
+// give: a row goes before every row of equal key already there, so among
+// equal keys the later-found stands first and new rows precede old ones.
+// `rows` has room for the old rows as well, so nothing here allocates
+// (the merges fall back to slower in-place work without memory).
+void mergeRows(RowList& list, std::vector<std::unique_ptr<RomListNode>>& rows) {
+    std::reverse(rows.begin(), rows.end());
+    std::stable_sort(rows.begin(), rows.end(), keyBelow);
+    const auto added = static_cast<std::ptrdiff_t>(rows.size());
+    for (auto& row : list.rows) rows.push_back(std::move(row));
+    std::inplace_merge(rows.begin(), rows.begin() + added, rows.end(), keyBelow);
+    list.rows.swap(rows);
+}
+
+} // namespace
+
+bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view path) {
+    // Messages carry the path as it is, appended, never read as a format.
+    const std::string where(path);
+    switch (examinePath(path)) {
+    case EntryKind::Missing: showMessage("Error: Could not open directory " + where); return false;
+    case EntryKind::File: showMessage("Error: " + where + " is no directory"); return false;
+    case EntryKind::Directory: break;
+    }
+    const std::optional<std::vector<DirectoryEntry>> listing = listDirectory(path);
+    if (!listing) {
+        showMessage("Error: Could not examine directory " + where);
+        return false;
+    }
+
+    // A set has its own settings when "MAME:rc/<set>rc" exists. Listing
+    // MAME:rc once answers that for every set without one lock each.
+    const std::optional<std::vector<DirectoryEntry>> rcListing = listDirectory("MAME:rc");
+    std::unordered_set<std::string_view> rcNames;
+    if (rcListing) {
+        rcNames.reserve(rcListing->size());
+        for (const DirectoryEntry& e : *rcListing) rcNames.insert(e.name);
+    }
+
+    std::vector<std::unique_ptr<RomListNode>> rows;
+    const char* memoryMessage = "Error: Not enough memory";
+    bool whole = true;
+    try {
+        rows.reserve(listing->size() + context.availableList.size());
+        std::string rcName;
+        for (const DirectoryEntry& e : *listing) {
+            const std::optional<std::string_view> set = romSetName(e.name, e.isDirectory);
+            if (!set) continue;
+            memoryMessage = "Error: Out of memory!";
+            rcName.assign(*set).append("rc");
+            const bool ownSettings = rcNames.contains(rcName);
+            const GameEntry* known = findGameByName(context.catalogue, *set);
+            const GameEntry& entry =
+                appendGameEntry(romSets, *set, known ? known->description : *set, path);
+
+            memoryMessage = "Error: Not enough memory";
+            auto row = std::make_unique<RomListNode>();
+            row->entry = &entry;
+            row->sortKey = entry.description;
+            if (ownSettings) row->marks[2] = CellImage::PrefsSmall;
+            rows.push_back(std::move(row));
+        }
+    } catch (const std::bad_alloc&) {
+        showMessage(memoryMessage);
+        whole = false;
+    }
+    // Rows made before a failure stay, as their entries do.
+    if (rows.capacity() >= rows.size() + context.availableList.size())
+        mergeRows(context.availableList, rows);
+    return whole;
+}
