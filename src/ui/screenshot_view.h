@@ -16,3 +16,15 @@ FittedSize fitIntoBox(std::uint32_t boxWidth, std::uint32_t boxHeight, std::uint
                       std::uint32_t h);
 
 void showScreenshot(AppContext& context, std::string_view setName);
+
+// How often showScreenshot has laid out the whole window again (the shown
+// size changed) and how often it only redrew the screenshot group.
+struct ScreenshotLayoutCounts {
+    int relayouts = 0;
+    int redraws = 0;
+};
+ScreenshotLayoutCounts screenshotLayoutCounts(const AppContext& context);
+
+// Pictures with more pixels than this are not decoded; they count as no
+// screenshot.
+inline constexpr std::uint64_t screenshotPixelLimit = 50'000'000;

@@ -1,0 +1,81 @@
+// The game list's item model: rows are read from the RowList on demand, so
+// showing another list costs one reset whatever its length.
+#include "ui/rom_list_model.h"
+
+#include <QPixmap>
+
+#include "core/app_context.h"
+#include "ui/main_window.h"
+
+RomListModel::RomListModel(const AppContext& context, QObject* parent)
+    : QAbstractItemModel(parent), context_(context) {}
+
+void RomListModel::setList(const RowList* list) {
+    beginResetModel();
+    list_ = list;
+    endResetModel();
+}
+
+RomListNode* RomListModel::rowAt(int row) const {
+    if (list_ == nullptr || row < 0 || static_cast<std::size_t>(row) >= list_->size())
+        return nullptr;
+    return list_->rows[static_cast<std::size_t>(row)].get();
+}
+
+void RomListModel::marksChanged() {
+    const int rows = rowCount();
+    if (rows > 0) emit dataChanged(index(0, PreferredColumn), index(rows - 1, OwnSettingsColumn));
+}
+
+QModelIndex RomListModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || column < 0 || column >= ColumnCount || rowAt(row) == nullptr)
+        return {};
+    return createIndex(row, column);
+}
+
+QModelIndex RomListModel::parent(const QModelIndex&) const { return {}; }
+
+int RomListModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || list_ == nullptr) return 0;
+    return static_cast<int>(list_->size());
+}
+
+int RomListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+bool RomListModel::hasChildren(const QModelIndex& parent) const {
+    return !parent.isValid() && rowCount() > 0;
+}
+
+static const QPixmap* markImage(const AppContext& context, CellImage image) {
+    switch (image) {
+    case CellImage::PreferSmall: return context.preferSmallImage;
+    case CellImage::WorkingSmall: return context.workingSmallImage;
+    case CellImage::BrokenSmall: return context.brokenSmallImage;
+    case CellImage::PrefsSmall: return context.prefsSmallImage;
+    case CellImage::None: break;
+    }
+    return nullptr;
+}
+
+QVariant RomListModel::data(const QModelIndex& index, int role) const {
+    // The core may change the list's rows between two paints only while it
+    // is detached; the bounds check keeps a stray paint harmless anyway.
+    const RomListNode* row = index.isValid() ? rowAt(index.row()) : nullptr;
+    if (row == nullptr) return {};
+    if (index.column() == DescriptionColumn) {
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return displayText(row->sortKey);
+        return {};
+    }
+    if (role == Qt::DecorationRole) {
+        const QPixmap* image = markImage(context_, row->marks[static_cast<std::size_t>(index.column())]);
+        if (image != nullptr && !image->isNull()) return *image;
+    }
+    return {};
+}
+
+Qt::ItemFlags RomListModel::flags(const QModelIndex& index) const {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}

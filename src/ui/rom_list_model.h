@@ -1,0 +1,35 @@
+// The item model behind the game list: a thin view of the RowList shown,
+// four columns (three marks and the description), never a copy of the rows.
+#pragma once
+
+#include <QAbstractItemModel>
+
+#include "catalogue/rom_list.h"
+
+struct AppContext;
+
+class RomListModel : public QAbstractItemModel {
+public:
+    enum Column { PreferredColumn, WorkingColumn, OwnSettingsColumn, DescriptionColumn, ColumnCount };
+
+    explicit RomListModel(const AppContext& context, QObject* parent = nullptr);
+
+    // Shows another list (nullptr: none) in one reset.
+    void setList(const RowList* list);
+    const RowList* list() const { return list_; }
+    RomListNode* rowAt(int row) const;
+    // The marks of every row may have changed.
+    void marksChanged();
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    const AppContext& context_;
+    const RowList* list_ = nullptr;
+};

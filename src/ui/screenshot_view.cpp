@@ -1,0 +1,140 @@
+// The screenshot view: "MAME:<set>.png" read with QImageReader, fitted into
+// the box, smoothly scaled and shown in place of the screenshot holder.
+#include "ui/screenshot_view.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QLayout>
+#include <QPixmap>
+#include <QWidget>
+#include <string>
+
+#include "host/assigns.h"
+#include "ui/main_window_object.h"
+
+// The products are taken in 64 bits: a tall, narrow picture times the box
+// width overflows 32 bits, and the wrapped product would give a size far
+// outside the box. Every result fits 32 bits again.
+FittedSize fitIntoBox(std::uint32_t boxWidth, std::uint32_t boxHeight, std::uint32_t w,
+                      std::uint32_t h) {
+    if (w == 0 || h == 0) return {0, 0};
+    std::uint64_t newWidth = boxWidth;
+    std::uint64_t newHeight = std::uint64_t{boxWidth} * h / w;
+    if (newHeight > boxHeight) {
+        newWidth = std::uint64_t{boxHeight} * w / h;
+        newHeight = boxHeight;
+    }
+    return {static_cast<std::uint32_t>(newWidth), static_cast<std::uint32_t>(newHeight)};
+}
+
+ScreenshotLayoutCounts screenshotLayoutCounts(const AppContext& context) {
+    if (context.windowObject == nullptr) return {};
+    return {context.windowObject->screenshotRelayouts, context.windowObject->screenshotRedraws};
+}
+
+// Puts a new holder in the old one's place in the screenshot group.
+static void replaceHolder(AppContext& context, QWidget* holder) {
+    QLayout* group = context.screenshotGroup->layout();
+    QWidget* old = context.screenshotHolder;
+    if (old != nullptr) {
+        group->removeWidget(old);
+        delete old;
+    }
+    group->addWidget(holder);
+    group->setAlignment(holder, Qt::AlignCenter);
+    holder->show();
+    context.screenshotHolder = holder;
+}
+
+static QWidget* makeEmptyHolder() {
+    auto* holder = new QWidget;
+    holder->setObjectName(QStringLiteral("screenshotHolder"));
+    holder->setFixedSize(0, 0);
+    return holder;
+}
+
+// The picture, or a null image when there is none that may be shown:
+// missing, no picture, or too large to decode. *unusable is set for a
+// picture whose header gives no usable size.
+static QImage readScreenshot(const std::string& path, bool* unusable) {
+    QImageReader reader(QString::fromStdString(path));
+    if (!reader.canRead()) return {};
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        if (size.width() == 0 || size.height() == 0) {
+            *unusable = true;
+            return {};
+        }
+        if (std::uint64_t(size.width()) * std::uint64_t(size.height()) > screenshotPixelLimit)
+            return {};
+    }
+    // Formats that tell no size before decoding are still held to a limit.
+    reader.setAllocationLimit(static_cast<int>(screenshotPixelLimit * 4 / (1024 * 1024)));
+    return reader.read();
+}
+
+void showScreenshot(AppContext& context, std::string_view setName) {
+    if (context.screenshotMaxWidth == 0 || context.screenshotMaxHeight == 0) return;
+    if (context.window == nullptr || context.windowObject == nullptr ||
+        context.screenshotGroup == nullptr)
+        return;
+
+    std::string programPath = "MAME:";
+    programPath.append(setName);
+    programPath.append(".png");
+    const std::optional<std::string> path = resolvePath(programPath);
+
+    bool unusable = false;
+    const QImage picture = path ? readScreenshot(*path, &unusable) : QImage();
+    if (unusable) return;
+
+    FittedSize fitted{0, 0};
+    if (picture.isNull() || picture.width() == 0 || picture.height() == 0) {
+        replaceHolder(context, makeEmptyHolder());
+        delete context.screenshotImage;
+        context.screenshotImage = nullptr;
+    } else {
+        fitted = fitIntoBox(static_cast<std::uint32_t>(context.screenshotMaxWidth),
+                            static_cast<std::uint32_t>(context.screenshotMaxHeight),
+                            static_cast<std::uint32_t>(picture.width()),
+                            static_cast<std::uint32_t>(picture.height()));
+        // A sliver of a picture still shows as one pixel rather than as
+        // an image of no size.
+        fitted.width = std::max<std::uint32_t>(fitted.width, 1);
+        fitted.height = std::max<std::uint32_t>(fitted.height, 1);
+        const int width = static_cast<int>(fitted.width);
+        const int height = static_cast<int>(fitted.height);
+        auto* image = new QPixmap(QPixmap::fromImage(
+            picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        auto* holder = new QLabel;
+        holder->setObjectName(QStringLiteral("screenshotHolder"));
+        holder->setFrameShape(QFrame::NoFrame);
+        holder->setFixedSize(width, height);
+        holder->setPixmap(*image);
+        QPixmap* replaced = context.screenshotImage;
+        context.screenshotImage = image;
+        replaceHolder(context, holder);
+        delete replaced;
+    }
+
+    MainWindow* window = context.windowObject;
+    const auto newWidth = static_cast<std::int32_t>(fitted.width);
+    const auto newHeight = static_cast<std::int32_t>(fitted.height);
+    if (newWidth != context.shownScreenshotWidth || newHeight != context.shownScreenshotHeight) {
+        // The whole window again: every layout from the group up to the
+        // window learns the new size, then the window lays out at once.
+        for (QWidget* w = context.screenshotGroup; w != nullptr; w = w->parentWidget()) {
+            if (w->layout() != nullptr) w->layout()->invalidate();
+        }
+        window->layout()->activate();
+        window->update();
+        ++window->screenshotRelayouts;
+    } else {
+        context.screenshotGroup->layout()->activate();
+        context.screenshotGroup->update();
+        ++window->screenshotRedraws;
+    }
+    context.shownScreenshotWidth = newWidth;
+    context.shownScreenshotHeight = newHeight;
+}
