@@ -1,0 +1,161 @@
+// Child processes: the argument vector arrives unchanged, the working
+// directory, where the output goes, and how the child ended.
+#include "host/child_process.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/files.h"
+#include "temp_dir.h"
+
+namespace {
+
+class ChildProcessTest : public ::testing::Test {
+  protected:
+    // A stand-in program: a script in the scratch directory.
+    std::string script(std::string_view name, std::string_view body, mode_t mode = 0755) {
+        dir.write(name, "#!/bin/sh\n" + std::string(body));
+        ::chmod((dir / name).c_str(), mode);
+        return dir / name;
+    }
+    static ProcessIo collectInto(std::string& out) {
+        ProcessIo io;
+        io.onOutput = [&out](std::string_view bytes) { out.append(bytes); };
+        return io;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(ChildProcessTest, ArgumentsArriveOneByOneAndUnchanged) {
+    ::mkdir((dir / "work").c_str(), 0777);
+    const std::string recorder =
+        script("record", "for a in \"$@\"; do printf '[%s]\\n' \"$a\"; done > args\npwd > cwd\n");
+    const std::vector<std::string> argv = {
+        recorder, "pacman",     "-scale",    "2.5", "two words", "it's \"quoted\"",
+        "a;b",    "$(touch x)", "`touch y`", "*",   "",
+    };
+    const ProcessResult result = runProcess(argv, dir / "work", {});
+    ASSERT_TRUE(result.started);
+    EXPECT_TRUE(result.exitedNormally);
+    EXPECT_EQ(result.exitStatus, 0);
+
+    EXPECT_EQ(readWholeFile(dir / "work/args"), "[pacman]\n[-scale]\n[2.5]\n[two words]\n"
+                                                "[it's \"quoted\"]\n[a;b]\n[$(touch x)]\n"
+                                                "[`touch y`]\n[*]\n[]\n");
+    EXPECT_EQ(readWholeFile(dir / "work/cwd"), dir / "work\n");
+    for (const char* made : {"x", "y", "work/x", "work/y"})
+        EXPECT_EQ(examinePath(dir / made), EntryKind::Missing) << made;
+}
+
+TEST_F(ChildProcessTest, CommandTextJoinsBySingleSpaces) {
+    EXPECT_EQ(commandText({"MAME:xMAME.SDL", "pacman", "-scale", "2.5"}),
+              "MAME:xMAME.SDL pacman -scale 2.5");
+    EXPECT_EQ(commandText({"a b", "", "c"}), "a b  c");
+    EXPECT_EQ(commandText({}), "");
+}
+
+TEST_F(ChildProcessTest, StandardOutputToAFile) {
+    const std::string lister = script("lister", "echo line one\necho problem >&2\necho line two\n");
+    dir.write("gamelist", "an old and much longer catalogue that must be truncated\n");
+    std::string console;
+    ProcessIo io = collectInto(console);
+    io.stdoutFile = dir / "gamelist";
+    const ProcessResult result = runProcess({lister, "-lf"}, dir.path(), io);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(readWholeFile(dir / "gamelist"), "line one\nline two\n");
+    EXPECT_EQ(console, "problem\n");
+}
+
+// Far more than a pipe holds: a reader that waited for the end first would
+// never see it.
+TEST_F(ChildProcessTest, OutputCallbackReceivesEverything) {
+    const std::size_t size = 5 * 1024 * 1024;
+    const std::string chatty = script("chatty", "echo start >&2\nhead -c " + std::to_string(size) +
+                                                    " /dev/zero | tr '\\0' 'm'\necho end >&2\n");
+    std::string console;
+    std::size_t chunks = 0;
+    ProcessIo io;
+    io.onOutput = [&](std::string_view bytes) {
+        console.append(bytes);
+        ++chunks;
+    };
+    const ProcessResult result = runProcess({chatty}, dir.path(), io);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitStatus, 0);
+    ASSERT_EQ(console.size(), size + 10);
+    EXPECT_EQ(console.substr(0, 6), "start\n");
+    EXPECT_EQ(console.substr(console.size() - 4), "end\n");
+    EXPECT_EQ(console.find_first_not_of('m', 6), size + 6);
+    EXPECT_GT(chunks, 1u); // passed on as it came, not in one piece at the end
+
+    // With no callback the output is read and dropped; the child still ends.
+    EXPECT_TRUE(runProcess({chatty}, dir.path(), {}).exitedNormally);
+}
+
+TEST_F(ChildProcessTest, HowTheChildEnded) {
+    struct Case {
+        const char* body;
+        bool exitedNormally;
+        int exitStatus;
+        int signal;
+    };
+    const Case cases[] = {
+        {"exit 0\n", true, 0, 0},
+        {"exit 3\n", true, 3, 0},
+        {"exit 255\n", true, 255, 0},
+        {"kill -KILL $$\n", false, 0, SIGKILL},
+        {"kill -TERM $$\n", false, 0, SIGTERM},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const ProcessResult result = runProcess({script("end", c.body)}, dir.path(), {});
+        EXPECT_TRUE(result.started);
+        EXPECT_EQ(result.exitedNormally, c.exitedNormally);
+        if (c.exitedNormally)
+            EXPECT_EQ(result.exitStatus, c.exitStatus);
+        else
+            EXPECT_EQ(result.signal, c.signal);
+    }
+}
+
+TEST_F(ChildProcessTest, ProgramsThatCannotRun) {
+    const std::string notExecutable = script("plain", "exit 0\n", 0644);
+    const std::vector<std::vector<std::string>> cases = {
+        {notExecutable},
+        {dir / "missing"},
+        {"joylark-no-such-program-on-path"},
+        {},
+    };
+    for (const std::vector<std::string>& argv : cases) {
+        SCOPED_TRACE(commandText(argv));
+        EXPECT_FALSE(runProcess(argv, dir.path(), {}).started);
+    }
+    // A working directory that does not exist stops the start as well.
+    EXPECT_FALSE(runProcess({script("fine", "exit 0\n")}, dir / "nowhere", {}).started);
+}
+
+TEST_F(ChildProcessTest, ProgramFoundOnPath) {
+    const ProcessResult result = runProcess({"false"}, dir.path(), {});
+    ASSERT_TRUE(result.started);
+    EXPECT_TRUE(result.exitedNormally);
+    EXPECT_EQ(result.exitStatus, 1);
+}
+
+// A relative program path means the path from our current directory, even
+// though the child runs in another one ("--mame-dir mame" gives the
+// program "mame/xMAME.SDL" with the working directory "mame").
+TEST_F(ChildProcessTest, RelativeProgramPathWithAnotherWorkingDirectory) {
+    ::mkdir((dir / "mame").c_str(), 0777);
+    script("mame/xMAME.SDL", "pwd > ran\n");
+    const std::string here = std::filesystem::current_path();
+    ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+    const ProcessResult result = runProcess({"mame/xMAME.SDL"}, "mame", {});
+    ASSERT_EQ(::chdir(here.c_str()), 0);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(readWholeFile(dir / "mame/ran"), dir / "mame\n");
+}
+
+} // namespace
