@@ -1,0 +1,122 @@
+// Helpers shared by the catalogue tests.
+#include "catalogue_fixture.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "catalogue/category_views.h"
+#include "catalogue/row_operations.h"
+#include "host/assigns.h"
+
+std::unique_ptr<AppContext> contextWith(const std::vector<Set>& sets) {
+    auto context = std::make_unique<AppContext>();
+    for (const Set& set : sets) {
+        const GameEntry& entry =
+            appendGameEntry(context->romSets, set.name, set.description, "MAME:roms");
+        auto row = std::make_unique<RomListNode>();
+        row->entry = &entry;
+        row->sortKey = entry.description;
+        insertSorted(context->availableList, std::move(row));
+    }
+    context->currentList = &context->availableList;
+    context->availableSelection = context->availableList.first();
+    context->selectedNode = context->availableSelection;
+    return context;
+}
+
+std::string namesOf(const RowList& list) {
+    std::string names;
+    for (const auto& row : list.rows) {
+        if (!names.empty()) names += ',';
+        names += row->entry->name;
+    }
+    return names;
+}
+
+namespace {
+
+char markLetter(CellImage image) {
+    switch (image) {
+    case CellImage::PreferSmall: return 'P';
+    case CellImage::WorkingSmall: return 'W';
+    case CellImage::BrokenSmall: return 'B';
+    case CellImage::PrefsSmall: return 'S';
+    case CellImage::None: break;
+    }
+    return '.';
+}
+
+} // namespace
+
+std::string summary(const AppContext& c) {
+    const std::pair<const char*, const RowList*> lists[] = {
+        {"A", &c.availableList},   {"HR", &c.hiddenRomsList},     {"P", &c.preferredList},
+        {"HP", &c.hiddenPreferredList}, {"W", &c.workingList},     {"HW", &c.hiddenWorkingList},
+        {"N", &c.nonWorkingList},  {"HN", &c.hiddenNonWorkingList}, {"H", &c.hiddenList}};
+    std::string text;
+    for (const auto& [label, list] : lists) {
+        if (list->empty()) continue;
+        if (!text.empty()) text += " | ";
+        text += label;
+        text += ':';
+        for (const auto& row : list->rows) {
+            text += ' ';
+            text += row->entry->name;
+            text += '[';
+            for (CellImage image : row->marks) text += markLetter(image);
+            text += ']';
+        }
+    }
+    return text;
+}
+
+void selectGame(AppContext& context, int view, const std::string& name) {
+    showView(context, view);
+    RomListNode* row = findRowByName(context, *context.currentList, name);
+    ASSERT_NE(row, nullptr) << name << " is not in view " << view;
+    context.selectedNode = row;
+    selectionOfView(context, view) = row;
+}
+
+void writeFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void CatalogueTest::SetUp() {
+    char pattern[] = "/tmp/joylark-catalogue-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    mame = root / "mame";
+    progdir = root / "progdir";
+    std::filesystem::create_directories(mame);
+    std::filesystem::create_directories(progdir);
+    setAssign("MAME", mame.string());
+    setAssign("PROGDIR", progdir.string());
+    FeedbackSink sink;
+    sink.showMessage = [this](std::string_view m) { messages.emplace_back(m); };
+    sink.openStatus = [this](std::string_view t) -> void* {
+        statusTexts.emplace_back(t);
+        return this;
+    };
+    sink.closeStatus = [](void*) {};
+    previousSink = setFeedbackSink(sink);
+}
+
+void CatalogueTest::TearDown() {
+    setFeedbackSink(previousSink);
+    setAssign("MAME", "");
+    setAssign("PROGDIR", "");
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}

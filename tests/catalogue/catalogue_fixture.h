@@ -1,0 +1,56 @@
+// Helpers for the catalogue tests: a temporary MAME directory with the
+// assigns pointing into it, captured messages and status windows, and
+// records built from a list of (name, description) sets.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/app_context.h"
+#include "host/feedback.h"
+
+struct Set {
+    std::string name;
+    std::string description;
+};
+
+// A record as the scan leaves it: the sets in romSets (in the given
+// order) and one row each in availableList, view 0 shown with its first
+// row selected.
+std::unique_ptr<AppContext> contextWith(const std::vector<Set>& sets);
+
+// The set names of a list's rows, joined by commas.
+std::string namesOf(const RowList& list);
+
+// Each non-empty list as "A: a[P..] b[..B]", lists joined by " | ":
+// A available, HR hidden ROMs, P preferred, HP hidden preferred, W
+// working, HW hidden working, N non-working, HN hidden non-working,
+// H hidden. Marks: P preferred, W working or B broken, S own settings.
+std::string summary(const AppContext& context);
+
+// Shows the view and selects the game's row in it as a user would.
+void selectGame(AppContext& context, int view, const std::string& name);
+
+void writeFile(const std::filesystem::path& path, std::string_view bytes);
+std::string readFile(const std::filesystem::path& path);
+
+// A fresh directory under /tmp that is MAME: (and holds PROGDIR/, the
+// program's directory), with messages and status windows captured.
+class CatalogueTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::filesystem::path root;
+    std::filesystem::path mame;
+    std::filesystem::path progdir;
+    std::vector<std::string> messages;
+    std::vector<std::string> statusTexts;
+
+private:
+    FeedbackSink previousSink;
+};

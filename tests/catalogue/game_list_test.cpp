@@ -1,0 +1,66 @@
+// Game lists: append order, lookups by name under compareText, text
+// storage.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "catalogue/game_list.h"
+
+TEST(GameList, LookupsKeepFirstFromTheHeadAndListOrder) {
+    GameList list;
+    EXPECT_EQ(findGameByName(list, "pacman"), nullptr);
+    EXPECT_TRUE(findGamesByName(list, "pacman").empty());
+
+    const GameEntry& first = appendGameEntry(list, "pacman", "Pac-Man");
+    appendGameEntry(list, "galaga", "Galaga");
+    const GameEntry& second = appendGameEntry(list, "PACMAN", "Pac-Man (upper)");
+    const GameEntry& third = appendGameEntry(list, "pacman", "Pac-Man (again)");
+
+    EXPECT_EQ(findGameByName(list, "PacMan"), &first);
+    EXPECT_EQ(findGamesByName(list, "pacman"),
+              (std::vector<const GameEntry*>{&first, &second, &third}));
+    EXPECT_EQ(findGameByName(list, "pacma"), nullptr);
+    EXPECT_EQ(findGameByName(list, "pacmans"), nullptr);
+    EXPECT_FALSE(first.hasRomDirectory);
+}
+
+TEST(GameList, ManyEntriesStayFindableWhileTheIndexGrows) {
+    GameList list;
+    std::vector<const GameEntry*> added;
+    for (int i = 0; i < 20000; ++i)
+        added.push_back(&appendGameEntry(list, "set" + std::to_string(i),
+                                         "Game " + std::to_string(i), "MAME:roms"));
+    for (int i = 0; i < 20000; i += 7) {
+        const GameEntry* found = findGameByName(list, "SET" + std::to_string(i));
+        ASSERT_EQ(found, added[i]);
+        EXPECT_EQ(found->description, "Game " + std::to_string(i));
+        EXPECT_EQ(found->romDirectory, "MAME:roms");
+    }
+    // Entries do not move when more are appended.
+    EXPECT_EQ(&list.entries[123], added[123]);
+}
+
+TEST(GameList, TextsAreCopiesWhateverTheirLength) {
+    GameList list;
+    std::string longDescription(200 * 1024, 'd');
+    longDescription[5] = '\0';
+    std::string name = "big";
+    const GameEntry& big = appendGameEntry(list, name, longDescription);
+    const GameEntry& empty = appendGameEntry(list, "none", "");
+    const GameEntry& after = appendGameEntry(list, "small", "Small");
+    name = "changed";
+    longDescription[0] = 'x';
+
+    EXPECT_EQ(big.name, "big");
+    EXPECT_EQ(big.description.size(), 200u * 1024u);
+    EXPECT_EQ(big.description[0], 'd');
+    EXPECT_EQ(big.description[5], '\0');
+    EXPECT_EQ(empty.description, "");
+    EXPECT_EQ(after.description, "Small");
+
+    clearGameList(list);
+    EXPECT_TRUE(list.entries.empty());
+    EXPECT_EQ(findGameByName(list, "big"), nullptr);
+    appendGameEntry(list, "big", "Again");
+    EXPECT_EQ(findGameByName(list, "big")->description, "Again");
+}

@@ -1,0 +1,160 @@
+// The ROM scan: which directory entries are sets, the rows it makes and
+// their order, and its messages.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "catalogue/compare_text.h"
+#include "catalogue/rom_scan.h"
+#include "catalogue_fixture.h"
+#include "host/assigns.h"
+
+TEST(RomSetName, FollowsTheFirstDotRule) {
+    struct Case {
+        const char* entry;
+        bool isDirectory;
+        const char* expected; // nullptr: no set
+    };
+    const Case cases[] = {
+        {"pacman", true, "pacman"},      {"galaga.zip", false, "galaga"},
+        {"readme.txt", false, nullptr},  {"pacman.zip.bak", false, nullptr},
+        {"a.b.zip", false, nullptr},     {".zip", false, ""},
+        {"PACMAN.ZIP", false, "PACMAN"}, {"x.Zip", false, "x"},
+        {"pacman", false, nullptr},      {"dkong.zip", true, "dkong.zip"},
+        {"zip", false, nullptr},         {"a.zipx", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto got = romSetName(c.entry, c.isDirectory);
+        if (c.expected) {
+            ASSERT_TRUE(got.has_value()) << c.entry;
+            EXPECT_EQ(*got, c.expected) << c.entry;
+        } else {
+            EXPECT_FALSE(got.has_value()) << c.entry;
+        }
+    }
+}
+
+class RomScan : public CatalogueTest {};
+
+TEST_F(RomScan, MakesOneEntryAndRowPerSet) {
+    const auto roms = mame / "roms";
+    std::filesystem::create_directories(roms / "pacman");
+    std::filesystem::create_directories(mame / "rc");
+    for (const char* file : {"galaga.zip", "readme.txt", "pacman.zip.bak", "a.b.zip", ".zip",
+                             "PACMAN.ZIP", "pacman.zip", "unknown.zip"})
+        writeFile(roms / file, "");
+    writeFile(mame / "rc" / "pacmanrc", "");
+    writeFile(mame / "rc" / "galaga", "");
+
+    AppContext context;
+    appendGameEntry(context.catalogue, "pacman", "Pac-Man");
+    appendGameEntry(context.catalogue, "galaga", "Galaga");
+    appendGameEntry(context.catalogue, "galaga", "Galaga (second)");
+
+    EXPECT_TRUE(scanRomDirectory(context.romSets, context, "MAME:roms"));
+    EXPECT_TRUE(messages.empty());
+
+    std::vector<std::string> names;
+    for (const GameEntry& e : context.romSets.entries) {
+        names.emplace_back(e.name);
+        EXPECT_EQ(e.romDirectory, "MAME:roms");
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"", "PACMAN", "galaga", "pacman", "pacman",
+                                               "unknown"}));
+
+    // Description order; equal descriptions with the later-found first.
+    const RowList& list = context.availableList;
+    ASSERT_EQ(list.size(), 6u);
+    std::vector<std::string> keys;
+    for (const auto& row : list.rows) keys.emplace_back(row->sortKey);
+    EXPECT_EQ(keys, (std::vector<std::string>{"", "Galaga", "Pac-Man", "Pac-Man", "Pac-Man",
+                                              "unknown"}));
+    const auto foundAt = [&context](const GameEntry* entry) {
+        std::size_t i = 0;
+        while (&context.romSets.entries[i] != entry) ++i;
+        return i;
+    };
+    for (std::size_t i = 1; i < list.size(); ++i) {
+        if (compareText(list.rows[i - 1]->sortKey, list.rows[i]->sortKey) != 0) continue;
+        EXPECT_GT(foundAt(list.rows[i - 1]->entry), foundAt(list.rows[i]->entry))
+            << "rows of equal key must stand later-found first";
+    }
+    for (const auto& row : list.rows) {
+        const bool own = row->entry->name == "pacman";
+        EXPECT_EQ(row->marks[2], own ? CellImage::PrefsSmall : CellImage::None)
+            << row->entry->name;
+        EXPECT_EQ(row->marks[0], CellImage::None);
+        EXPECT_EQ(row->marks[1], CellImage::None);
+        EXPECT_EQ(row->sortKey, row->entry->description);
+    }
+}
+
+TEST_F(RomScan, MergesIntoAFilledListAsInsertingOneByOneWould) {
+    // Many equal descriptions, over two directories scanned one after the other.
+    AppContext context;
+    const char* descriptions[] = {"Same", "Other", "same", "Alpha", "Same", "Zulu", "Other"};
+    for (int dir = 0; dir < 2; ++dir) {
+        const auto roms = mame / ("roms" + std::to_string(dir));
+        std::filesystem::create_directories(roms);
+        for (int i = 0; i < 7; ++i) {
+            const std::string set = "s" + std::to_string(dir) + std::to_string(i);
+            writeFile(roms / (set + ".zip"), "");
+            appendGameEntry(context.catalogue, set, descriptions[(i + dir) % 7]);
+        }
+    }
+    EXPECT_TRUE(scanRomDirectory(context.romSets, context, "MAME:roms0"));
+    EXPECT_TRUE(scanRomDirectory(context.romSets, context, "MAME:roms1"));
+
+    RowList expected;
+    for (const GameEntry& e : context.romSets.entries) {
+        auto row = std::make_unique<RomListNode>();
+        row->entry = &e;
+        row->sortKey = e.description;
+        insertSorted(expected, std::move(row));
+    }
+    ASSERT_EQ(context.availableList.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(context.availableList.rows[i]->entry, expected.rows[i]->entry) << i;
+}
+
+TEST_F(RomScan, EmptyDirectoryGivesNoRowsAndTrue) {
+    std::filesystem::create_directories(mame / "roms");
+    AppContext context;
+    EXPECT_TRUE(scanRomDirectory(context.romSets, context, "MAME:roms"));
+    EXPECT_TRUE(context.availableList.empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(RomScan, ReportsEachFailureWithThePathShownLiterally) {
+    writeFile(mame / "roms%s", "");
+    writeFile(mame / "file", "");
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"MAME:roms", "Error: Could not open directory MAME:roms"},
+        {"MAME:%s%d%n", "Error: Could not open directory MAME:%s%d%n"},
+        {"MAME:file", "Error: MAME:file is no directory"},
+        {"MAME:roms%s", "Error: MAME:roms%s is no directory"},
+        {"UNSET:roms", "Error: Could not open directory UNSET:roms"},
+    };
+    for (const Case& c : cases) {
+        messages.clear();
+        AppContext context;
+        EXPECT_FALSE(scanRomDirectory(context.romSets, context, c.path)) << c.path;
+        EXPECT_EQ(messages, std::vector<std::string>{c.message});
+        EXPECT_TRUE(context.availableList.empty());
+    }
+}
+
+TEST_F(RomScan, ReportsADirectoryThatCannotBeListed) {
+    if (geteuid() == 0) GTEST_SKIP() << "root reads any directory";
+    std::filesystem::create_directories(mame / "locked");
+    std::filesystem::permissions(mame / "locked", std::filesystem::perms::none);
+    AppContext context;
+    EXPECT_FALSE(scanRomDirectory(context.romSets, context, "MAME:locked"));
+    std::filesystem::permissions(mame / "locked", std::filesystem::perms::owner_all);
+    EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not examine directory MAME:locked"});
+}

@@ -1,0 +1,160 @@
+// The romlists file: the reader's handling of odd files, and the writer
+// with a round trip through the file.
+#include <gtest/gtest.h>
+
+#include "catalogue/category_views.h"
+#include "catalogue/romlists_file.h"
+#include "catalogue_fixture.h"
+#include "host/write_faults.h"
+
+namespace {
+
+const std::string longName(300, 'x');
+
+std::unique_ptr<AppContext> fourSets() {
+    return contextWith({{"c", "Gamma"}, {"a", "Alpha"}, {longName, "Long"}, {"b", "Beta"}});
+}
+
+std::string shortSummary(const AppContext& context) {
+    std::string text = summary(context);
+    for (std::size_t at; (at = text.find(longName)) != std::string::npos;)
+        text.replace(at, longName.size(), "LONG");
+    return text;
+}
+
+struct ReaderCase {
+    const char* what;
+    std::string bytes;
+    const char* expected;
+};
+
+const std::string untouched = "A: a[...] b[...] c[...] LONG[...]";
+
+const ReaderCase readerCases[] = {
+    {"preferred and hidden", "Preferred:\nb\nHidden:\nc\n",
+     "A: a[...] b[P..] LONG[...] | P: b[P..] | H: c[...]"},
+    {"carriage returns before the line feeds", "Preferred:\r\nb\r\nHidden:\r\nc\r\n",
+     untouched.c_str()},
+    {"a name with a trailing blank", "Preferred:\nb \n", untouched.c_str()},
+    {"a header with a trailing blank is a name", "Working:\na\nPreferred: \nb\n",
+     "A: a[.W.] b[.W.] c[...] LONG[...] | W: a[.W.] b[.W.]"},
+    {"a header after Hidden:", "Hidden:\nc\nPreferred:\nc\nb\n",
+     "A: a[...] b[P..] LONG[...] | P: b[P..] | H: c[...]"},
+    {"names before the first header", "a\nb\nPreferred:\nc\n",
+     "A: a[...] b[...] c[P..] LONG[...] | HR: a[...] b[...] | P: c[P..]"},
+    {"headers and names in another case", "PREFERRED:\nB\n",
+     "A: a[...] b[P..] c[...] LONG[...] | P: b[P..]"},
+    {"a name twice in one section", "Preferred:\nb\nb\n",
+     "A: a[...] b[P..] c[...] LONG[...] | P: b[P..] b[P..]"},
+    {"working and non-working: the later mark shows", "Working:\na\nNonWorking:\na\n",
+     "A: a[.B.] b[...] c[...] LONG[...] | W: a[.B.] | N: a[.B.]"},
+    {"a last line without its line feed", "Preferred:\nb",
+     "A: a[...] b[P..] c[...] LONG[...] | P: b[P..]"},
+    {"unknown names and empty lines", "Preferred:\nzzz\n\n\nWorking:\n", untouched.c_str()},
+    {"a 300-byte name", "Working:\n" + longName + "\n",
+     "A: a[...] b[...] c[...] LONG[.W.] | W: LONG[.W.]"},
+    {"hidden while preferred", "HiddenRoms:\nc\nHiddenPreferred:\nc\nHidden:\nc\n",
+     "A: a[...] b[...] LONG[...] | HR: c[P..] | HP: c[P..] | H: c[P..]"},
+    {"empty file", "", untouched.c_str()},
+};
+
+void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.what; }
+
+class RomListsReader : public testing::TestWithParam<ReaderCase> {};
+
+} // namespace
+
+TEST_P(RomListsReader, FillsTheLists) {
+    const ReaderCase& c = GetParam();
+    auto context = fourSets();
+    RomListNode* firstAvailable = context->availableSelection;
+    parseRomLists(*context, c.bytes);
+    EXPECT_EQ(shortSummary(*context), c.expected) << c.what;
+
+    // The first rows become the remembered selections; the available one
+    // is left alone unless its row went.
+    EXPECT_EQ(context->preferredSelection, context->preferredList.first());
+    EXPECT_EQ(context->workingSelection, context->workingList.first());
+    EXPECT_EQ(context->nonWorkingSelection, context->nonWorkingList.first());
+    EXPECT_EQ(context->hiddenSelection, context->hiddenList.first());
+    if (findRowOfEntry(context->availableList, firstAvailable->entry)) {
+        EXPECT_EQ(context->availableSelection, firstAvailable);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RomListsReader, testing::ValuesIn(readerCases),
+                         [](const testing::TestParamInfo<ReaderCase>& info) {
+                             return "case" + std::to_string(info.index);
+                         });
+
+class RomListsFile : public CatalogueTest {};
+
+TEST_F(RomListsFile, NoFileLeavesEveryCategoryEmptyAndWritesTheEightHeaders) {
+    auto context = fourSets();
+    readRomLists(*context);
+    EXPECT_EQ(shortSummary(*context), untouched);
+    writeRomLists(*context);
+    EXPECT_EQ(readFile(mame / "romlists"),
+              "HiddenRoms:\nPreferred:\nHiddenPreferred:\nWorking:\nHiddenWorking:\n"
+              "NonWorking:\nHiddenNonWorking:\nHidden:\n");
+}
+
+TEST_F(RomListsFile, RoundTripGivesTheSameLists) {
+    auto context = fourSets();
+    selectGame(*context, ViewAvailable, "b");
+    preferGame(*context);
+    selectGame(*context, ViewAvailable, "b");
+    markGameWorking(*context);
+    selectGame(*context, ViewAvailable, longName);
+    markGameNonWorking(*context);
+    selectGame(*context, ViewAvailable, "a");
+    preferGame(*context);
+    selectGame(*context, ViewAvailable, "b");
+    hideGame(*context);
+    const std::string before = summary(*context);
+    writeRomLists(*context);
+    const std::string written = readFile(mame / "romlists");
+    EXPECT_EQ(written, "HiddenRoms:\nb\nPreferred:\na\nHiddenPreferred:\nb\nWorking:\n"
+                       "HiddenWorking:\nb\nNonWorking:\n" +
+                           longName +
+                           "\nHiddenNonWorking:\nHidden:\nb\n");
+
+    auto again = fourSets();
+    readRomLists(*again);
+    EXPECT_EQ(summary(*again), before);
+    writeRomLists(*again);
+    EXPECT_EQ(readFile(mame / "romlists"), written);
+}
+
+TEST_F(RomListsFile, NamesOfSetsNoLongerOnDiskAreDroppedOnTheNextWrite) {
+    writeFile(mame / "romlists", "Preferred:\ngone\nb\nHidden:\nalsogone\n");
+    auto context = fourSets();
+    readRomLists(*context);
+    writeRomLists(*context);
+    EXPECT_EQ(readFile(mame / "romlists"),
+              "HiddenRoms:\nPreferred:\nb\nHiddenPreferred:\nWorking:\nHiddenWorking:\n"
+              "NonWorking:\nHiddenNonWorking:\nHidden:\n");
+}
+
+TEST_F(RomListsFile, AFailedWriteLeavesTheOldFileWhole) {
+    const std::string old = "HiddenRoms:\nPreferred:\nb\nHiddenPreferred:\nWorking:\n"
+                            "HiddenWorking:\nNonWorking:\nHiddenNonWorking:\nHidden:\n";
+    writeFile(mame / "romlists", old);
+    auto context = fourSets();
+    readRomLists(*context);
+    selectGame(*context, ViewAvailable, "a");
+    hideGame(*context);
+
+    setWriteFaultForTesting(20);
+    writeRomLists(*context);
+    clearWriteFaultForTesting();
+    EXPECT_EQ(readFile(mame / "romlists"), old);
+    EXPECT_TRUE(messages.empty());
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(mame))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"romlists"});
+
+    writeRomLists(*context);
+    EXPECT_NE(readFile(mame / "romlists").find("Hidden:\na\n"), std::string::npos);
+}
