@@ -1,0 +1,73 @@
+// The program entry: the start values from the command line (or, for a
+// start from the desktop, from the tool types file), the assigns, and then
+// the main function or the headless listing.
+#include <QApplication>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "core/main_loop.h"
+#include "entry/start_args.h"
+#include "entry/tool_types.h"
+#include "entry/version.h"
+#include "host/assigns.h"
+#include "ui/feedback_ui.h"
+
+#ifndef JOYLARK_DATA_DIR
+#define JOYLARK_DATA_DIR "/usr/share/joylark"
+#endif
+
+namespace {
+
+std::string executablePath(const char* argv0) {
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n > 0)
+        return std::string(buffer, static_cast<std::size_t>(n));
+    return argv0 ? argv0 : "";
+}
+
+StartArguments toArguments(const StartValues& v) {
+    return StartArguments{v.width, v.height, v.screenshotWidth, v.screenshotHeight,
+                          v.autoLoadGamePrefs};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    if (!commandLine.error.empty()) {
+        std::fprintf(stderr, "joylark: %s\nTry 'joylark --help'.\n", commandLine.error.c_str());
+        return 2;
+    }
+    if (commandLine.help) {
+        std::fputs(helpText().c_str(), stdout);
+        return 0;
+    }
+    if (commandLine.version) {
+        std::printf("%s\n", versionText().c_str());
+        return 0;
+    }
+
+    std::optional<ToolTypes> toolTypes;
+    if (commandLine.desktop)
+        toolTypes = readToolTypesFile(toolTypesPath());
+    if (auto dir = chooseMameDirectory(commandLine, std::getenv("JOYLARK_MAME_DIR"), toolTypes))
+        setAssign("MAME", *dir);
+    setAssign("PROGDIR", programDirectoryFor(executablePath(argv[0]), JOYLARK_DATA_DIR));
+
+    if (commandLine.listView)
+        return runListing(*commandLine.listView);
+
+    const StartValues values =
+        commandLine.desktop ? startValuesFromToolTypes(toolTypes) : commandLine.values;
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("Joylark");
+    QApplication::setApplicationVersion("0.14");
+    installQtFeedback();
+    runMainFunction(toArguments(values));
+    // Whatever happened, the program ends with 0.
+    return 0;
+}

@@ -1,0 +1,245 @@
+// The template reader and the Linux options around it.
+#include "entry/start_args.h"
+
+#include <strings.h>
+
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <string_view>
+
+#include "entry/tool_types.h"
+
+namespace {
+
+enum Slot { SlotWidth, SlotHeight, SlotScreenshotWidth, SlotScreenshotHeight, NumberSlots };
+
+constexpr std::array<std::string_view, NumberSlots> numberKeywords = {
+    "WIDTH", "HEIGHT", "SCREENSHOTWIDTH", "SCREENSHOTHEIGHT"};
+constexpr std::string_view toggleKeyword = "AUTOLOADGAMEPREFS";
+
+bool sameWord(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+std::optional<int> numberKeywordSlot(std::string_view word) {
+    for (int slot = 0; slot < NumberSlots; ++slot) {
+        if (sameWord(word, numberKeywords[slot]))
+            return slot;
+    }
+    return std::nullopt;
+}
+
+// An optional sign and decimal digits only, within 32 bits.
+std::optional<std::int32_t> parseNumber(std::string_view word) {
+    const bool negative = !word.empty() && word.front() == '-';
+    if (!word.empty() && (word.front() == '-' || word.front() == '+'))
+        word.remove_prefix(1);
+    if (word.empty())
+        return std::nullopt;
+    for (const char c : word) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    }
+    std::int64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), magnitude);
+    if (error != std::errc() || end != word.data() + word.size())
+        return std::nullopt;
+    const std::int64_t value = negative ? -magnitude : magnitude;
+    if (value < INT32_MIN || value > INT32_MAX)
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+struct TemplateResult {
+    std::array<std::optional<std::int32_t>, NumberSlots> numbers;
+    bool toggle = false;
+};
+
+// Like ReadArgs: keywords and their values first, wherever they stand;
+// the words left over then fill the numbers still free, in order.
+std::optional<TemplateResult> matchTemplate(const std::vector<std::string>& args) {
+    TemplateResult result;
+    std::vector<std::string_view> positional;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view word = args[i];
+        const std::size_t equals = word.find('=');
+        const std::string_view name = word.substr(0, equals);
+
+        if (sameWord(name, toggleKeyword)) {
+            if (equals != std::string_view::npos || result.toggle)
+                return std::nullopt;
+            result.toggle = true;
+            continue;
+        }
+        const std::optional<int> slot = numberKeywordSlot(name);
+        if (!slot) {
+            positional.push_back(word);
+            continue;
+        }
+        if (result.numbers[*slot])
+            return std::nullopt; // the same keyword twice
+        std::string_view text;
+        if (equals != std::string_view::npos) {
+            text = word.substr(equals + 1);
+        } else {
+            if (i + 1 == args.size())
+                return std::nullopt;
+            text = args[++i];
+        }
+        result.numbers[*slot] = parseNumber(text);
+        if (!result.numbers[*slot])
+            return std::nullopt;
+    }
+
+    int next = 0;
+    for (const std::string_view word : positional) {
+        while (next < NumberSlots && result.numbers[next])
+            ++next;
+        if (next == NumberSlots)
+            return std::nullopt;
+        result.numbers[next] = parseNumber(word);
+        if (!result.numbers[next])
+            return std::nullopt;
+    }
+    return result;
+}
+
+std::optional<std::string> canonicalView(std::string_view word) {
+    for (const char* view : listViews) {
+        if (sameWord(word, view))
+            return std::string(view);
+    }
+    return std::nullopt;
+}
+
+std::string viewNames() {
+    std::string names;
+    for (const char* view : listViews) {
+        if (!names.empty())
+            names += ", ";
+        names += view;
+    }
+    return names;
+}
+
+} // namespace
+
+StartValues parseTemplateArguments(const std::vector<std::string>& args) {
+    StartValues values;
+    const std::optional<TemplateResult> matched = matchTemplate(args);
+    if (!matched)
+        return values;
+    const auto& n = matched->numbers;
+    if (n[SlotWidth])
+        values.width = *n[SlotWidth];
+    if (n[SlotHeight])
+        values.height = *n[SlotHeight];
+    if (n[SlotScreenshotWidth])
+        values.screenshotWidth = *n[SlotScreenshotWidth];
+    if (n[SlotScreenshotHeight])
+        values.screenshotHeight = *n[SlotScreenshotHeight];
+    // A toggle inverts the slot's preset value, which is on.
+    values.autoLoadGamePrefs = !matched->toggle;
+    return values;
+}
+
+CommandLine parseCommandLine(int argc, const char* const* argv) {
+    CommandLine line;
+    std::vector<std::string> templateWords;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (optionsEnded || word.size() < 2 || word.substr(0, 2) != "--") {
+            templateWords.emplace_back(word);
+            continue;
+        }
+        if (word == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t equals = word.find('=');
+        const std::string_view option = word.substr(0, equals);
+        const std::optional<std::string_view> attached =
+            equals == std::string_view::npos ? std::nullopt
+                                             : std::optional(word.substr(equals + 1));
+
+        if (option == "--mame-dir") {
+            std::string_view directory;
+            if (attached)
+                directory = *attached;
+            else if (i + 1 < argc)
+                directory = argv[++i];
+            if (directory.empty()) {
+                line.error = "--mame-dir needs a directory";
+                return line;
+            }
+            line.mameDir = std::string(directory);
+        } else if (option == "--list") {
+            // The view is optional; a following word is taken as the view
+            // unless it is another option.
+            std::optional<std::string_view> view = attached;
+            if (!view && i + 1 < argc && argv[i + 1][0] != '-')
+                view = argv[++i];
+            line.listView = view ? canonicalView(*view) : std::string("available");
+            if (!line.listView) {
+                line.error = "unknown view \"" + std::string(*view) + "\" for --list (one of " +
+                             viewNames() + ")";
+                return line;
+            }
+        } else if (!attached && option == "--help") {
+            line.help = true;
+        } else if (!attached && option == "--version") {
+            line.version = true;
+        } else if (!attached && option == "--desktop") {
+            line.desktop = true;
+        } else {
+            line.error = "unknown option " + std::string(word) + " (see --help)";
+            return line;
+        }
+    }
+    line.values = parseTemplateArguments(templateWords);
+    return line;
+}
+
+std::string helpText() {
+    std::string text = versionText() + ", a front-end for the MAME arcade emulator\n\n";
+    text += "Usage: joylark [OPTION]... [WIDTH n] [HEIGHT n] [SCREENSHOTWIDTH n] "
+            "[SCREENSHOTHEIGHT n] [AUTOLOADGAMEPREFS]\n\n";
+    text += "Start values, by the template\n  ";
+    text += startTemplate;
+    text += "\n"
+            "  WIDTH n             width of the main window (default 500)\n"
+            "  HEIGHT n            height of the main window (default 400)\n"
+            "  SCREENSHOTWIDTH n   width of the screenshot box (default 200; below 1: no "
+            "screenshots)\n"
+            "  SCREENSHOTHEIGHT n  height of the screenshot box (default 100; below 1: no "
+            "screenshots)\n"
+            "  AUTOLOADGAMEPREFS   do not load a game's own settings when it is selected\n"
+            "Keywords in any letter case; a number after its keyword (WIDTH 640) or after \"=\"\n"
+            "(WIDTH=640), or by position in the order above. A line that does not fit the\n"
+            "template starts with all the defaults.\n\n";
+    text += "Options\n"
+            "  --mame-dir DIR  the MAME directory (MAME:)\n"
+            "  --list [VIEW]   print one view of the game list without a window, a\n"
+            "                  \"set<TAB>description\" line per game; VIEW is one of\n"
+            "                  " +
+            viewNames() +
+            " (default available)\n"
+            "  --desktop       start as the desktop launcher does: the start values and\n"
+            "                  MAMEDIR come from the tool types file\n"
+            "  --help          show this text\n"
+            "  --version       show the version\n\n";
+    text += "Environment\n"
+            "  JOYLARK_MAME_DIR  the MAME directory when --mame-dir does not name one\n\n";
+    const std::string toolTypes = toolTypesPath();
+    text += "Tool types file\n  " +
+            (toolTypes.empty() ? std::string("$XDG_CONFIG_HOME/joylark/tooltypes") : toolTypes) +
+            "\n"
+            "  one NAME or NAME=value a line: WIDTH=n, HEIGHT=n, SCREENSHOTWIDTH=n,\n"
+            "  SCREENSHOTHEIGHT=n, AUTOLOADGAMEPREFS (auto-load on only when present),\n"
+            "  MAMEDIR=DIR (the MAME directory when neither --mame-dir nor\n"
+            "  JOYLARK_MAME_DIR names one). Read only with --desktop; without the file all\n"
+            "  the defaults hold.\n";
+    return text;
+}

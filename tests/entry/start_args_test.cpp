@@ -1,0 +1,177 @@
+// The template reader and the Linux options, each as one table of command
+// lines.
+#include "entry/start_args.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+struct Expected {
+    std::int32_t width = 500, height = 400, screenshotWidth = 200, screenshotHeight = 100;
+    bool autoLoad = true;
+};
+
+void expectValues(const StartValues& got, const Expected& want) {
+    EXPECT_EQ(got.width, want.width);
+    EXPECT_EQ(got.height, want.height);
+    EXPECT_EQ(got.screenshotWidth, want.screenshotWidth);
+    EXPECT_EQ(got.screenshotHeight, want.screenshotHeight);
+    EXPECT_EQ(got.autoLoadGamePrefs, want.autoLoad);
+}
+
+struct TemplateCase {
+    std::vector<std::string> args;
+    Expected values;
+};
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& w : words)
+        text += "[" + w + "]";
+    return text;
+}
+
+TEST(TemplateTest, CommandLinesAndTheirValues) {
+    const Expected defaults;
+    const TemplateCase cases[] = {
+        {{}, defaults},
+        {{"WIDTH", "640", "HEIGHT", "480"}, {640, 480, 200, 100, true}},
+        {{"AUTOLOADGAMEPREFS"}, {500, 400, 200, 100, false}},
+        {{"SCREENSHOTWIDTH", "0"}, {500, 400, 0, 100, true}},
+        {{"SCREENSHOTHEIGHT", "-3"}, {500, 400, 200, -3, true}},
+        // Keyword forms and letter case.
+        {{"WIDTH=640"}, {640, 400, 200, 100, true}},
+        {{"width", "640", "hEiGhT=480", "autoloadgameprefs"}, {640, 480, 200, 100, false}},
+        {{"ScreenshotWidth=320", "SCREENSHOTHEIGHT", "+240"}, {500, 400, 320, 240, true}},
+        {{"WIDTH", "-2147483648"}, {INT32_MIN, 400, 200, 100, true}},
+        {{"WIDTH", "2147483647"}, {INT32_MAX, 400, 200, 100, true}},
+        {{"WIDTH", "007"}, {7, 400, 200, 100, true}},
+        // Numbers by position fill the slots not named, in template order.
+        {{"640", "480"}, {640, 480, 200, 100, true}},
+        {{"640", "480", "320", "240", "AUTOLOADGAMEPREFS"}, {640, 480, 320, 240, false}},
+        {{"HEIGHT", "480", "640"}, {640, 480, 200, 100, true}},
+        {{"640", "WIDTH", "800"}, {800, 640, 200, 100, true}},
+        {{"-5", "WIDTH=1", "HEIGHT", "2", "7"}, {1, 2, -5, 7, true}},
+        // Lines that do not fit: all five defaults, auto-load on included.
+        {{"WIDTH"}, defaults},
+        {{"AUTOLOADGAMEPREFS", "WIDTH"}, defaults},
+        {{"WIDTH", "abc"}, defaults},
+        {{"WIDTH", "12px"}, defaults},
+        {{"WIDTH", "1.5"}, defaults},
+        {{"WIDTH", "0x10"}, defaults},
+        {{"WIDTH", "+-5"}, defaults},
+        {{"WIDTH", " 5"}, defaults},
+        {{"WIDTH", ""}, defaults},
+        {{"WIDTH="}, defaults},
+        {{"WIDTH", "2147483648"}, defaults},
+        {{"WIDTH", "-2147483649"}, defaults},
+        {{"WIDTH", "640", "WIDTH", "800"}, defaults},
+        {{"WIDTH", "640", "width=800"}, defaults},
+        {{"AUTOLOADGAMEPREFS", "AUTOLOADGAMEPREFS"}, defaults},
+        {{"AUTOLOADGAMEPREFS=NO"}, defaults},
+        {{"1", "2", "3", "4", "5"}, defaults},
+        {{"WIDTH", "1", "2", "3", "4", "5"}, defaults},
+        {{"WIDTH", "640", "FULLSCREEN"}, defaults},
+        {{"WIDTHS", "640"}, defaults},
+        {{"640", "AUTOLOADGAMEPREFS", "-"}, defaults},
+        {{"?"}, defaults},
+    };
+    for (const TemplateCase& c : cases) {
+        SCOPED_TRACE(joined(c.args));
+        expectValues(parseTemplateArguments(c.args), c.values);
+    }
+}
+
+struct CommandLineCase {
+    std::vector<const char*> argv; // after the program name
+    std::optional<std::string> mameDir = {};
+    std::optional<std::string> listView = {};
+    bool help = false, version = false, desktop = false;
+    std::string errorPart = {}; // empty: no error expected
+    Expected values = {};
+};
+
+CommandLine parse(const std::vector<const char*>& words) {
+    std::vector<const char*> argv = {"joylark"};
+    argv.insert(argv.end(), words.begin(), words.end());
+    argv.push_back(nullptr);
+    return parseCommandLine(static_cast<int>(argv.size() - 1), argv.data());
+}
+
+TEST(CommandLineTest, OptionsAndTheTemplate) {
+    const CommandLineCase cases[] = {
+        {.argv = {}},
+        {.argv = {"--mame-dir", "/opt/mame"}, .mameDir = "/opt/mame"},
+        {.argv = {"--mame-dir=/opt/my mame"}, .mameDir = "/opt/my mame"},
+        {.argv = {"--mame-dir", "a", "--mame-dir", "b"}, .mameDir = "b"},
+        {.argv = {"--list"}, .listView = "available"},
+        {.argv = {"--list", "working"}, .listView = "working"},
+        {.argv = {"--list", "NonWorking"}, .listView = "nonworking"},
+        {.argv = {"--list=hidden"}, .listView = "hidden"},
+        {.argv = {"--list", "preferred", "--mame-dir", "m"},
+         .mameDir = "m",
+         .listView = "preferred"},
+        {.argv = {"--list", "--mame-dir", "m"}, .mameDir = "m", .listView = "available"},
+        {.argv = {"--help"}, .help = true},
+        {.argv = {"--version"}, .version = true},
+        {.argv = {"--desktop"}, .desktop = true},
+        {.argv = {"WIDTH", "640", "--mame-dir", "m", "HEIGHT=480"},
+         .mameDir = "m",
+         .values = {640, 480, 200, 100, true}},
+        {.argv = {"-5", "AUTOLOADGAMEPREFS"}, .values = {-5, 400, 200, 100, false}},
+        // After "--" every word belongs to the template, which "--help" does not fit.
+        {.argv = {"--", "--help", "WIDTH", "1"}},
+        // Errors.
+        {.argv = {"--list", "bogus"}, .errorPart = "\"bogus\""},
+        {.argv = {"--list="}, .errorPart = "for --list"},
+        {.argv = {"--mame-dir"}, .errorPart = "--mame-dir"},
+        {.argv = {"--mame-dir="}, .errorPart = "--mame-dir"},
+        {.argv = {"--mame-dri", "x"}, .errorPart = "--mame-dri"},
+        {.argv = {"--help=yes"}, .errorPart = "--help=yes"},
+    };
+    for (const CommandLineCase& c : cases) {
+        std::string trace;
+        for (const char* w : c.argv)
+            trace += std::string("[") + w + "]";
+        SCOPED_TRACE(trace);
+        const CommandLine line = parse(c.argv);
+        if (!c.errorPart.empty()) {
+            EXPECT_NE(line.error.find(c.errorPart), std::string::npos) << line.error;
+            continue;
+        }
+        EXPECT_EQ(line.error, "");
+        EXPECT_EQ(line.mameDir, c.mameDir);
+        EXPECT_EQ(line.listView, c.listView);
+        EXPECT_EQ(line.help, c.help);
+        EXPECT_EQ(line.version, c.version);
+        EXPECT_EQ(line.desktop, c.desktop);
+        expectValues(line.values, c.values);
+    }
+}
+
+TEST(CommandLineTest, UnknownViewNamesTheViews) {
+    const CommandLine line = parse({"--list", "favourites"});
+    for (const char* view : listViews)
+        EXPECT_NE(line.error.find(view), std::string::npos) << view;
+}
+
+TEST(VersionTest, TextAndTagInTheBinary) {
+    EXPECT_EQ(versionText(), "Joylark 0.14 (02.11.07)");
+    std::ifstream self("/proc/self/exe", std::ios::binary);
+    const std::string binary((std::istreambuf_iterator<char>(self)),
+                             std::istreambuf_iterator<char>());
+    EXPECT_NE(binary.find(std::string("$VER: Joylark 0.14 (02.11.07)") + '\0'), std::string::npos);
+}
+
+TEST(HelpTest, NamesEverythingAUserCanSet) {
+    const std::string help = helpText();
+    for (const char* part :
+         {startTemplate, "--mame-dir DIR", "--list [VIEW]", "--desktop", "--help", "--version",
+          "JOYLARK_MAME_DIR", "joylark/tooltypes", "MAMEDIR", "nonworking", "Joylark 0.14"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+}
+
+} // namespace
