@@ -203,7 +203,7 @@ static bool decode(std::string_view bytes, QImage& image, std::string* error) {
                 viewModes = be32(chunk);
         } else if (id == "BODY") {
             if (!haveHeader)
-                return fail(error, "BODY comes before BMHD");
+                return fail(error, "BODY without a BMHD before it");
             if (viewModes & camgHam)
                 return fail(error, "HAM pictures are not supported");
             if ((viewModes & camgExtraHalfbrite) && palette.size() >= 32) {
