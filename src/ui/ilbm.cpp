@@ -40,7 +40,9 @@ struct IlbmHeader {
 static std::uint32_t be32(const unsigned char* p) {
     return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
-static int be16(const unsigned char* p) { return p[0] << 8 | p[1]; }
+static int be16(const unsigned char* p) {
+    return p[0] << 8 | p[1];
+}
 
 static bool fail(std::string* error, std::string message) {
     if (error)
@@ -49,9 +51,10 @@ static bool fail(std::string* error, std::string message) {
 }
 
 static bool readIlbmHeader(const unsigned char* data, std::size_t size, IlbmHeader& header,
-                      std::string* error) {
+                           std::string* error) {
     if (size < 20)
-        return fail(error, "BMHD chunk is too short (" + std::to_string(size) + " bytes, 20 needed)");
+        return fail(error,
+                    "BMHD chunk is too short (" + std::to_string(size) + " bytes, 20 needed)");
     header.width = be16(data);
     header.height = be16(data + 2);
     header.planes = data[8];
@@ -78,8 +81,8 @@ static bool readIlbmHeader(const unsigned char* data, std::size_t size, IlbmHead
 
 // Reads one plane row of `rowBytes` bytes from the body at `pos`.
 static bool readPlaneRow(const IlbmHeader& header, const unsigned char* body, std::size_t bodySize,
-                  std::size_t& pos, unsigned char* out, int rowBytes, int row,
-                  std::string* error) {
+                         std::size_t& pos, unsigned char* out, int rowBytes, int row,
+                         std::string* error) {
     if (header.compression == 0) {
         if (bodySize - pos < std::size_t(rowBytes))
             return fail(error, "BODY ends in row " + std::to_string(row));
@@ -115,8 +118,8 @@ static bool readPlaneRow(const IlbmHeader& header, const unsigned char* body, st
 }
 
 static bool decodeBody(const IlbmHeader& header, const std::vector<QRgb>& palette,
-                const unsigned char* body, std::size_t bodySize, QImage& image,
-                std::string* error) {
+                       const unsigned char* body, std::size_t bodySize, QImage& image,
+                       std::string* error) {
     const int rowBytes = (header.width + 15) / 16 * 2;
     const int rowPlanes = header.planes + (header.masking == MaskPlane ? 1 : 0);
     std::vector<unsigned char> row(std::size_t(rowBytes) * rowPlanes);
@@ -127,8 +130,8 @@ static bool decodeBody(const IlbmHeader& header, const std::vector<QRgb>& palett
     std::size_t pos = 0;
     for (int y = 0; y < header.height; ++y) {
         for (int p = 0; p < rowPlanes; ++p)
-            if (!readPlaneRow(header, body, bodySize, pos, row.data() + p * rowBytes, rowBytes,
-                              y, error))
+            if (!readPlaneRow(header, body, bodySize, pos, row.data() + p * rowBytes, rowBytes, y,
+                              error))
                 return false;
         auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
         for (int x = 0; x < header.width; ++x) {
@@ -147,10 +150,9 @@ static bool decodeBody(const IlbmHeader& header, const std::vector<QRgb>& palett
             } else if (std::size_t(index) < palette.size()) {
                 line[x] = palette[index];
             } else {
-                return fail(error, "colour " + std::to_string(index) + " at " +
-                                       std::to_string(x) + "," + std::to_string(y) +
-                                       " is not in the CMAP (" + std::to_string(palette.size()) +
-                                       " colours)");
+                return fail(error, "colour " + std::to_string(index) + " at " + std::to_string(x) +
+                                       "," + std::to_string(y) + " is not in the CMAP (" +
+                                       std::to_string(palette.size()) + " colours)");
             }
         }
     }
@@ -164,8 +166,8 @@ static bool decode(std::string_view bytes, QImage& image, std::string* error) {
     if (size < 12 || bytes.substr(0, 4) != "FORM")
         return fail(error, "not an IFF file");
     if (bytes.substr(8, 4) != "ILBM")
-        return fail(error, "not an ILBM picture (FORM type \"" + std::string(bytes.substr(8, 4)) +
-                               "\")");
+        return fail(error,
+                    "not an ILBM picture (FORM type \"" + std::string(bytes.substr(8, 4)) + "\")");
     const std::uint32_t formSize = be32(data + 4);
     if (formSize < 4)
         return fail(error, "FORM size " + std::to_string(formSize) + " is too small");
@@ -187,8 +189,8 @@ static bool decode(std::string_view bytes, QImage& image, std::string* error) {
         pos += 8;
         if (chunkSize > end - pos)
             return fail(error, std::string(id) + " chunk size " + std::to_string(chunkSize) +
-                                   " runs past the end of the FORM (" +
-                                   std::to_string(end - pos) + " bytes left)");
+                                   " runs past the end of the FORM (" + std::to_string(end - pos) +
+                                   " bytes left)");
         const unsigned char* chunk = data + pos;
         if (id == "BMHD") {
             if (!readIlbmHeader(chunk, chunkSize, header, error))
@@ -210,8 +212,8 @@ static bool decode(std::string_view bytes, QImage& image, std::string* error) {
                 // The upper 32 colours are the lower 32 at half brightness.
                 palette.resize(64);
                 for (int i = 0; i < 32; ++i)
-                    palette[32 + i] = qRgb(qRed(palette[i]) / 2, qGreen(palette[i]) / 2,
-                                           qBlue(palette[i]) / 2);
+                    palette[32 + i] =
+                        qRgb(qRed(palette[i]) / 2, qGreen(palette[i]) / 2, qBlue(palette[i]) / 2);
             }
             return decodeBody(header, palette, chunk, chunkSize, image, error);
         }

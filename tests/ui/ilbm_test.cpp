@@ -33,10 +33,15 @@ static QImage decodeExact(const std::string& bytes, std::string* error) {
 
 // ------------------------------------------------------------ a writer
 
-static std::string be16(int v) { return {char(v >> 8 & 0xFF), char(v & 0xFF)}; }
-static std::string be32(std::uint32_t v) { return be16(int(v >> 16)) + be16(int(v & 0xFFFF)); }
+static std::string be16(int v) {
+    return {char(v >> 8 & 0xFF), char(v & 0xFF)};
+}
+static std::string be32(std::uint32_t v) {
+    return be16(int(v >> 16)) + be16(int(v & 0xFFFF));
+}
 static std::string chunk(const std::string& id, const std::string& data) {
-    return id + be32(std::uint32_t(data.size())) + data + (data.size() % 2 ? std::string(1, '\0') : "");
+    return id + be32(std::uint32_t(data.size())) + data +
+           (data.size() % 2 ? std::string(1, '\0') : "");
 }
 static std::string form(const std::string& chunks) {
     return "FORM" + be32(std::uint32_t(4 + chunks.size())) + "ILBM" + chunks;
@@ -80,7 +85,8 @@ static std::string byteRun1(const std::string& row) {
             i += run;
         } else {
             std::size_t start = i;
-            while (i < row.size() && i - start < 128 && !(i + 1 < row.size() && row[i + 1] == row[i]))
+            while (i < row.size() && i - start < 128 &&
+                   !(i + 1 < row.size() && row[i + 1] == row[i]))
                 ++i;
             out += char(i - start - 1);
             out += row.substr(start, i - start);
@@ -132,7 +138,8 @@ static void expectPixels(const QImage& image, const Picture& p) {
 static std::vector<QRgb> greyRamp(int colours) {
     std::vector<QRgb> palette;
     for (int i = 0; i < colours; ++i)
-        palette.push_back(qRgb(i * 255 / (colours - 1), (i * 37) & 0xFF, 255 - i * 255 / (colours - 1)));
+        palette.push_back(
+            qRgb(i * 255 / (colours - 1), (i * 37) & 0xFF, 255 - i * 255 / (colours - 1)));
     return palette;
 }
 
@@ -231,15 +238,15 @@ TEST(IlbmReader, CommittedImagesMatchTheirSources) {
         int height;
     };
     const Image images[] = {
-        {"broken", 36, 28},       {"delete", 36, 28},       {"hide", 36, 28},
-        {"prefer", 36, 28},       {"working", 36, 28},      {"prefer_small", 11, 11},
+        {"broken", 36, 28},        {"delete", 36, 28},       {"hide", 36, 28},
+        {"prefer", 36, 28},        {"working", 36, 28},      {"prefer_small", 11, 11},
         {"working_small", 11, 11}, {"broken_small", 11, 11}, {"prefs_small", 11, 11},
     };
     for (const Image& image : images) {
         SCOPED_TRACE(image.name);
         std::string error;
-        const QImage decoded =
-            decodeExact(readFile(std::string(JOYLARK_IMAGES_DIR "/") + image.name + ".iff"), &error);
+        const QImage decoded = decodeExact(
+            readFile(std::string(JOYLARK_IMAGES_DIR "/") + image.name + ".iff"), &error);
         ASSERT_FALSE(decoded.isNull()) << error;
         EXPECT_EQ(decoded.size(), QSize(image.width, image.height));
         for (QPoint corner : {QPoint(0, 0), QPoint(image.width - 1, image.height - 1)})
@@ -261,7 +268,9 @@ TEST(IlbmReader, CommittedImagesMatchTheirSources) {
 
 // A picture with a mask plane, ByteRun1 and two words a row, the base of the
 // damaged files.
-static Picture basePicture() { return goodCases()[3].picture; }
+static Picture basePicture() {
+    return goodCases()[3].picture;
+}
 
 struct DamagedCase {
     const char* name;
@@ -293,20 +302,22 @@ static std::vector<DamagedCase> damagedCases() {
     cases.push_back({"FORM size below its type", tinyForm});
     cases.push_back({"chunk runs past the FORM",
                      form(chunk("BMHD", bmhd(base)) + "CMAP" + be32(1000) + cmap(base.palette))});
-    cases.push_back({"chunk header cut off by the FORM size",
-                     form(chunk("BMHD", bmhd(base)) + "CMA")});
-    cases.push_back({"BMHD missing",
-                     form(chunk("CMAP", cmap(base.palette)) + chunk("BODY", body(base)))});
-    cases.push_back({"BODY before BMHD", form(chunk("CMAP", cmap(base.palette)) +
-                                              chunk("BODY", body(base)) + chunk("BMHD", bmhd(base)))});
-    cases.push_back({"BODY missing",
-                     form(chunk("BMHD", bmhd(base)) + chunk("CMAP", cmap(base.palette)))});
-    cases.push_back({"BMHD too short", form(chunk("BMHD", bmhd(base).substr(0, 10)) +
-                                            chunk("CMAP", cmap(base.palette)) +
-                                            chunk("BODY", body(base)))});
+    cases.push_back(
+        {"chunk header cut off by the FORM size", form(chunk("BMHD", bmhd(base)) + "CMA")});
+    cases.push_back(
+        {"BMHD missing", form(chunk("CMAP", cmap(base.palette)) + chunk("BODY", body(base)))});
+    cases.push_back(
+        {"BODY before BMHD", form(chunk("CMAP", cmap(base.palette)) + chunk("BODY", body(base)) +
+                                  chunk("BMHD", bmhd(base)))});
+    cases.push_back(
+        {"BODY missing", form(chunk("BMHD", bmhd(base)) + chunk("CMAP", cmap(base.palette)))});
+    cases.push_back(
+        {"BMHD too short", form(chunk("BMHD", bmhd(base).substr(0, 10)) +
+                                chunk("CMAP", cmap(base.palette)) + chunk("BODY", body(base)))});
     const std::string fullBody = body(base);
-    cases.push_back({"BODY too short", form(chunk("BMHD", bmhd(base)) + chunk("CMAP", cmap(base.palette)) +
-                                            chunk("BODY", fullBody.substr(0, fullBody.size() - 3)))});
+    cases.push_back(
+        {"BODY too short", form(chunk("BMHD", bmhd(base)) + chunk("CMAP", cmap(base.palette)) +
+                                chunk("BODY", fullBody.substr(0, fullBody.size() - 3)))});
     Picture plain = base;
     plain.compression = 0;
     const std::string plainBody = body(plain);
@@ -338,8 +349,7 @@ static std::vector<DamagedCase> damagedCases() {
     Picture fewColours = base;
     fewColours.palette.resize(5); // index 5 and above are used
     cases.push_back({"CMAP too short", ilbm(fewColours)});
-    cases.push_back({"CMAP missing",
-                     form(chunk("BMHD", bmhd(base)) + chunk("BODY", body(base)))});
+    cases.push_back({"CMAP missing", form(chunk("BMHD", bmhd(base)) + chunk("BODY", body(base)))});
     cases.push_back({"HAM", form(chunk("BMHD", bmhd(base)) + chunk("CAMG", be32(0x800)) +
                                  chunk("CMAP", cmap(base.palette)) + chunk("BODY", body(base)))});
     return cases;
