@@ -1,0 +1,55 @@
+// The headless listing of the built program: `joylark --list [VIEW]`.
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "host/child_process.h"
+#include "program_fixture.h"
+
+namespace {
+
+struct Run {
+    ProcessResult result;
+    std::string output; // standard output
+    std::string errors; // standard error
+};
+
+Run list(const ProgramFixture& f, std::vector<std::string> extra) {
+    std::vector<std::string> argv = {JOYLARK_BINARY, "--mame-dir", f.mameDir, "--list"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    Run run;
+    ProcessIo io;
+    io.stdoutFile = f.mameDir + ".out";
+    io.onOutput = [&run](std::string_view bytes) { run.errors.append(bytes); };
+    run.result = runProcess(argv, f.mameDir, io);
+    std::ifstream in(io.stdoutFile, std::ios::binary);
+    run.output.assign(std::istreambuf_iterator<char>(in), {});
+    std::filesystem::remove(io.stdoutFile);
+    return run;
+}
+
+TEST(Listing, PrintsTheViewInItsOrder) {
+    ProgramFixture f;
+    f.write("gamelist", "Name: Description:\npacman \"Pac-Man\"\ngalaga \"Galaga\"\n");
+    f.write("romlists", "Preferred:\ngalaga\n");
+    const Run available = list(f, {});
+    EXPECT_TRUE(available.result.exitedNormally);
+    EXPECT_EQ(available.result.exitStatus, 0);
+    EXPECT_EQ(available.output, "dkong\tdkong\ngalaga\tGalaga\npacman\tPac-Man\n");
+    const Run preferred = list(f, {"preferred"});
+    EXPECT_EQ(preferred.output, "galaga\tGalaga\n");
+    // The listing writes nothing but a gamelist start-up would create.
+    EXPECT_EQ(f.read("romlists"), "Preferred:\ngalaga\n");
+}
+
+TEST(Listing, WithoutRomsFailsWithTheStartUpMessage) {
+    ProgramFixture f;
+    std::filesystem::remove_all(f.path("roms"));
+    std::filesystem::create_directory(f.path("roms"));
+    const Run run = list(f, {});
+    EXPECT_EQ(run.result.exitStatus, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find("Error: No ROMs found in MAME:roms"), std::string::npos);
+}
+
+} // namespace

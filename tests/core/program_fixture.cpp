@@ -1,0 +1,85 @@
+// The end-to-end fixture: a temporary MAME directory and captured feedback.
+#include "program_fixture.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include "host/assigns.h"
+
+namespace {
+std::string makeTempDir(const char* pattern) {
+    std::string p = pattern;
+    if (::mkdtemp(p.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    return p;
+}
+
+// Records each argument on a line of its own and the working directory, so
+// that tests see exactly what the program ran. "-lf" prints a listing.
+const char* standIn = R"(#!/bin/sh
+dir=$(dirname "$0")
+if [ "$1" = "-lf" ]; then
+  echo 'Name:             Description:'
+  echo 'pacman           "Pac-Man (Midway)"'
+  echo 'galaga           "Galaga (Namco rev. B)"'
+  echo 'dkong            "Donkey Kong (US set 1)"'
+  exit 0
+fi
+pwd > "$dir/cwd.txt"
+: > "$dir/args.txt"
+for a in "$@"; do printf '%s\n' "$a" >> "$dir/args.txt"; done
+echo "stand-in ran $1"
+)";
+} // namespace
+
+ProgramFixture::ProgramFixture() {
+    mameDir = makeTempDir("/tmp/joylark-e2e-XXXXXX");
+    progDir = makeTempDir("/tmp/joylark-progdir-XXXXXX");
+    std::filesystem::copy(JOYLARK_TEST_IMAGES_DIR, progDir + "/images",
+                          std::filesystem::copy_options::recursive);
+    write("xMAME.SDL", standIn);
+    ::chmod(path("xMAME.SDL").c_str(), 0755);
+    std::filesystem::create_directories(path("roms/pacman"));
+    write("roms/galaga.zip", "");
+    write("roms/dkong.zip", "");
+    setAssign("MAME", mameDir);
+    setAssign("PROGDIR", progDir);
+    previousSink = setFeedbackSink(FeedbackSink{
+        [this](std::string_view m) { messages.emplace_back(m); },
+        [this](std::string_view t) -> void* {
+            statusTexts.emplace_back(t);
+            return nullptr;
+        },
+        [](void*) {}});
+}
+
+ProgramFixture::~ProgramFixture() {
+    setFeedbackSink(previousSink);
+    setAssign("MAME", "");
+    setAssign("PROGDIR", "");
+    std::error_code ignored;
+    std::filesystem::remove_all(mameDir, ignored);
+    std::filesystem::remove_all(progDir, ignored);
+}
+
+void ProgramFixture::write(const std::string& name, const std::string& bytes) const {
+    std::filesystem::create_directories(std::filesystem::path(path(name)).parent_path());
+    std::ofstream out(path(name), std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ProgramFixture::read(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> ProgramFixture::recordedArguments() const {
+    std::vector<std::string> args;
+    std::istringstream in(read("args.txt"));
+    for (std::string line; std::getline(in, line);) args.push_back(line);
+    return args;
+}

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The built program on a real X display, driven by key presses: Ctrl+M
+# starts the selected game through a recording stand-in emulator, the
+# window comes back, Ctrl+Q ends the program and writes the categories.
+set -u
+binary="$1"
+command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool"; exit 77; }
+
+work=$(mktemp -d /tmp/joylark-xvfb-XXXXXX)
+trap 'kill $xvfb $program 2>/dev/null; rm -rf "$work"' EXIT
+mame="$work/mame"
+mkdir -p "$mame/roms/pacman"
+cat > "$mame/xMAME.SDL" <<'SCRIPT'
+#!/bin/sh
+dir=$(dirname "$0")
+for a in "$@"; do printf '%s\n' "$a" >> "$dir/args.txt"; done
+SCRIPT
+chmod +x "$mame/xMAME.SDL"
+printf 'pacman "Pac-Man"\n' > "$mame/gamelist"
+
+for n in $(seq 90 140); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb=$!
+  sleep 0.5
+  if kill -0 $xvfb 2>/dev/null; then export DISPLAY=":$n"; break; fi
+done
+[ -n "${DISPLAY:-}" ] || { echo "no X display could be started"; exit 1; }
+
+"$binary" --mame-dir "$mame" &
+program=$!
+
+fail() { echo "FAIL: $*"; exit 1; }
+window=$(xdotool search --sync --onlyvisible --name '^Joylark$' | head -n 1)
+[ -n "$window" ] || fail "no main window"
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+xdotool key --window "$window" ctrl+m
+for i in $(seq 50); do [ -s "$mame/args.txt" ] && break; sleep 0.1; done
+[ "$(head -n 1 "$mame/args.txt" 2>/dev/null)" = pacman ] || fail "the emulator was not started with pacman"
+window=$(xdotool search --sync --onlyvisible --name '^Joylark$' | head -n 1)
+[ -n "$window" ] || fail "the window did not come back"
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+xdotool key --window "$window" ctrl+q
+for i in $(seq 50); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
+kill -0 $program 2>/dev/null && fail "the program did not end on Ctrl+Q"
+wait $program || fail "exit code $?"
+grep -qx 'Hidden:' "$mame/romlists" || fail "no romlists written"
+echo "ok"
