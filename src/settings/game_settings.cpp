@@ -1,0 +1,82 @@
+// Per-game settings files "MAME:rc/<set>rc": one shared LineList and
+// index (gameRcLines, gameRcKeys) for all games, and the own-settings
+// mark of the game's rows.
+#include "settings/game_settings.h"
+
+#include <new>
+
+#include "catalogue/compare_text.h"
+#include "catalogue/row_operations.h"
+#include "host/feedback.h"
+#include "host/files.h"
+#include "settings/rc_file.h"
+
+namespace {
+
+// "MAME:rc" found, or created when it is missing.
+bool ensureRcDirectory() { return lockPath("MAME:rc") || makeDirectory("MAME:rc"); }
+
+// The entry whose rows show the game's mark: the selected game's when it
+// is the one named (the usual case), otherwise the first ROM set of that
+// name.
+const GameEntry* entryOfGame(const AppContext& context, std::string_view setName) {
+    const RomListNode* selected = context.selectedNode;
+    if (selected && selected->entry && equalText(selected->entry->name, setName))
+        return selected->entry;
+    return findGameByName(context.romSets, setName);
+}
+
+} // namespace
+
+std::string gameSettingsPath(std::string_view setName) {
+    std::string path;
+    path.reserve(setName.size() + 10);
+    path.append("MAME:rc/").append(setName).append("rc");
+    return path;
+}
+
+void loadGameSettings(AppContext& context, std::string_view setName) {
+    try {
+        const std::string path = gameSettingsPath(setName);
+        readRcFile(context, context.gameRcLines, context.gameRcKeys, path);
+    } catch (const std::bad_alloc&) {
+        showMessage("Error: Out of memory!");
+    }
+}
+
+void saveGameSettings(AppContext& context, std::string_view setName) {
+    if (!ensureRcDirectory()) {
+        showMessage("Error: Could not write prefs file");
+        return;
+    }
+    try {
+        const std::string path = gameSettingsPath(setName);
+        writeRcFile(context, context.gameRcLines, context.gameRcKeys, path);
+    } catch (const std::bad_alloc&) {
+        showMessage("Error: Out of memory!");
+        return;
+    }
+    // The mark follows the save whatever the writer reported.
+    if (context.selectedNode)
+        if (const GameEntry* entry = entryOfGame(context, setName))
+            setMarkOfEntry(context, entry, Mark::OwnSettings, true);
+}
+
+void deleteGameSettings(AppContext& context, std::string_view setName) {
+    if (!ensureRcDirectory()) {
+        showMessage("Error: Could not delete prefs file");
+        return;
+    }
+    try {
+        const std::string path = gameSettingsPath(setName);
+        // Silent: a file that is not there, or cannot go, is no error here.
+        deleteFile(path);
+        // Once the file is gone the mark would claim settings that no
+        // longer exist, so it goes too; a file that stayed keeps it.
+        if (examinePath(path) == EntryKind::Missing)
+            if (const GameEntry* entry = entryOfGame(context, setName))
+                setMarkOfEntry(context, entry, Mark::OwnSettings, false);
+    } catch (const std::bad_alloc&) {
+        showMessage("Error: Out of memory!");
+    }
+}
