@@ -12,14 +12,17 @@
 // - Chunks after BODY are not looked at; chunks before it that are not
 //   BMHD, CMAP or CAMG are skipped. The pad byte of an odd-sized last
 //   chunk may be missing.
-// - CAMG's extra-halfbrite mode is honoured; HAM pictures are refused.
+// - Lasso masking (3) draws the picture opaque. CAMG's extra-halfbrite
+//   mode is honoured; HAM pictures are refused.
 #include "ui/images.h"
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 static constexpr int maxDimension = 4096;
