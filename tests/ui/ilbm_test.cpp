@@ -47,7 +47,7 @@ static std::string form(const std::string& chunks) {
     return "FORM" + be32(std::uint32_t(4 + chunks.size())) + "ILBM" + chunks;
 }
 
-struct Picture {
+struct IlbmPicture {
     int width;
     int height;
     int planes;
@@ -58,7 +58,7 @@ struct Picture {
     std::vector<QRgb> palette;
 };
 
-static std::string bmhd(const Picture& p) {
+static std::string bmhd(const IlbmPicture& p) {
     return be16(p.width) + be16(p.height) + be16(0) + be16(0) + char(p.planes) + char(p.masking) +
            char(p.compression) + char(0) + be16(p.transparentColour) + char(10) + char(11) +
            be16(p.width) + be16(p.height);
@@ -95,7 +95,7 @@ static std::string byteRun1(const std::string& row) {
     return out;
 }
 
-static std::string body(const Picture& p) {
+static std::string body(const IlbmPicture& p) {
     const int rowBytes = (p.width + 15) / 16 * 2;
     std::string out;
     for (int y = 0; y < p.height; ++y) {
@@ -117,12 +117,12 @@ static std::string body(const Picture& p) {
     return out;
 }
 
-static std::string ilbm(const Picture& p, const std::string& extraChunks = "") {
+static std::string ilbm(const IlbmPicture& p, const std::string& extraChunks = "") {
     return form(chunk("BMHD", bmhd(p)) + extraChunks + chunk("CMAP", cmap(p.palette)) +
                 chunk("BODY", body(p)));
 }
 
-static void expectPixels(const QImage& image, const Picture& p) {
+static void expectPixels(const QImage& image, const IlbmPicture& p) {
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.format(), QImage::Format_ARGB32);
     ASSERT_EQ(image.width(), p.width);
@@ -145,14 +145,14 @@ static std::vector<QRgb> greyRamp(int colours) {
 
 // ------------------------------------------------------------ good pictures
 
-struct GoodCase {
+struct IlbmGoodCase {
     const char* name;
-    Picture picture;
+    IlbmPicture picture;
     std::string extraChunks;
 };
 
-static std::vector<GoodCase> goodCases() {
-    std::vector<GoodCase> cases;
+static std::vector<IlbmGoodCase> goodCases() {
+    std::vector<IlbmGoodCase> cases;
     cases.push_back({"one plane, uncompressed",
                      {2, 2, 1, 0, 0, 0, {1, 0, 0, 1}, {qRgb(0, 0, 0), qRgb(255, 255, 255)}},
                      ""});
@@ -164,7 +164,7 @@ static std::vector<GoodCase> goodCases() {
                      ""});
     // 17 pixels make two words a row, and the long runs of one colour
     // compress to repeats while the ramp stays literal.
-    Picture wide{17, 3, 3, 1, 1, 0, {}, greyRamp(8)};
+    IlbmPicture wide{17, 3, 3, 1, 1, 0, {}, greyRamp(8)};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 17; ++x)
             wide.indices.push_back(y == 0 ? x % 8 : y == 1 ? 5 : (x < 3 ? -1 : 2));
@@ -178,7 +178,7 @@ static std::vector<GoodCase> goodCases() {
 }
 
 TEST(IlbmReader, DecodesHandBuiltPictures) {
-    for (const GoodCase& c : goodCases()) {
+    for (const IlbmGoodCase& c : goodCases()) {
         SCOPED_TRACE(c.name);
         std::string error;
         expectPixels(decodeExact(ilbm(c.picture, c.extraChunks), &error), c.picture);
@@ -187,7 +187,7 @@ TEST(IlbmReader, DecodesHandBuiltPictures) {
 }
 
 TEST(IlbmReader, ExtraHalfbriteDoublesThePalette) {
-    Picture p{2, 1, 6, 0, 0, 0, {8, 40}, greyRamp(32)};
+    IlbmPicture p{2, 1, 6, 0, 0, 0, {8, 40}, greyRamp(32)};
     std::string error;
     const QImage image = decodeExact(ilbm(p, chunk("CAMG", be32(0x80))), &error);
     ASSERT_FALSE(image.isNull()) << error;
@@ -197,7 +197,7 @@ TEST(IlbmReader, ExtraHalfbriteDoublesThePalette) {
 }
 
 TEST(IlbmReader, IgnoresBytesAfterTheForm) {
-    const Picture p = goodCases()[0].picture;
+    const IlbmPicture p = goodCases()[0].picture;
     expectPixels(decodeExact(ilbm(p) + "trailing", nullptr), p);
 }
 
@@ -205,13 +205,13 @@ TEST(IlbmReader, IgnoresBytesAfterTheForm) {
 
 // A pixel map source from tools/images: "colour C RRGGBB|transparent"
 // lines, then "pixels" and one text line a row.
-struct PixelMap {
+struct IlbmPixelMap {
     std::vector<std::string> rows;
     std::map<char, QRgb> colours; // transparent as 0
 };
 
-static PixelMap readPixelMap(const std::string& path) {
-    PixelMap map;
+static IlbmPixelMap readPixelMap(const std::string& path) {
+    IlbmPixelMap map;
     std::istringstream in(readFile(path));
     std::string line;
     bool pixels = false;
@@ -252,7 +252,7 @@ TEST(IlbmReader, CommittedImagesMatchTheirSources) {
         for (QPoint corner : {QPoint(0, 0), QPoint(image.width - 1, image.height - 1)})
             EXPECT_EQ(qAlpha(decoded.pixel(corner)), 0);
 
-        const PixelMap source =
+        const IlbmPixelMap source =
             readPixelMap(std::string(JOYLARK_IMAGES_DIR "/../tools/images/") + image.name + ".txt");
         ASSERT_EQ(int(source.rows.size()), image.height);
         int mismatches = 0;
@@ -268,21 +268,21 @@ TEST(IlbmReader, CommittedImagesMatchTheirSources) {
 
 // A picture with a mask plane, ByteRun1 and two words a row, the base of the
 // damaged files.
-static Picture basePicture() {
+static IlbmPicture basePicture() {
     return goodCases()[3].picture;
 }
 
-struct DamagedCase {
+struct IlbmDamagedCase {
     const char* name;
     std::string bytes;
 };
 
-static std::vector<DamagedCase> damagedCases() {
-    const Picture base = basePicture();
+static std::vector<IlbmDamagedCase> damagedCases() {
+    const IlbmPicture base = basePicture();
     const std::string good = ilbm(base);
-    std::vector<DamagedCase> cases;
+    std::vector<IlbmDamagedCase> cases;
     auto withHeader = [&](auto change) {
-        Picture p = base;
+        IlbmPicture p = base;
         change(p);
         return form(chunk("BMHD", bmhd(p)) + chunk("CMAP", cmap(base.palette)) +
                     chunk("BODY", body(base)));
@@ -318,7 +318,7 @@ static std::vector<DamagedCase> damagedCases() {
     cases.push_back(
         {"BODY too short", form(chunk("BMHD", bmhd(base)) + chunk("CMAP", cmap(base.palette)) +
                                 chunk("BODY", fullBody.substr(0, fullBody.size() - 3)))});
-    Picture plain = base;
+    IlbmPicture plain = base;
     plain.compression = 0;
     const std::string plainBody = body(plain);
     cases.push_back({"uncompressed BODY too short",
@@ -337,16 +337,16 @@ static std::vector<DamagedCase> damagedCases() {
     cases.push_back({"ByteRun1 repeat without its byte",
                      form(chunk("BMHD", bmhd(base)) + chunk("CMAP", cmap(base.palette)) +
                           chunk("BODY", std::string(1, char(-3))))});
-    cases.push_back({"0 planes", withHeader([](Picture& p) { p.planes = 0; })});
-    cases.push_back({"9 planes", withHeader([](Picture& p) { p.planes = 9; })});
-    cases.push_back({"24 planes", withHeader([](Picture& p) { p.planes = 24; })});
-    cases.push_back({"width 0", withHeader([](Picture& p) { p.width = 0; })});
-    cases.push_back({"height 0", withHeader([](Picture& p) { p.height = 0; })});
-    cases.push_back({"width 5000", withHeader([](Picture& p) { p.width = 5000; })});
-    cases.push_back({"height 65535", withHeader([](Picture& p) { p.height = 65535; })});
-    cases.push_back({"compression 2", withHeader([](Picture& p) { p.compression = 2; })});
-    cases.push_back({"masking 4", withHeader([](Picture& p) { p.masking = 4; })});
-    Picture fewColours = base;
+    cases.push_back({"0 planes", withHeader([](IlbmPicture& p) { p.planes = 0; })});
+    cases.push_back({"9 planes", withHeader([](IlbmPicture& p) { p.planes = 9; })});
+    cases.push_back({"24 planes", withHeader([](IlbmPicture& p) { p.planes = 24; })});
+    cases.push_back({"width 0", withHeader([](IlbmPicture& p) { p.width = 0; })});
+    cases.push_back({"height 0", withHeader([](IlbmPicture& p) { p.height = 0; })});
+    cases.push_back({"width 5000", withHeader([](IlbmPicture& p) { p.width = 5000; })});
+    cases.push_back({"height 65535", withHeader([](IlbmPicture& p) { p.height = 65535; })});
+    cases.push_back({"compression 2", withHeader([](IlbmPicture& p) { p.compression = 2; })});
+    cases.push_back({"masking 4", withHeader([](IlbmPicture& p) { p.masking = 4; })});
+    IlbmPicture fewColours = base;
     fewColours.palette.resize(5); // index 5 and above are used
     cases.push_back({"CMAP too short", ilbm(fewColours)});
     cases.push_back({"CMAP missing", form(chunk("BMHD", bmhd(base)) + chunk("BODY", body(base)))});
@@ -356,7 +356,7 @@ static std::vector<DamagedCase> damagedCases() {
 }
 
 TEST(IlbmReader, RejectsDamagedFiles) {
-    for (const DamagedCase& c : damagedCases()) {
+    for (const IlbmDamagedCase& c : damagedCases()) {
         SCOPED_TRACE(c.name);
         std::string error;
         EXPECT_TRUE(decodeExact(c.bytes, &error).isNull());
