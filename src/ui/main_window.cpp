@@ -308,7 +308,7 @@ static int markColumnWidth(const AppContext& context) {
     for (const QPixmap* image : {context.preferSmallImage, context.workingSmallImage,
                                  context.brokenSmallImage, context.prefsSmallImage}) {
         if (image != nullptr && !image->isNull())
-            width = std::max(width, image->deviceIndependentSize().toSize().width() + 2);
+            width = std::max(width, image->deviceIndependentSize().toSize().width());
     }
     return width;
 }

@@ -27,8 +27,8 @@ public:
     void append(std::string_view bytes) {
         // One decoder for the whole run: a UTF-8 sequence split between two
         // reads is completed by the next one; invalid bytes become U+FFFD.
-        const QString text =
-            decoder_.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        const QString text = breakLongLines(
+            decoder_.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))));
         if (!isVisible()) show();
         if (!text.isEmpty()) {
             QScrollBar* bar = verticalScrollBar();
@@ -47,7 +47,31 @@ public:
     }
 
 private:
+    // Laying out one text block costs in proportion to its length, and a
+    // block that grows with every chunk would make output without line
+    // ends quadratic. So no shown line grows past a bound: a longer one is
+    // broken there, which looks the same as the wrap it would get anyway.
+    static constexpr qsizetype maxLineLength = 4096;
+    QString breakLongLines(QString text) {
+        qsizetype from = 0;
+        QString out;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == u'\n') {
+                lineLength_ = 0;
+            } else if (++lineLength_ > maxLineLength) {
+                out += QStringView(text).mid(from, i - from);
+                out += u'\n';
+                from = i;
+                lineLength_ = 1;
+            }
+        }
+        if (from == 0) return text;
+        out += QStringView(text).mid(from);
+        return out;
+    }
+
     QStringDecoder decoder_{QStringDecoder::Utf8};
+    qsizetype lineLength_ = 0;
     QElapsedTimer paintClock_;
 };
 

@@ -69,8 +69,8 @@ static QImage readScreenshot(const std::string& path, bool* unusable) {
         if (std::uint64_t(size.width()) * std::uint64_t(size.height()) > screenshotPixelLimit)
             return {};
     }
-    // Formats that tell no size before decoding are still held to a limit.
-    reader.setAllocationLimit(static_cast<int>(screenshotPixelLimit * 4 / (1024 * 1024)));
+    // Formats that tell no size before decoding are held to Qt's own
+    // allocation limit, which stays in force.
     return reader.read();
 }
 

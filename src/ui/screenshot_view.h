@@ -26,5 +26,7 @@ struct ScreenshotLayoutCounts {
 ScreenshotLayoutCounts screenshotLayoutCounts(const AppContext& context);
 
 // Pictures with more pixels than this are not decoded; they count as no
-// screenshot.
-inline constexpr std::uint64_t screenshotPixelLimit = 50'000'000;
+// screenshot. Decoding one would take far longer than a frame, and a
+// screenshot of that size is no screenshot. (Qt's own allocation limit,
+// about 33 million pixels, is the backstop for formats without a header.)
+inline constexpr std::uint64_t screenshotPixelLimit = 25'000'000;
