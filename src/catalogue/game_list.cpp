@@ -3,6 +3,7 @@
 // compareText that keeps, per name, a chain of entries in list order.
 #include "catalogue/game_list.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "catalogue/compare_text.h"
@@ -12,10 +13,12 @@ namespace {
 constexpr std::size_t blockSize = 64 * 1024;
 constexpr std::uint32_t noEntry = 0xffffffffu;
 
-// One distinct name: the first and last entry of its chain.
+// One distinct name: the first and last entry of its chain, and part of
+// the name's hash, which spares most probes a look at the text.
 struct NameSlot {
     std::uint32_t first = noEntry;
     std::uint32_t last = noEntry;
+    std::uint32_t hash = 0;
 };
 
 } // namespace
@@ -56,12 +59,16 @@ struct GameList::Store {
 
 namespace {
 
+std::uint32_t slotHash(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
 // The slot that holds the name, or the empty slot where it would go.
-std::size_t probe(const GameList& list, std::string_view name) {
+std::size_t probe(const GameList& list, std::string_view name, std::size_t hash) {
     const auto& slots = list.store->slots;
     const std::size_t mask = slots.size() - 1;
-    std::size_t i = hashText(name) & mask;
-    while (slots[i].first != noEntry && !equalText(list.entries[slots[i].first].name, name))
+    const std::uint32_t tag = slotHash(hash);
+    std::size_t i = hash & mask;
+    while (slots[i].first != noEntry &&
+           (slots[i].hash != tag || !equalText(list.entries[slots[i].first].name, name)))
         i = (i + 1) & mask;
     return i;
 }
@@ -70,9 +77,13 @@ void growIndex(GameList& list) {
     GameList::Store& store = *list.store;
     std::vector<NameSlot> old = std::move(store.slots);
     store.slots.assign(old.empty() ? 1024 : old.size() * 2, NameSlot{});
+    const std::size_t mask = store.slots.size() - 1;
     for (const NameSlot& slot : old) {
         if (slot.first == noEntry) continue;
-        store.slots[probe(list, list.entries[slot.first].name)] = slot;
+        // Names in the old table are distinct: the first free slot will do.
+        std::size_t i = hashText(list.entries[slot.first].name) & mask;
+        while (store.slots[i].first != noEntry) i = (i + 1) & mask;
+        store.slots[i] = slot;
     }
 }
 
@@ -81,7 +92,9 @@ const GameEntry& append(GameList& list, std::string_view name, std::string_view 
     if (!list.store) list.store = std::make_unique<GameList::Store>(); // moved from
     GameList::Store& store = *list.store;
     if ((store.usedSlots + 1) * 2 > store.slots.size()) growIndex(list);
-    store.nextSameName.reserve(list.entries.size() + 1);
+    // Room first, growing geometrically, so that the links below cannot fail.
+    if (store.nextSameName.size() == store.nextSameName.capacity())
+        store.nextSameName.reserve(std::max<std::size_t>(1024, 2 * store.nextSameName.size()));
 
     GameEntry entry;
     entry.name = store.copyText(name);
@@ -98,9 +111,11 @@ const GameEntry& append(GameList& list, std::string_view name, std::string_view 
     // Nothing below allocates, so the index never names a missing entry.
     const auto index = static_cast<std::uint32_t>(list.entries.size() - 1);
     store.nextSameName.push_back(noEntry);
-    NameSlot& slot = store.slots[probe(list, name)];
+    const std::size_t hash = hashText(name);
+    NameSlot& slot = store.slots[probe(list, name, hash)];
     if (slot.first == noEntry) {
         slot.first = index;
+        slot.hash = slotHash(hash);
         ++store.usedSlots;
     } else {
         store.nextSameName[slot.last] = index;
@@ -128,14 +143,14 @@ const GameEntry& appendGameEntry(GameList& list, std::string_view name,
 
 const GameEntry* findGameByName(const GameList& list, std::string_view name) {
     if (!list.store || list.store->slots.empty()) return nullptr;
-    const NameSlot& slot = list.store->slots[probe(list, name)];
+    const NameSlot& slot = list.store->slots[probe(list, name, hashText(name))];
     return slot.first == noEntry ? nullptr : &list.entries[slot.first];
 }
 
 std::vector<const GameEntry*> findGamesByName(const GameList& list, std::string_view name) {
     std::vector<const GameEntry*> found;
     if (!list.store || list.store->slots.empty()) return found;
-    const NameSlot& slot = list.store->slots[probe(list, name)];
+    const NameSlot& slot = list.store->slots[probe(list, name, hashText(name))];
     for (std::uint32_t i = slot.first; i != noEntry; i = list.store->nextSameName[i])
         found.push_back(&list.entries[i]);
     return found;

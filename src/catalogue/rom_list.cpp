@@ -34,6 +34,67 @@ std::size_t insertSorted(RowList& list, std::unique_ptr<RomListNode> row) {
     return static_cast<std::size_t>(list.rows.insert(at, std::move(row)) - list.rows.begin());
 }
 
+namespace {
+
+// A row with the first sixteen folded bytes of its key as two numbers,
+// so that most comparisons of a sort or merge need not reach the key
+// text (descriptions often share their first words). Padding with zero
+// bytes keeps the order of compareText: texts that the prefixes do not
+// tell apart are compared in full.
+struct KeyedRow {
+    std::uint64_t high;
+    std::uint64_t low;
+    std::string_view key;
+    std::unique_ptr<RomListNode>* row;
+};
+
+std::uint64_t keyPrefix(std::string_view key, std::size_t from) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = from; i < from + 8; ++i) {
+        unsigned char c = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
+        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+        prefix = (prefix << 8) | c;
+    }
+    return prefix;
+}
+
+bool keyedBelow(const KeyedRow& a, const KeyedRow& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return compareText(a.key, b.key) < 0;
+}
+
+std::vector<KeyedRow> keyed(std::vector<std::unique_ptr<RomListNode>>& rows) {
+    std::vector<KeyedRow> out;
+    out.reserve(rows.size());
+    for (auto& row : rows)
+        out.push_back({keyPrefix(row->sortKey, 0), keyPrefix(row->sortKey, 8), row->sortKey, &row});
+    return out;
+}
+
+} // namespace
+
+void insertSortedAll(RowList& list, std::vector<std::unique_ptr<RomListNode>> rows) {
+    if (rows.empty()) return;
+    // Inserting one by one puts each row before the equal keys already
+    // there: reversed and then sorted stably, the rows come out in that
+    // order, and the merge takes new rows before old ones on a tie.
+    std::vector<KeyedRow> added = keyed(rows);
+    std::reverse(added.begin(), added.end());
+    std::stable_sort(added.begin(), added.end(), keyedBelow);
+    std::vector<KeyedRow> old = keyed(list.rows);
+
+    std::vector<std::unique_ptr<RomListNode>> merged;
+    merged.reserve(added.size() + old.size());
+    auto a = added.begin();
+    auto o = old.begin();
+    while (a != added.end() || o != old.end()) {
+        const bool takeAdded = o == old.end() || (a != added.end() && !keyedBelow(*o, *a));
+        merged.push_back(std::move(*(takeAdded ? a++ : o++)->row));
+    }
+    list.rows.swap(merged);
+}
+
 std::size_t positionOfRow(const RowList& list, const RomListNode* row) {
     if (!row) return list.size();
     const auto it = findAmongEqual(list, firstNotBelow(list, row->sortKey), row->sortKey,

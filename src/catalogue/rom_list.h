@@ -44,6 +44,12 @@ struct RowList {
 // ones. Binary search; returns the row's position.
 std::size_t insertSorted(RowList& list, std::unique_ptr<RomListNode> row);
 
+// Inserts all the rows with the same result as insertSorted of each in
+// turn, from the first: among equal keys the later row stands first, and
+// every new row before the old rows of its key. One sort and one merge,
+// for thousands of rows at once.
+void insertSortedAll(RowList& list, std::vector<std::unique_ptr<RomListNode>> rows);
+
 // The position of a row in its list, by binary search on its key;
 // list.size() when it is not there.
 std::size_t positionOfRow(const RowList& list, const RomListNode* row);

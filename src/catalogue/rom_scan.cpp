@@ -2,7 +2,6 @@
 // availableList per ROM set found.
 #include "catalogue/rom_scan.h"
 
-#include <algorithm>
 #include <new>
 #include <unordered_set>
 
@@ -18,29 +17,6 @@ std::optional<std::string_view> romSetName(std::string_view entryName, bool isDi
         return std::nullopt;
     return entryName.substr(0, dot);
 }
-
-namespace {
-
-bool keyBelow(const std::unique_ptr<RomListNode>& a, const std::unique_ptr<RomListNode>& b) {
-    return compareText(a->sortKey, b->sortKey) < 0;
-}
-
-// Puts the new rows into the list in one pass, with the order that
-// inserting them one by one with insertSorted, in the order found, would
-// give: a row goes before every row of equal key already there, so among
-// equal keys the later-found stands first and new rows precede old ones.
-// `rows` has room for the old rows as well, so nothing here allocates
-// (the merges fall back to slower in-place work without memory).
-void mergeRows(RowList& list, std::vector<std::unique_ptr<RomListNode>>& rows) {
-    std::reverse(rows.begin(), rows.end());
-    std::stable_sort(rows.begin(), rows.end(), keyBelow);
-    const auto added = static_cast<std::ptrdiff_t>(rows.size());
-    for (auto& row : list.rows) rows.push_back(std::move(row));
-    std::inplace_merge(rows.begin(), rows.begin() + added, rows.end(), keyBelow);
-    list.rows.swap(rows);
-}
-
-} // namespace
 
 bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view path) {
     // Messages carry the path as it is, appended, never read as a format.
@@ -69,7 +45,7 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
     const char* memoryMessage = "Error: Not enough memory";
     bool whole = true;
     try {
-        rows.reserve(listing->size() + context.availableList.size());
+        rows.reserve(listing->size());
         std::string rcName;
         for (const DirectoryEntry& e : *listing) {
             const std::optional<std::string_view> set = romSetName(e.name, e.isDirectory);
@@ -92,8 +68,13 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
         showMessage(memoryMessage);
         whole = false;
     }
-    // Rows made before a failure stay, as their entries do.
-    if (rows.capacity() >= rows.size() + context.availableList.size())
-        mergeRows(context.availableList, rows);
+    // Rows made before a failure stay, as their entries do. All go in at
+    // once, in the order one insertSorted each in the order found gives.
+    try {
+        insertSortedAll(context.availableList, std::move(rows));
+    } catch (const std::bad_alloc&) {
+        if (whole) showMessage("Error: Not enough memory");
+        whole = false;
+    }
     return whole;
 }

@@ -2,11 +2,13 @@
 // followed by one set name a line.
 #include "catalogue/romlists_file.h"
 
+#include <array>
+#include <cstdint>
 #include <new>
 #include <optional>
+#include <vector>
 
 #include "catalogue/compare_text.h"
-#include "catalogue/row_operations.h"
 #include "host/files.h"
 
 namespace {
@@ -41,34 +43,157 @@ int headerOf(std::string_view line) {
     return -1;
 }
 
-void takeLine(AppContext& context, int section, std::string_view name) {
-    RomListNode* row = findRowByName(context, context.availableList, name);
-    if (!row) return; // a set no longer on disk
-    switch (section) {
-    case Preferred:
-    case HiddenPreferred: setMark(context, *row, Mark::Preferred, true); break;
-    case Working:
-    case HiddenWorking: setMark(context, *row, Mark::Working, true); break;
-    case NonWorking:
-    case HiddenNonWorking: setMark(context, *row, Mark::NonWorking, true); break;
-    default: break;
+constexpr std::uint32_t none = 0xffffffffu;
+
+// What the reader knows of one set while it reads: where its first row
+// stands in availableList, and its first row in each category list.
+struct SetRows {
+    const GameEntry* entry = nullptr;
+    std::uint32_t available = none; // position in the not yet compacted availableList
+    std::uint32_t categories = none; // index into Parse::categoryRows
+};
+
+// One read of the file. Each line would otherwise cost several binary
+// searches over availableList (finding the row, marking it, removing it)
+// and an insertion into a sorted list; with 10,000 names over 45,000 rows
+// that is too slow for start-up. So the reader keeps, per set, the rows
+// those searches would find, collects the rows for each list, and changes
+// the lists once at the end. What the lists hold afterwards, marks
+// included, is the same as with one findRowByName, setMark, copyRow,
+// insertSorted and removeRow per line:
+// - a new row of a set goes before every row of equal key, so it becomes
+//   the set's first row in its list (what setMark would find there);
+// - a row taken out of availableList is only flagged until the end, and
+//   the set's next row there, if any, takes its place in the lookups.
+class Parse {
+public:
+    explicit Parse(AppContext& context) : context_(context), rows_(context.availableList.rows) {
+        // Every set looked up is in romSets or has a row: with more slots
+        // than that the table always keeps a free slot.
+        std::size_t sets = context.romSets.entries.size();
+        for (int section = -1; section < 8; ++section)
+            sets += section < 0 ? rows_.size() : listOfSection(context, section).size();
+        std::size_t size = 64;
+        while (size <= sets) size *= 2;
+        slots_.resize(size);
+        removed_.assign(rows_.size(), false);
+        // From the last row back, so that a set's first row is the one kept.
+        for (std::size_t i = rows_.size(); i-- > 0;)
+            slotOf(rows_[i]->entry).available = static_cast<std::uint32_t>(i);
+        for (int section = 0; section < 8; ++section) {
+            const RowList& list = listOfSection(context, section);
+            for (std::size_t i = list.size(); i-- > 0;)
+                categoryRowsOf(list.rows[i]->entry)[section] = list.rows[i].get();
+        }
     }
-    // The copy is made after the mark so that it carries it.
-    insertSorted(listOfSection(context, section), copyRow(*row));
-    if (section == Hidden) {
-        if (context.availableSelection == row) context.availableSelection = nullptr;
-        if (context.selectedNode == row) context.selectedNode = nullptr;
-        removeRow(context.availableList, row);
+
+    void take(int section, std::string_view name) {
+        // findRowByName: the first row in list order among the sets of that name.
+        SetRows* found = nullptr;
+        for (const GameEntry* entry : findGamesByName(context_.romSets, name)) {
+            SetRows& set = slotOf(entry);
+            if (set.available != none && (!found || set.available < found->available))
+                found = &set;
+        }
+        if (!found) return; // a set no longer on disk
+        RomListNode* row = rows_[found->available].get();
+        switch (section) {
+        case Preferred:
+        case HiddenPreferred: mark(*found, 0, CellImage::PreferSmall); break;
+        case Working:
+        case HiddenWorking: mark(*found, 1, CellImage::WorkingSmall); break;
+        case NonWorking:
+        case HiddenNonWorking: mark(*found, 1, CellImage::BrokenSmall); break;
+        default: break;
+        }
+        // The copy is made after the mark so that it carries it.
+        std::array<RomListNode*, 8>& categories = categoryRowsOf(found->entry);
+        added_[section].push_back(copyRow(*row));
+        categories[section] = added_[section].back().get();
+        if (section == Hidden) removeAvailable(*found);
     }
-}
+
+    // Puts the collected changes into the lists. Runs after a failure too,
+    // so that the lists keep what was read.
+    void finish() {
+        if (anyRemoved_) {
+            std::size_t kept = 0;
+            for (std::size_t i = 0; i < rows_.size(); ++i)
+                if (!removed_[i]) rows_[kept++] = std::move(rows_[i]);
+            rows_.resize(kept);
+        }
+        for (int section = 0; section < 8; ++section)
+            insertSortedAll(listOfSection(context_, section), std::move(added_[section]));
+        if (anyMarked_) uiRowsChanged(context_);
+    }
+
+private:
+    SetRows& slotOf(const GameEntry* entry) {
+        const std::size_t mask = slots_.size() - 1;
+        const std::uint64_t hash =
+            (reinterpret_cast<std::uintptr_t>(entry) >> 3) * 0x9e3779b97f4a7c15ull;
+        std::size_t i = (hash >> 32) & mask;
+        while (slots_[i].entry && slots_[i].entry != entry) i = (i + 1) & mask;
+        slots_[i].entry = entry;
+        return slots_[i];
+    }
+
+    std::array<RomListNode*, 8>& categoryRowsOf(const GameEntry* entry) {
+        SetRows& set = slotOf(entry);
+        if (set.categories == none) {
+            categoryRows_.push_back({});
+            set.categories = static_cast<std::uint32_t>(categoryRows_.size() - 1);
+        }
+        return categoryRows_[set.categories];
+    }
+
+    // setMark on: the set's first row in each of the nine lists.
+    void mark(SetRows& set, std::size_t column, CellImage image) {
+        if (set.available != none) rows_[set.available]->marks[column] = image;
+        if (set.categories != none)
+            for (RomListNode* row : categoryRows_[set.categories])
+                if (row) row->marks[column] = image;
+        anyMarked_ = true;
+    }
+
+    void removeAvailable(SetRows& set) {
+        const std::uint32_t at = set.available;
+        RomListNode* row = rows_[at].get();
+        if (context_.availableSelection == row) context_.availableSelection = nullptr;
+        if (context_.selectedNode == row) context_.selectedNode = nullptr;
+        removed_[at] = true;
+        anyRemoved_ = true;
+        // Another row of the set can only stand among the rows of its key.
+        set.available = none;
+        for (std::size_t i = at + 1;
+             i < rows_.size() && compareText(rows_[i]->sortKey, row->sortKey) == 0; ++i) {
+            if (!removed_[i] && rows_[i]->entry == set.entry) {
+                set.available = static_cast<std::uint32_t>(i);
+                break;
+            }
+        }
+    }
+
+    AppContext& context_;
+    std::vector<std::unique_ptr<RomListNode>>& rows_;
+    std::vector<SetRows> slots_;
+    std::vector<bool> removed_;
+    std::vector<std::array<RomListNode*, 8>> categoryRows_;
+    std::vector<std::unique_ptr<RomListNode>> added_[8];
+    bool anyRemoved_ = false;
+    bool anyMarked_ = false;
+};
 
 } // namespace
 
 void parseRomLists(AppContext& context, std::string_view bytes) {
     // Whole lines, split at line feeds only: nothing is trimmed, so a
     // carriage return or a trailing blank makes a line match nothing.
-    int section = HiddenRoms;
+    std::optional<Parse> parse;
+    bool whole = true;
     try {
+        parse.emplace(context);
+        int section = HiddenRoms;
         std::size_t p = 0;
         while (p < bytes.size()) {
             const std::size_t end = bytes.find('\n', p);
@@ -78,11 +203,19 @@ void parseRomLists(AppContext& context, std::string_view bytes) {
             if (const int header = headerOf(line); header >= 0)
                 section = header;
             else
-                takeLine(context, section, line);
+                parse->take(section, line);
         }
     } catch (const std::bad_alloc&) {
-        return; // the lists keep what was read; no selections are set
+        whole = false;
     }
+    if (!parse) return;
+    try {
+        parse->finish();
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    if (!whole) return; // the lists keep what was read; no selections are set
+
     if (!context.preferredList.empty()) context.preferredSelection = context.preferredList.first();
     if (!context.workingList.empty()) context.workingSelection = context.workingList.first();
     if (!context.nonWorkingList.empty())

@@ -42,3 +42,33 @@ TEST(RowList, FindRowOfGameTakesTheFirstRowOfThatEntry) {
     EXPECT_EQ(namesOf(list), "z,x");
     EXPECT_EQ(findRowOfEntry(list, &context->romSets.entries[1]), nullptr);
 }
+
+TEST(RowList, InsertingManyAtOnceOrdersAsOneByOne) {
+    // Keys that an eight-byte prefix does not tell apart, NUL bytes, case.
+    const std::string keys[] = {"abcdefgh1", "ABCDEFGH0", "abcdefgh", "a", std::string("a\0", 2),
+                                std::string("a\0b", 3), "A", "", "abcdefgh1", "b", "a"};
+    GameList sets;
+    std::vector<const GameEntry*> entries;
+    for (const std::string& key : keys) entries.push_back(&appendGameEntry(sets, "s", key));
+    const auto rowOf = [](const GameEntry* e) {
+        auto row = std::make_unique<RomListNode>();
+        row->entry = e;
+        row->sortKey = e->description;
+        return row;
+    };
+    // The odd rows are in the list already; the even ones are added.
+    RowList oneByOne, atOnce;
+    std::vector<std::unique_ptr<RomListNode>> added;
+    for (std::size_t i = 1; i < entries.size(); i += 2) {
+        insertSorted(oneByOne, rowOf(entries[i]));
+        insertSorted(atOnce, rowOf(entries[i]));
+    }
+    for (std::size_t i = 0; i < entries.size(); i += 2) {
+        insertSorted(oneByOne, rowOf(entries[i]));
+        added.push_back(rowOf(entries[i]));
+    }
+    insertSortedAll(atOnce, std::move(added));
+    ASSERT_EQ(atOnce.size(), oneByOne.size());
+    for (std::size_t i = 0; i < atOnce.size(); ++i)
+        EXPECT_EQ(atOnce.rows[i]->entry, oneByOne.rows[i]->entry) << i;
+}

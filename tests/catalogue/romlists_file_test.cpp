@@ -2,8 +2,12 @@
 // with a round trip through the file.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "catalogue/category_views.h"
+#include "catalogue/compare_text.h"
 #include "catalogue/romlists_file.h"
+#include "catalogue/row_operations.h"
 #include "catalogue_fixture.h"
 #include "host/write_faults.h"
 
@@ -86,6 +90,93 @@ INSTANTIATE_TEST_SUITE_P(Cases, RomListsReader, testing::ValuesIn(readerCases),
                          [](const testing::TestParamInfo<ReaderCase>& info) {
                              return "case" + std::to_string(info.index);
                          });
+
+namespace {
+
+RowList& listOfSection(AppContext& c, int section) {
+    RowList* lists[] = {&c.hiddenRomsList,   &c.preferredList,       &c.hiddenPreferredList,
+                        &c.workingList,      &c.hiddenWorkingList,   &c.nonWorkingList,
+                        &c.hiddenNonWorkingList, &c.hiddenList};
+    return *lists[section];
+}
+
+// The reader as one findRowByName, setMark, copyRow, insertSorted and
+// removeRow per line, the yardstick of the real reader's bookkeeping.
+void readLineByLine(AppContext& c, std::string_view bytes) {
+    int section = 0;
+    while (!bytes.empty()) {
+        const std::size_t end = bytes.find('\n');
+        const std::string_view line = bytes.substr(0, end);
+        bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
+        int header = -1;
+        for (int i = 0; i < 8; ++i)
+            if (equalText(line, romListHeaders[i])) header = i;
+        if (header >= 0) {
+            section = header;
+            continue;
+        }
+        RomListNode* row = findRowByName(c, c.availableList, line);
+        if (!row) continue;
+        if (section == 1 || section == 2) setMark(c, *row, Mark::Preferred, true);
+        if (section == 3 || section == 4) setMark(c, *row, Mark::Working, true);
+        if (section == 5 || section == 6) setMark(c, *row, Mark::NonWorking, true);
+        insertSorted(listOfSection(c, section), copyRow(*row));
+        if (section == 7) removeRow(c.availableList, row);
+    }
+}
+
+// Every list with the romSets position of each row's entry and its marks,
+// which tells apart sets of equal name.
+std::string detailed(const AppContext& c) {
+    std::string text;
+    const RowList* lists[] = {&c.availableList, &c.hiddenRomsList, &c.preferredList,
+                              &c.hiddenPreferredList, &c.workingList, &c.hiddenWorkingList,
+                              &c.nonWorkingList, &c.hiddenNonWorkingList, &c.hiddenList};
+    for (const RowList* list : lists) {
+        for (const auto& row : list->rows) {
+            std::size_t at = 0;
+            while (&c.romSets.entries[at] != row->entry) ++at;
+            text += std::to_string(at);
+            for (CellImage image : row->marks) text += static_cast<char>('0' + int(image));
+            text += ' ';
+        }
+        text += "| ";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(RomListsReader, MatchesReadingLineByLine) {
+    // Two sets named pac (a directory and an archive) and one PAC, equal
+    // descriptions, an empty one.
+    const std::vector<Set> sets = {{"pac", "Pac"}, {"a", "Same"},  {"PAC", "Pac"}, {"b", "Same"},
+                                   {"pac", "Pac (dir)"}, {"z", ""}, {"q", "Q"},   {"c", "same"}};
+    const char* lines[] = {"HiddenRoms:", "Preferred:", "HiddenPreferred:", "Working:",
+                           "HiddenWorking:", "NonWorking:", "HiddenNonWorking:", "Hidden:",
+                           "hidden:", "Hidden: ", "pac", "PAC", "a", "b", "z", "q", "c", "",
+                           "pac\r", "nothere"};
+    std::mt19937 random(7);
+    for (int file = 0; file < 300; ++file) {
+        std::string bytes;
+        const int count = static_cast<int>(random() % 30);
+        for (int i = 0; i < count; ++i) {
+            bytes += lines[random() % std::size(lines)];
+            bytes += '\n';
+        }
+        auto expected = contextWith(sets);
+        auto got = contextWith(sets);
+        if (file % 2) {
+            // A second row of one set in availableList, which nothing in
+            // the program makes, still reads the same.
+            for (AppContext* c : {expected.get(), got.get()})
+                insertSorted(c->availableList, copyRow(*findRowByName(*c, c->availableList, "b")));
+        }
+        readLineByLine(*expected, bytes);
+        parseRomLists(*got, bytes);
+        ASSERT_EQ(detailed(*got), detailed(*expected)) << bytes;
+    }
+}
 
 class RomListsFile : public CatalogueTest {};
 
