@@ -1,0 +1,294 @@
+// The rc reader: the line grammar, key lookup, what each file gives (values,
+// index, lines) and the gadget changes it makes while the window is open.
+#include <cstdint>
+#include <functional>
+#include <map>
+
+#include "settings/rc_file.h"
+#include "settings_fixture.h"
+
+namespace {
+
+struct SplitCase {
+    std::string_view line;
+    const char* key; // nullptr: not a pair
+    const char* value;
+};
+
+TEST(SplitRcLine, GrammarOfKeyAndValue) {
+    const SplitCase cases[] = {
+        {"frameskip 2", "frameskip", "2"},
+        {" \t widthscale\t \t1.5 \t", "widthscale", "1.5"},
+        {"a b", "a", "b"},
+        {"# fullscreen", "#", "fullscreen"},
+        {"#fullscreen 0", "#fullscreen", "0"},
+        {"", nullptr, nullptr},
+        {" \t ", nullptr, nullptr},
+        {"fullscreen", nullptr, nullptr},
+        {"fullscreen \t ", nullptr, nullptr},
+        {"frameskip 5 # fast", nullptr, nullptr},
+        {"fullscreen\x01 0", nullptr, nullptr},
+        {"fullscreen\v0", nullptr, nullptr},
+        {"fullscreen 0\x7f", nullptr, nullptr},
+        {"fullscreen 0\r", nullptr, nullptr},
+        {"sample\xe9 1", nullptr, nullptr},
+        {"title caf\xe9", nullptr, nullptr},
+    };
+    for (const SplitCase& c : cases) {
+        const auto pair = splitRcLine(c.line);
+        SCOPED_TRACE(std::string(c.line));
+        if (c.key == nullptr) {
+            EXPECT_FALSE(pair);
+            continue;
+        }
+        EXPECT_TRUE(pair);
+        if (!pair) continue;
+        EXPECT_EQ(pair->first, c.key);
+        EXPECT_EQ(pair->second, c.value);
+    }
+}
+
+TEST(SlotOfKey, BothKeysOfEverySlotAndNothingElse) {
+    const std::pair<const char*, int> cases[] = {
+        {"autoframeskip", 0}, {"afs", 0},          {"frameskip", 1},     {"FS", 1},
+        {"fullscreen", 2},    {"samplefreq", 3},   {"sf", 3},            {"widthscale", 4},
+        {"ws", 4},            {"HeightScale", 5},  {"hs", 5},            {"effect", 6},
+        {"ef", 6},            {"artwork", 7},      {"art", 7},           {"backdrop", 8},
+        {"use_backdrops", 8}, {"overlay", 9},      {"use_overlays", 9},  {"bezel", 10},
+        {"use_bezels", 10},   {"fullscreen2", -1}, {"frame", -1},        {"use_backdrop", -1},
+        {"#", -1},            {"", -1},            {"full", -1},         {"bezels", -1},
+    };
+    for (const auto& [key, slot] : cases) EXPECT_EQ(slotOfKey(key), slot) << key;
+}
+
+struct ReadCase {
+    const char* what;
+    std::string_view bytes;
+    std::function<void(EmulatorOptions&)> change; // from the start values
+    std::map<int, std::int32_t> lineOfSlot;       // slots not listed stay 0
+    std::int32_t lines;
+};
+
+class RcReaderTest : public SettingsTest {
+  protected:
+    void read(std::string_view bytes) {
+        writeFile(mame / "xmamerc", bytes);
+        readRcFile(*context, context->globalRcLines, context->globalRcKeys, "MAME:xmamerc");
+    }
+};
+
+TEST_F(RcReaderTest, WhatEachFileGives) {
+    const ReadCase cases[] = {
+        {"the written keys",
+         "autoframeskip 1\nframeskip 0\nfullscreen 0\nsamplefreq 11025\nwidthscale 1.5\n"
+         "heightscale 3\neffect 7\nartwork 1\nuse_backdrops 0\nuse_overlays 0\nuse_bezels 0\n",
+         [](EmulatorOptions& o) {
+             o.autoFrameskip = 1, o.frameskip = 0, o.fullscreen = 0, o.sampleFreq = 11025;
+             o.scaleX = 1.5, o.scaleXText = "1.5", o.scaleY = 3, o.scaleYText = "3";
+             o.effect = 7, o.artwork = 1, o.backdrop = 0, o.overlay = 0, o.bezel = 0;
+         },
+         {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11}},
+         11},
+        {"the other keys",
+         "fs 4\nsf 22050\nws 2\nhs 0.5\nef 2\nart 1\nbackdrop 0\noverlay 0\nbezel 0\nafs 1\n",
+         [](EmulatorOptions& o) {
+             o.frameskip = 4, o.frameskipEnabled = 1, o.autoFrameskip = 1, o.sampleFreq = 22050;
+             o.scaleX = 2, o.scaleXText = "2", o.scaleY = 0.5, o.scaleYText = "0.5";
+             o.effect = 2, o.artwork = 1, o.backdrop = 0, o.overlay = 0, o.bezel = 0;
+         },
+         {{0, 10}, {1, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}, {8, 7}, {9, 8}, {10, 9}},
+         10},
+        {"keys regardless of case", "FullScreen 0\nAFS 1\n",
+         [](EmulatorOptions& o) { o.fullscreen = 0, o.autoFrameskip = 1; },
+         {{2, 1}, {0, 2}}, 2},
+        {"only the value 0 is false", "fullscreen no\nartwork off\nautoframeskip false\n"
+                                      "use_overlays 0\n",
+         [](EmulatorOptions& o) { o.artwork = 1, o.autoFrameskip = 1, o.overlay = 0; },
+         {{2, 1}, {7, 2}, {0, 3}, {9, 4}}, 4},
+        {"afs 0 as line 3", "# my settings\nsamplefreq 8000\nafs 0\n",
+         [](EmulatorOptions& o) { o.sampleFreq = 8000; }, {{3, 2}, {0, 3}}, 3},
+        {"frameskip 0", "frameskip 0\n", [](EmulatorOptions& o) { o.frameskip = 0; },
+         {{1, 1}}, 1},
+        {"a negative frameskip is stored as read", "fs -2\n",
+         [](EmulatorOptions& o) { o.frameskip = -2; }, {{1, 1}}, 1},
+        {"frameskip beyond the gadget's range", "frameskip 20\n",
+         [](EmulatorOptions& o) { o.frameskip = 20, o.frameskipEnabled = 1; }, {{1, 1}}, 1},
+        {"scale no number, scale too big", "ws abc\nhs 10\n",
+         [](EmulatorOptions& o) {
+             o.scaleX = 0.1, o.scaleXText = "0.1", o.scaleY = 8, o.scaleYText = "8";
+         },
+         {{4, 1}, {5, 2}}, 2},
+        {"scale nan and inf", "ws nan\nhs inf\n",
+         [](EmulatorOptions& o) {
+             o.scaleX = 0.1, o.scaleXText = "0.1", o.scaleY = 8, o.scaleYText = "8";
+         },
+         {{4, 1}, {5, 2}}, 2},
+        {"scale text, scale too small", "widthscale 1.2\nheightscale 0.01\n",
+         [](EmulatorOptions& o) {
+             o.scaleX = 1.2, o.scaleXText = "1.19999999", o.scaleY = 0.1, o.scaleYText = "0.1";
+         },
+         {{4, 1}, {5, 2}}, 2},
+        {"a trailing comment word: no pair", "frameskip 5 # fast\n", [](EmulatorOptions&) {},
+         {}, 1},
+        {"blanks around key and value", " \t fullscreen \t 0 \t\n",
+         [](EmulatorOptions& o) { o.fullscreen = 0; }, {{2, 1}}, 1},
+        {"a key without value", "fullscreen\nfullscreen   \n\t\n", [](EmulatorOptions&) {}, {},
+         3},
+        {"CR LF line ends", "fs 2\r\n\r\nsf 8000\r\n",
+         [](EmulatorOptions& o) { o.frameskip = 2, o.frameskipEnabled = 1, o.sampleFreq = 8000; },
+         {{1, 1}, {3, 2}}, 2},
+        {"CR line ends, no line end at the end", "fs 2\rsf 8000",
+         [](EmulatorOptions& o) { o.frameskip = 2, o.frameskipEnabled = 1, o.sampleFreq = 8000; },
+         {{1, 1}, {3, 2}}, 2},
+        {"empty lines count for nothing", "\n\nfs 2\n\n\nsf 8000\n\n",
+         [](EmulatorOptions& o) { o.frameskip = 2, o.frameskipEnabled = 1, o.sampleFreq = 8000; },
+         {{1, 1}, {3, 2}}, 2},
+        {"the same option twice: the later wins",
+         "# a\nfs 2\nx 1\nx 2\nx 3\nx 4\nx 5\nx 6\nframeskip 7\n",
+         [](EmulatorOptions& o) { o.frameskip = 7, o.frameskipEnabled = 1; }, {{1, 9}}, 9},
+        {"frameskip then autoframeskip: both on", "frameskip 3\nautoframeskip 1\n",
+         [](EmulatorOptions& o) { o.frameskip = 3, o.frameskipEnabled = 1, o.autoFrameskip = 1; },
+         {{1, 1}, {0, 2}}, 2},
+        {"autoframeskip then frameskip: frameskip wins", "autoframeskip 1\nframeskip 2\n",
+         [](EmulatorOptions& o) { o.frameskip = 2, o.frameskipEnabled = 1; },
+         {{0, 1}, {1, 2}}, 2},
+        {"effect beyond the labels", "effect 12\n", [](EmulatorOptions& o) { o.effect = 12; },
+         {{6, 1}}, 1},
+        {"integers by atoi", "samplefreq 22k\nef x\n",
+         [](EmulatorOptions& o) { o.sampleFreq = 22; }, {{3, 1}, {6, 2}}, 2},
+        {"keys that match nothing", "# fullscreen\n#fullscreen 0\nvideomode 2\n",
+         [](EmulatorOptions&) {}, {}, 3},
+        {"an empty file", "", [](EmulatorOptions&) {}, {}, 0},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        context->options = startOptions();
+        read(c.bytes);
+        EmulatorOptions expected = startOptions();
+        c.change(expected);
+        EXPECT_EQ(describe(context->options), describe(expected));
+        KeyLineIndex expectedIndex;
+        for (const auto& [slot, line] : c.lineOfSlot)
+            expectedIndex.lineOf[static_cast<std::size_t>(slot)] = line;
+        EXPECT_EQ(describe(context->globalRcKeys), describe(expectedIndex));
+        EXPECT_EQ(lineCount(context->globalRcLines), c.lines);
+        EXPECT_TRUE(messages.empty()) << messages.front();
+    }
+}
+
+TEST_F(RcReaderTest, LinesAreKeptVerbatim) {
+    read("# comment\r\n  fullscreen\t0  \r\nvideo caf\xe9\n\nlast");
+    EXPECT_EQ(context->globalRcLines.lines,
+              (std::vector<std::string>{"# comment", "  fullscreen\t0  ", "video caf\xe9", "last"}));
+}
+
+// A file that is not there is the usual case of a game without settings.
+TEST_F(RcReaderTest, MissingFileEmptiesListAndKeepsValues) {
+    for (const bool assignSet : {true, false}) {
+        SCOPED_TRACE(assignSet ? "MAME: set" : "MAME: unset");
+        setAssign("MAME", mame.string());
+        read("fs 3\nws 2\n");
+        context->options.fullscreen = 0;
+        const std::string before = describe(context->options);
+        if (!assignSet) setAssign("MAME", "");
+        readRcFile(*context, context->globalRcLines, context->globalRcKeys, "MAME:nothere");
+        EXPECT_EQ(lineCount(context->globalRcLines), 0);
+        EXPECT_EQ(describe(context->globalRcKeys), "0,0,0,0,0,0,0,0,0,0,0");
+        EXPECT_EQ(describe(context->options), before);
+        EXPECT_TRUE(messages.empty());
+    }
+}
+
+TEST_F(RcReaderTest, FileThatCannotBeReadIsReported) {
+    read("fs 3\n");
+    std::filesystem::create_directory(mame / "rcdir");
+    readRcFile(*context, context->globalRcLines, context->globalRcKeys, "MAME:rcdir");
+    EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not examine prefs file"});
+    EXPECT_EQ(lineCount(context->globalRcLines), 0);
+    EXPECT_EQ(describe(context->globalRcKeys), "0,0,0,0,0,0,0,0,0,0,0");
+}
+
+// Gadget changes as the hooks see them: "name.Attr=value", "name=text"
+// for a text field, "draw name" for a redraw.
+class GadgetOrderTest : public RcReaderTest {
+  protected:
+    void SetUp() override {
+        RcReaderTest::SetUp();
+        std::uintptr_t fake = 0x1000;
+        for (auto& [field, name] : gadgets) {
+            (*context).*field = reinterpret_cast<QWidget*>(fake += 0x10);
+            names[(*context).*field] = name;
+        }
+        context->window = reinterpret_cast<QWidget*>(std::uintptr_t{0x10});
+        context->ui.setGadgetAttr = [this](QWidget* g, GadgetAttr attr, long value) {
+            static const char* attrs[] = {"Selected", "Disabled", "Number", "ChooserSelected"};
+            events.push_back(names.at(g) + "." + attrs[static_cast<int>(attr)] + "=" +
+                             std::to_string(value));
+        };
+        context->ui.setGadgetText = [this](QWidget* g, const std::string& text) {
+            events.push_back(names.at(g) + "=" + text);
+        };
+        context->ui.refreshGadget = [this](QWidget* g) { events.push_back("draw " + names.at(g)); };
+    }
+
+    const std::pair<QWidget* AppContext::*, std::string> gadgets[13] = {
+        {&AppContext::autoFrameskipCheckbox, "afsBox"}, {&AppContext::frameskipGroup, "fsGroup"},
+        {&AppContext::frameskipInteger, "fsInt"},       {&AppContext::frameskipCheckbox, "fsBox"},
+        {&AppContext::fullscreenCheckbox, "fullBox"},   {&AppContext::sampleFreqInteger, "sfInt"},
+        {&AppContext::scaleXField, "wsField"},          {&AppContext::scaleYField, "hsField"},
+        {&AppContext::effectChooser, "efChooser"},      {&AppContext::artworkCheckbox, "artBox"},
+        {&AppContext::backdropCheckbox, "bdBox"},       {&AppContext::overlayCheckbox, "ovBox"},
+        {&AppContext::bezelCheckbox, "bzBox"},
+    };
+    std::map<QWidget*, std::string> names;
+    std::vector<std::string> events;
+};
+
+TEST_F(GadgetOrderTest, EachLineChangesItsGadgetsInOrder) {
+    const std::pair<std::string_view, std::vector<std::string>> cases[] = {
+        {"afs 1\n",
+         {"afsBox.Selected=1", "draw afsBox", "fsGroup.Disabled=1", "draw fsGroup",
+          "fsInt.Disabled=1", "draw fsInt"}},
+        {"fs 3\n",
+         {"fsGroup.Disabled=0", "draw fsGroup", "fsInt.Disabled=0", "fsBox.Selected=1",
+          "draw fsBox", "fsInt.Number=3", "draw fsInt", "afsBox.Disabled=1", "draw afsBox"}},
+        {"fs 3\nafs 0\n",
+         {"fsGroup.Disabled=0", "draw fsGroup", "fsInt.Disabled=0", "fsBox.Selected=1",
+          "draw fsBox", "fsInt.Number=3", "draw fsInt", "afsBox.Disabled=1", "draw afsBox",
+          "afsBox.Selected=0", "draw afsBox", "fsGroup.Disabled=0", "draw fsGroup",
+          "fsInt.Disabled=0", "draw fsInt"}},
+        // The integer field keeps its number when the value is 0 or below.
+        {"afs 1\nfs 0\n",
+         {"afsBox.Selected=1", "draw afsBox", "fsGroup.Disabled=1", "draw fsGroup",
+          "fsInt.Disabled=1", "draw fsInt", "fsBox.Selected=0", "fsInt.Disabled=1",
+          "draw fsInt", "fsBox.Disabled=1", "draw fsBox", "afsBox.Disabled=0", "draw afsBox"}},
+        {"fullscreen 0\nsf 8000\n",
+         {"fullBox.Selected=0", "draw fullBox", "sfInt.Number=8000", "draw sfInt"}},
+        {"ws 10\nhs 0.5\n", {"wsField=8", "draw wsField", "hsField=0.5", "draw hsField"}},
+        {"ef 12\n", {"efChooser.ChooserSelected=12", "draw efChooser"}},
+        {"art 1\n",
+         {"artBox.Selected=1", "draw artBox", "bdBox.Disabled=0", "draw bdBox", "ovBox.Disabled=0",
+          "draw ovBox", "bzBox.Disabled=0", "draw bzBox"}},
+        {"use_backdrops 0\noverlay 0\nbezel 1\n",
+         {"bdBox.Selected=0", "draw bdBox", "ovBox.Selected=0", "draw ovBox", "bzBox.Selected=1",
+          "draw bzBox"}},
+        {"frameskip 5 # fast\n# fullscreen\n", {}},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        SCOPED_TRACE(bytes);
+        context->options = startOptions();
+        events.clear();
+        read(bytes);
+        EXPECT_EQ(events, expected);
+    }
+}
+
+TEST_F(GadgetOrderTest, BeforeTheWindowOpensOnlyValuesChange) {
+    context->window = nullptr;
+    read("afs 1\nfs 3\nfullscreen 0\nsf 8000\nws 2\nhs 3\nef 1\nart 1\nbackdrop 0\n");
+    EXPECT_TRUE(events.empty());
+    EXPECT_EQ(describe(context->options), "afs=0 fs=3 fsOn=1 full=0 sf=8000 ws=2/2 hs=3/3 ef=1 "
+                                          "art=1 bd=0 ov=1 bz=1");
+}
+
+} // namespace

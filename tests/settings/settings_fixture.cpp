@@ -1,0 +1,97 @@
+// Helpers shared by the settings tests.
+#include "settings_fixture.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "catalogue/game_list.h"
+#include "catalogue/rom_list.h"
+#include "host/assigns.h"
+#include "settings/number_format.h"
+
+void writeFile(const std::filesystem::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.good()) << path;
+}
+
+std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string describe(const EmulatorOptions& o) {
+    std::ostringstream text;
+    text << "afs=" << o.autoFrameskip << " fs=" << o.frameskip << " fsOn=" << o.frameskipEnabled
+         << " full=" << o.fullscreen << " sf=" << o.sampleFreq << " ws=" << o.scaleX << "/"
+         << o.scaleXText << " hs=" << o.scaleY << "/" << o.scaleYText << " ef=" << o.effect
+         << " art=" << o.artwork << " bd=" << o.backdrop << " ov=" << o.overlay
+         << " bz=" << o.bezel;
+    return text.str();
+}
+
+std::string describe(const KeyLineIndex& index) {
+    std::string text;
+    for (std::int32_t n : index.lineOf) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(n);
+    }
+    return text;
+}
+
+void SettingsTest::SetUp() {
+    char pattern[] = "/tmp/joylark-settings-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root = pattern;
+    mame = root / "mame";
+    std::filesystem::create_directories(mame);
+    setAssign("MAME", mame.string());
+    FeedbackSink sink;
+    sink.showMessage = [this](std::string_view m) { messages.emplace_back(m); };
+    sink.openStatus = [](std::string_view) -> void* { return nullptr; };
+    sink.closeStatus = [](void*) {};
+    previousSink = setFeedbackSink(sink);
+    context->options = startOptions();
+    context->selectedExecutable = ExecutableMame;
+    context->currentList = &context->availableList;
+}
+
+void SettingsTest::TearDown() {
+    setFeedbackSink(previousSink);
+    setAssign("MAME", "");
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+}
+
+EmulatorOptions SettingsTest::startOptions() {
+    EmulatorOptions options;
+    options.scaleXText = formatScale(options.scaleX);
+    options.scaleYText = formatScale(options.scaleY);
+    return options;
+}
+
+void SettingsTest::addGames(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        const GameEntry& entry =
+            appendGameEntry(context->romSets, name, "The game " + name, "MAME:roms");
+        auto row = std::make_unique<RomListNode>();
+        row->entry = &entry;
+        row->sortKey = entry.description;
+        insertSorted(context->availableList, std::move(row));
+    }
+    context->availableSelection = context->availableList.first();
+    context->selectedNode = context->availableSelection;
+}
+
+void SettingsTest::addRowTo(RowList& list, std::string_view name) {
+    const GameEntry* entry = findGameByName(context->romSets, name);
+    ASSERT_NE(entry, nullptr) << name;
+    auto row = std::make_unique<RomListNode>();
+    row->entry = entry;
+    row->sortKey = entry->description;
+    insertSorted(list, std::move(row));
+}

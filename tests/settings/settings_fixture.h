@@ -1,0 +1,45 @@
+// Helpers for the settings tests: a scratch directory that is MAME:,
+// captured messages, and a record with a few ROM sets and their rows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app_context.h"
+#include "host/assigns.h"
+#include "host/feedback.h"
+
+void writeFile(const std::filesystem::path& path, std::string_view bytes);
+std::string readFile(const std::filesystem::path& path);
+
+// The option values as one line, for comparing whole states.
+std::string describe(const EmulatorOptions& options);
+// The eleven line numbers of an index, joined by commas.
+std::string describe(const KeyLineIndex& index);
+
+class SettingsTest : public testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Options as start-up leaves them, with their scale texts.
+    static EmulatorOptions startOptions();
+    // Adds ROM sets to romSets with one row each in availableList; the
+    // first row is selected.
+    void addGames(const std::vector<std::string>& names);
+    // A row of the named game in another list, as a category move leaves it.
+    void addRowTo(RowList& list, std::string_view name);
+
+    std::unique_ptr<AppContext> context = std::make_unique<AppContext>();
+    std::filesystem::path root;
+    std::filesystem::path mame;
+    std::vector<std::string> messages;
+
+  private:
+    FeedbackSink previousSink;
+};
