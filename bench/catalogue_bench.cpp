@@ -31,21 +31,27 @@ constexpr std::size_t header = alignof(std::max_align_t);
 
 void* counted(std::size_t size) {
     void* block = std::malloc(size + header);
-    if (!block) throw std::bad_alloc();
+    if (!block)
+        throw std::bad_alloc();
     *static_cast<std::size_t*>(block) = size;
     liveBytes += size;
     return static_cast<char*>(block) + header;
 }
 void release(void* p) noexcept {
-    if (!p) return;
+    if (!p)
+        return;
     void* block = static_cast<char*>(p) - header;
     liveBytes -= *static_cast<std::size_t*>(block);
     std::free(block);
 }
 } // namespace
 
-void* operator new(std::size_t size) { return counted(size); }
-void* operator new[](std::size_t size) { return counted(size); }
+void* operator new(std::size_t size) {
+    return counted(size);
+}
+void* operator new[](std::size_t size) {
+    return counted(size);
+}
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
         return counted(size);
@@ -56,12 +62,24 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
     return operator new(size, tag);
 }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete(void* p) noexcept {
+    release(p);
+}
+void operator delete[](void* p) noexcept {
+    release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    release(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    release(p);
+}
 
 namespace {
 
@@ -82,10 +100,11 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
 // A listing as a current emulator writes it: a header line, then names
 // padded to 18 columns and the description in quotes.
 void makeGamelist(std::mt19937& random) {
-    const char* words[] = {"Super", "Pac", "Man", "Galaxian", "Street", "Fighter", "II",
-                           "Turbo", "World", "Cup", "(Japan)", "(US, rev. B)", "Deluxe",
-                           "Caf\xc3\xa9", "Bl\xe9", "Championship", "Edition", "'98",
-                           "Dragon", "Ninja", "bootleg", "set 2", "[hack]", "Plus"};
+    const char* words[] = {"Super",        "Pac",          "Man",    "Galaxian",    "Street",
+                           "Fighter",      "II",           "Turbo",  "World",       "Cup",
+                           "(Japan)",      "(US, rev. B)", "Deluxe", "Caf\xc3\xa9", "Bl\xe9",
+                           "Championship", "Edition",      "'98",    "Dragon",      "Ninja",
+                           "bootleg",      "set 2",        "[hack]", "Plus"};
     const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     std::unordered_set<std::string> used;
     std::vector<std::string> descriptions;
@@ -93,8 +112,10 @@ void makeGamelist(std::mt19937& random) {
     while (static_cast<int>(setNames.size()) < gameCount) {
         std::string name;
         const int length = 3 + static_cast<int>(random() % 14);
-        for (int i = 0; i < length; ++i) name += alphabet[random() % 36];
-        if (!used.insert(name).second) continue;
+        for (int i = 0; i < length; ++i)
+            name += alphabet[random() % 36];
+        if (!used.insert(name).second)
+            continue;
 
         std::string description;
         if (!descriptions.empty() && random() % 20 == 0) {
@@ -102,7 +123,8 @@ void makeGamelist(std::mt19937& random) {
         } else {
             const std::size_t wanted = 20 + random() % (random() % 4 == 0 ? 41 : 26);
             while (description.size() < wanted) {
-                if (!description.empty()) description += ' ';
+                if (!description.empty())
+                    description += ' ';
                 description += words[random() % std::size(words)];
             }
             description.resize(wanted);
@@ -143,13 +165,17 @@ void makeRomLists() {
         const std::string& set = setNames[(k * 4 + 1) % gameCount];
         if (k < 2000) {
             sections[0].push_back(set);
-            if (k % 4 == 1) sections[2].push_back(set);
-            if (k % 4 == 2) sections[4].push_back(set);
-            if (k % 4 == 3) sections[6].push_back(set);
+            if (k % 4 == 1)
+                sections[2].push_back(set);
+            if (k % 4 == 2)
+                sections[4].push_back(set);
+            if (k % 4 == 3)
+                sections[6].push_back(set);
             sections[7].push_back(set);
         } else if (k < 5000) {
             sections[1].push_back(set);
-            if (k % 2) sections[3].push_back(set);
+            if (k % 2)
+                sections[3].push_back(set);
         } else if (k < 8000) {
             sections[3].push_back(set);
         } else {
@@ -160,7 +186,8 @@ void makeRomLists() {
     for (int s = 0; s < 8; ++s) {
         text += romListHeaders[s];
         text += '\n';
-        for (const std::string& set : sections[s]) text += set + '\n';
+        for (const std::string& set : sections[s])
+            text += set + '\n';
     }
     writeFile(root / "mame" / "romlists", text);
 }
@@ -182,7 +209,8 @@ void restoreScannedRows(AppContext& context, const std::vector<RomListNode>& sca
 
 void setUp() {
     char pattern[] = "/tmp/joylark-bench-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
+    if (!mkdtemp(pattern))
+        std::abort();
     root = pattern;
     std::filesystem::create_directories(root / "mame");
     setAssign("MAME", (root / "mame").string());
@@ -202,19 +230,25 @@ void setUp() {
 }
 
 // A set in the given state, for the moves.
-const std::string& setAt(int k) { return setNames[(k * 4 + 1) % gameCount]; }
-const std::string& plainSet() { return setNames[2]; } // in no category
+const std::string& setAt(int k) {
+    return setNames[(k * 4 + 1) % gameCount];
+}
+const std::string& plainSet() {
+    return setNames[2];
+} // in no category
 
 void select(AppContext& context, int view, const std::string& name) {
     showView(context, view);
     context.selectedNode = findRowByName(context, *context.currentList, name);
     selectionOfView(context, view) = context.selectedNode;
-    if (!context.selectedNode) std::abort();
+    if (!context.selectedNode)
+        std::abort();
 }
 
 void BM_readGameList(benchmark::State& state) {
     GameList catalogue;
-    for (auto _ : state) benchmark::DoNotOptimize(readGameList(catalogue));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readGameList(catalogue));
 
     // Memory held: what a fresh catalogue keeps once the file is read.
     clearGameList(catalogue);
@@ -258,7 +292,8 @@ void BM_readRomLists(benchmark::State& state) {
     readGameList(context.catalogue);
     scanRomDirectory(context.romSets, context, "MAME:roms");
     std::vector<RomListNode> scannedRows;
-    for (const auto& row : context.availableList.rows) scannedRows.push_back(*row);
+    for (const auto& row : context.availableList.rows)
+        scannedRows.push_back(*row);
     for (auto _ : state) {
         state.PauseTiming();
         restoreScannedRows(context, scannedRows);
@@ -271,12 +306,14 @@ void BM_readRomLists(benchmark::State& state) {
 BENCHMARK(BM_readRomLists)->Unit(benchmark::kMillisecond);
 
 void BM_writeRomLists(benchmark::State& state) {
-    for (auto _ : state) writeRomLists(*started);
+    for (auto _ : state)
+        writeRomLists(*started);
 }
 BENCHMARK(BM_writeRomLists)->Unit(benchmark::kMillisecond);
 
 void BM_formatRomLists(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(formatRomLists(*started));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(formatRomLists(*started));
 }
 BENCHMARK(BM_formatRomLists)->Unit(benchmark::kMillisecond);
 
@@ -370,7 +407,8 @@ BENCHMARK(BM_setMark)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     setUp();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

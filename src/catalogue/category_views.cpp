@@ -63,7 +63,8 @@ void showView(AppContext& context, int view) {
 }
 
 MoveResult preferGame(AppContext& context) {
-    if (!context.selectedNode) return MoveResult::Done;
+    if (!context.selectedNode)
+        return MoveResult::Done;
     addToCategory(context, context.preferredList, context.hiddenPreferredList,
                   context.preferredSelection, Mark::Preferred);
     showView(context, ViewPreferred);
@@ -71,10 +72,11 @@ MoveResult preferGame(AppContext& context) {
 }
 
 MoveResult markGameWorking(AppContext& context) {
-    if (!context.selectedNode) return MoveResult::Done;
+    if (!context.selectedNode)
+        return MoveResult::Done;
     const GameEntry* game = context.selectedNode->entry;
-    addToCategory(context, context.workingList, context.hiddenWorkingList,
-                  context.workingSelection, Mark::Working);
+    addToCategory(context, context.workingList, context.hiddenWorkingList, context.workingSelection,
+                  Mark::Working);
     leaveCategory(game, context.nonWorkingList, context.hiddenNonWorkingList,
                   context.nonWorkingSelection);
     showView(context, ViewWorking);
@@ -82,18 +84,19 @@ MoveResult markGameWorking(AppContext& context) {
 }
 
 MoveResult markGameNonWorking(AppContext& context) {
-    if (!context.selectedNode) return MoveResult::Done;
+    if (!context.selectedNode)
+        return MoveResult::Done;
     const GameEntry* game = context.selectedNode->entry;
     addToCategory(context, context.nonWorkingList, context.hiddenNonWorkingList,
                   context.nonWorkingSelection, Mark::NonWorking);
-    leaveCategory(game, context.workingList, context.hiddenWorkingList,
-                  context.workingSelection);
+    leaveCategory(game, context.workingList, context.hiddenWorkingList, context.workingSelection);
     showView(context, ViewNonWorking);
     return MoveResult::Done;
 }
 
 MoveResult hideGame(AppContext& context) {
-    if (!context.selectedNode) return MoveResult::Done;
+    if (!context.selectedNode)
+        return MoveResult::Done;
     // The selected row is released below; a plain copy keeps its entry and
     // cells at hand. All rows of a set carry the same marks, so the hidden
     // rows made from it carry the marks the game had.
@@ -106,24 +109,28 @@ MoveResult hideGame(AppContext& context) {
 
     for (const ListPair& pair : hiddenPairs(context)) {
         RomListNode* row = findRowOfGame(*pair.shown, game);
-        if (!row) continue;
+        if (!row)
+            continue;
         removeRow(*pair.shown, row);
         *pair.selection = pair.shown->first();
-        if (!findRowOfGame(*pair.hidden, game)) insertCopy(*pair.hidden, game);
+        if (!findRowOfGame(*pair.hidden, game))
+            insertCopy(*pair.hidden, game);
     }
     showView(context, ViewHidden);
     return MoveResult::Done;
 }
 
 MoveResult deleteGameFromView(AppContext& context) {
-    if (!context.selectedNode || !context.currentList) return MoveResult::Done;
+    if (!context.selectedNode || !context.currentList)
+        return MoveResult::Done;
     const int view = currentView(context);
     RowList& list = *context.currentList;
     const RomListNode game = *context.selectedNode;
 
     // The row after the removed one is selected, or else the new last row.
     const std::size_t at = positionOfRow(list, context.selectedNode);
-    if (at == list.size()) return MoveResult::Done; // not a row of this view
+    if (at == list.size())
+        return MoveResult::Done; // not a row of this view
     list.rows.erase(list.rows.begin() + static_cast<std::ptrdiff_t>(at));
     RomListNode* next = at < list.size() ? list.rows[at].get() : list.last();
 
@@ -131,21 +138,31 @@ MoveResult deleteGameFromView(AppContext& context) {
         // Un-hide: back into exactly the lists the game had left.
         for (const ListPair& pair : hiddenPairs(context)) {
             RomListNode* row = findRowOfGame(*pair.hidden, game);
-            if (!row) continue;
+            if (!row)
+                continue;
             removeRow(*pair.hidden, row);
-            if (findRowOfGame(*pair.shown, game)) continue;
+            if (findRowOfGame(*pair.shown, game))
+                continue;
             RomListNode* back = insertCopy(*pair.shown, game);
-            if (!*pair.selection) *pair.selection = back;
+            if (!*pair.selection)
+                *pair.selection = back;
         }
     }
     context.selectedNode = next;
     selectionOfView(context, view) = next;
 
     switch (view) {
-    case ViewPreferred: setMarkOfEntry(context, game.entry, Mark::Preferred, false); break;
-    case ViewWorking: setMarkOfEntry(context, game.entry, Mark::Working, false); break;
-    case ViewNonWorking: setMarkOfEntry(context, game.entry, Mark::NonWorking, false); break;
-    default: break;
+    case ViewPreferred:
+        setMarkOfEntry(context, game.entry, Mark::Preferred, false);
+        break;
+    case ViewWorking:
+        setMarkOfEntry(context, game.entry, Mark::Working, false);
+        break;
+    case ViewNonWorking:
+        setMarkOfEntry(context, game.entry, Mark::NonWorking, false);
+        break;
+    default:
+        break;
     }
     return MoveResult::Done;
 }

@@ -38,7 +38,8 @@ struct GameList::Store {
     std::vector<std::uint32_t> nextSameName;
 
     std::string_view copyText(std::string_view text) {
-        if (text.empty()) return {};
+        if (text.empty())
+            return {};
         if (text.size() > blockSize) {
             blocks.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
             std::memcpy(blocks.back().get(), text.data(), text.size());
@@ -59,7 +60,9 @@ struct GameList::Store {
 
 namespace {
 
-std::uint32_t slotHash(std::size_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+std::uint32_t slotHash(std::size_t hash) {
+    return static_cast<std::uint32_t>(hash >> 32);
+}
 
 // The slot that holds the name, or the empty slot where it would go.
 std::size_t probe(const GameList& list, std::string_view name, std::size_t hash) {
@@ -79,19 +82,23 @@ void growIndex(GameList& list) {
     store.slots.assign(old.empty() ? 1024 : old.size() * 2, NameSlot{});
     const std::size_t mask = store.slots.size() - 1;
     for (const NameSlot& slot : old) {
-        if (slot.first == noEntry) continue;
+        if (slot.first == noEntry)
+            continue;
         // Names in the old table are distinct: the first free slot will do.
         std::size_t i = hashText(list.entries[slot.first].name) & mask;
-        while (store.slots[i].first != noEntry) i = (i + 1) & mask;
+        while (store.slots[i].first != noEntry)
+            i = (i + 1) & mask;
         store.slots[i] = slot;
     }
 }
 
 const GameEntry& append(GameList& list, std::string_view name, std::string_view description,
                         std::string_view romDirectory, bool hasRomDirectory) {
-    if (!list.store) list.store = std::make_unique<GameList::Store>(); // moved from
+    if (!list.store)
+        list.store = std::make_unique<GameList::Store>(); // moved from
     GameList::Store& store = *list.store;
-    if ((store.usedSlots + 1) * 2 > store.slots.size()) growIndex(list);
+    if ((store.usedSlots + 1) * 2 > store.slots.size())
+        growIndex(list);
     // Room first, growing geometrically, so that the links below cannot fail.
     if (store.nextSameName.size() == store.nextSameName.capacity())
         store.nextSameName.reserve(std::max<std::size_t>(1024, 2 * store.nextSameName.size()));
@@ -142,14 +149,16 @@ const GameEntry& appendGameEntry(GameList& list, std::string_view name,
 }
 
 const GameEntry* findGameByName(const GameList& list, std::string_view name) {
-    if (!list.store || list.store->slots.empty()) return nullptr;
+    if (!list.store || list.store->slots.empty())
+        return nullptr;
     const NameSlot& slot = list.store->slots[probe(list, name, hashText(name))];
     return slot.first == noEntry ? nullptr : &list.entries[slot.first];
 }
 
 std::vector<const GameEntry*> findGamesByName(const GameList& list, std::string_view name) {
     std::vector<const GameEntry*> found;
-    if (!list.store || list.store->slots.empty()) return found;
+    if (!list.store || list.store->slots.empty())
+        return found;
     const NameSlot& slot = list.store->slots[probe(list, name, hashText(name))];
     for (std::uint32_t i = slot.first; i != noEntry; i = list.store->nextSameName[i])
         found.push_back(&list.entries[i]);

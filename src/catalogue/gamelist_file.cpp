@@ -17,8 +17,12 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-bool isLineEnd(char c) { return c == '\n' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isLineEnd(char c) {
+    return c == '\n' || c == '\r';
+}
 
 } // namespace
 
@@ -32,26 +36,36 @@ bool parseGameList(GameList& catalogue, std::string_view bytes) {
         for (;;) {
             // A
             const std::size_t s = p;
-            while (p < size && !isBlank(bytes[p]) && !isLineEnd(bytes[p])) ++p;
-            if (p == size) return true; // a last word alone is ignored
+            while (p < size && !isBlank(bytes[p]) && !isLineEnd(bytes[p]))
+                ++p;
+            if (p == size)
+                return true; // a last word alone is ignored
             if (isBlank(bytes[p]) && p > s) {
                 const std::string_view name = bytes.substr(s, p - s);
                 // B
-                while (p < size && isBlank(bytes[p])) ++p;
-                if (p == size) return true;
+                while (p < size && isBlank(bytes[p]))
+                    ++p;
+                if (p == size)
+                    return true;
                 if (bytes[p] == '"') {
                     ++p;
-                    if (p == size) return true;
+                    if (p == size)
+                        return true;
                     const std::size_t d = p;
-                    while (p < size && bytes[p] != '"' && !isLineEnd(bytes[p])) ++p;
-                    if (p == size) return true; // cut before its closing quote
-                    if (bytes[p] == '"') appendGameEntry(catalogue, name, bytes.substr(d, p - d));
+                    while (p < size && bytes[p] != '"' && !isLineEnd(bytes[p]))
+                        ++p;
+                    if (p == size)
+                        return true; // cut before its closing quote
+                    if (bytes[p] == '"')
+                        appendGameEntry(catalogue, name, bytes.substr(d, p - d));
                 }
             }
             // S
-            while (p < size && !isLineEnd(bytes[p])) ++p;
+            while (p < size && !isLineEnd(bytes[p]))
+                ++p;
             ++p;
-            if (p >= size) return true;
+            if (p >= size)
+                return true;
         }
     } catch (const std::bad_alloc&) {
         return false;
@@ -61,7 +75,8 @@ bool parseGameList(GameList& catalogue, std::string_view bytes) {
 bool readGameList(GameList& catalogue) {
     clearGameList(catalogue);
     for (const char* path : {"PROGDIR:gamelist", "MAME:gamelist", "gamelist"}) {
-        if (!canOpenForReading(path)) continue;
+        if (!canOpenForReading(path))
+            continue;
         // The first file that opens is the one read, whatever happens next.
         try {
             const std::optional<std::string> bytes = readWholeFile(path);
@@ -74,11 +89,13 @@ bool readGameList(GameList& catalogue) {
 }
 
 bool createGameListFile(AppContext& context) {
-    if (!lockPath("MAME:")) return false;
+    if (!lockPath("MAME:"))
+        return false;
     const std::optional<std::string> mameDirectory = resolvePath("MAME:");
     const std::optional<std::string> program = resolvePath("MAME:xMAME.SDL");
     const std::optional<std::string> gamelist = resolvePath("MAME:gamelist");
-    if (!mameDirectory || !program || !gamelist) return false;
+    if (!mameDirectory || !program || !gamelist)
+        return false;
 
     StatusWindow status("Please wait while creating game list file");
 
@@ -94,7 +111,9 @@ bool createGameListFile(AppContext& context) {
     std::error_code error;
     const auto written = std::filesystem::file_size(temporary, error);
     const bool complete = result.started && result.exitedNormally && !error && written > 0;
-    if (complete) std::filesystem::rename(temporary, *gamelist, error);
-    if (!complete || error) std::filesystem::remove(temporary, error);
+    if (complete)
+        std::filesystem::rename(temporary, *gamelist, error);
+    if (!complete || error)
+        std::filesystem::remove(temporary, error);
     return true;
 }

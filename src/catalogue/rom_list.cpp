@@ -23,7 +23,8 @@ template <class Match>
 Rows::const_iterator findAmongEqual(const RowList& list, Rows::const_iterator it,
                                     std::string_view key, Match match) {
     for (; it != list.rows.end() && compareText((*it)->sortKey, key) == 0; ++it)
-        if (match(**it)) return it;
+        if (match(**it))
+            return it;
     return list.rows.end();
 }
 
@@ -52,15 +53,18 @@ std::uint64_t keyPrefix(std::string_view key, std::size_t from) {
     std::uint64_t prefix = 0;
     for (std::size_t i = from; i < from + 8; ++i) {
         unsigned char c = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
-        if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<unsigned char>(c - 'A' + 'a');
         prefix = (prefix << 8) | c;
     }
     return prefix;
 }
 
 bool keyedBelow(const KeyedRow& a, const KeyedRow& b) {
-    if (a.high != b.high) return a.high < b.high;
-    if (a.low != b.low) return a.low < b.low;
+    if (a.high != b.high)
+        return a.high < b.high;
+    if (a.low != b.low)
+        return a.low < b.low;
     return compareText(a.key, b.key) < 0;
 }
 
@@ -75,7 +79,8 @@ std::vector<KeyedRow> keyed(std::vector<std::unique_ptr<RomListNode>>& rows) {
 } // namespace
 
 void insertSortedAll(RowList& list, std::vector<std::unique_ptr<RomListNode>> rows) {
-    if (rows.empty()) return;
+    if (rows.empty())
+        return;
     // Inserting one by one puts each row before the equal keys already
     // there: reversed and then sorted stably, the rows come out in that
     // order, and the merge takes new rows before old ones on a tie.
@@ -96,14 +101,16 @@ void insertSortedAll(RowList& list, std::vector<std::unique_ptr<RomListNode>> ro
 }
 
 std::size_t positionOfRow(const RowList& list, const RomListNode* row) {
-    if (!row) return list.size();
+    if (!row)
+        return list.size();
     const auto it = findAmongEqual(list, firstNotBelow(list, row->sortKey), row->sortKey,
                                    [row](const RomListNode& r) { return &r == row; });
     return static_cast<std::size_t>(it - list.rows.begin());
 }
 
 RomListNode* findRowOfEntry(const RowList& list, const GameEntry* entry) {
-    if (!entry) return nullptr;
+    if (!entry)
+        return nullptr;
     // A row's key is its entry's description, so the entry's rows all
     // stand in the run of that key.
     const std::string_view key = entry->description;
@@ -122,5 +129,6 @@ std::unique_ptr<RomListNode> copyRow(const RomListNode& row) {
 
 void removeRow(RowList& list, RomListNode* row) {
     const std::size_t at = positionOfRow(list, row);
-    if (at < list.size()) list.rows.erase(list.rows.begin() + static_cast<std::ptrdiff_t>(at));
+    if (at < list.size())
+        list.rows.erase(list.rows.begin() + static_cast<std::ptrdiff_t>(at));
 }

@@ -10,7 +10,8 @@
 #include "host/files.h"
 
 std::optional<std::string_view> romSetName(std::string_view entryName, bool isDirectory) {
-    if (isDirectory) return entryName;
+    if (isDirectory)
+        return entryName;
     // The first dot, not the last: "a.b.zip" ends in ".b.zip".
     const std::size_t dot = entryName.find('.');
     if (dot == std::string_view::npos || !equalText(entryName.substr(dot), ".zip"))
@@ -22,9 +23,14 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
     // Messages carry the path as it is, appended, never read as a format.
     const std::string where(path);
     switch (examinePath(path)) {
-    case EntryKind::Missing: showMessage("Error: Could not open directory " + where); return false;
-    case EntryKind::File: showMessage("Error: " + where + " is no directory"); return false;
-    case EntryKind::Directory: break;
+    case EntryKind::Missing:
+        showMessage("Error: Could not open directory " + where);
+        return false;
+    case EntryKind::File:
+        showMessage("Error: " + where + " is no directory");
+        return false;
+    case EntryKind::Directory:
+        break;
     }
     const std::optional<std::vector<DirectoryEntry>> listing = listDirectory(path);
     if (!listing) {
@@ -38,7 +44,8 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
     std::unordered_set<std::string_view> rcNames;
     if (rcListing) {
         rcNames.reserve(rcListing->size());
-        for (const DirectoryEntry& e : *rcListing) rcNames.insert(e.name);
+        for (const DirectoryEntry& e : *rcListing)
+            rcNames.insert(e.name);
     }
 
     std::vector<std::unique_ptr<RomListNode>> rows;
@@ -49,7 +56,8 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
         std::string rcName;
         for (const DirectoryEntry& e : *listing) {
             const std::optional<std::string_view> set = romSetName(e.name, e.isDirectory);
-            if (!set) continue;
+            if (!set)
+                continue;
             memoryMessage = "Error: Out of memory!";
             rcName.assign(*set).append("rc");
             const bool ownSettings = rcNames.contains(rcName);
@@ -61,7 +69,8 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
             auto row = std::make_unique<RomListNode>();
             row->entry = &entry;
             row->sortKey = entry.description;
-            if (ownSettings) row->marks[2] = CellImage::PrefsSmall;
+            if (ownSettings)
+                row->marks[2] = CellImage::PrefsSmall;
             rows.push_back(std::move(row));
         }
     } catch (const std::bad_alloc&) {
@@ -73,7 +82,8 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
     try {
         insertSortedAll(context.availableList, std::move(rows));
     } catch (const std::bad_alloc&) {
-        if (whole) showMessage("Error: Not enough memory");
+        if (whole)
+            showMessage("Error: Not enough memory");
         whole = false;
     }
     return whole;

@@ -26,20 +26,29 @@ enum Section {
 
 template <class Context> auto& listOfSection(Context& context, int section) {
     switch (section) {
-    case Preferred: return context.preferredList;
-    case HiddenPreferred: return context.hiddenPreferredList;
-    case Working: return context.workingList;
-    case HiddenWorking: return context.hiddenWorkingList;
-    case NonWorking: return context.nonWorkingList;
-    case HiddenNonWorking: return context.hiddenNonWorkingList;
-    case Hidden: return context.hiddenList;
-    default: return context.hiddenRomsList;
+    case Preferred:
+        return context.preferredList;
+    case HiddenPreferred:
+        return context.hiddenPreferredList;
+    case Working:
+        return context.workingList;
+    case HiddenWorking:
+        return context.hiddenWorkingList;
+    case NonWorking:
+        return context.nonWorkingList;
+    case HiddenNonWorking:
+        return context.hiddenNonWorkingList;
+    case Hidden:
+        return context.hiddenList;
+    default:
+        return context.hiddenRomsList;
     }
 }
 
 int headerOf(std::string_view line) {
     for (int i = 0; i < 8; ++i)
-        if (equalText(line, romListHeaders[i])) return i;
+        if (equalText(line, romListHeaders[i]))
+            return i;
     return -1;
 }
 
@@ -49,7 +58,7 @@ constexpr std::uint32_t none = 0xffffffffu;
 // stands in availableList, and its first row in each category list.
 struct SetRows {
     const GameEntry* entry = nullptr;
-    std::uint32_t available = none; // position in the not yet compacted availableList
+    std::uint32_t available = none;  // position in the not yet compacted availableList
     std::uint32_t categories = none; // index into Parse::categoryRows
 };
 
@@ -66,7 +75,7 @@ struct SetRows {
 // - a row taken out of availableList is only flagged until the end, and
 //   the set's next row there, if any, takes its place in the lookups.
 class Parse {
-public:
+  public:
     explicit Parse(AppContext& context) : context_(context), rows_(context.availableList.rows) {
         // Every set looked up is in romSets or has a row: with more slots
         // than that the table always keeps a free slot.
@@ -74,7 +83,8 @@ public:
         for (int section = -1; section < 8; ++section)
             sets += section < 0 ? rows_.size() : listOfSection(context, section).size();
         std::size_t size = 64;
-        while (size <= sets) size *= 2;
+        while (size <= sets)
+            size *= 2;
         slots_.resize(size);
         removed_.assign(rows_.size(), false);
         // From the last row back, so that a set's first row is the one kept.
@@ -95,22 +105,31 @@ public:
             if (set.available != none && (!found || set.available < found->available))
                 found = &set;
         }
-        if (!found) return; // a set no longer on disk
+        if (!found)
+            return; // a set no longer on disk
         RomListNode* row = rows_[found->available].get();
         switch (section) {
         case Preferred:
-        case HiddenPreferred: mark(*found, 0, CellImage::PreferSmall); break;
+        case HiddenPreferred:
+            mark(*found, 0, CellImage::PreferSmall);
+            break;
         case Working:
-        case HiddenWorking: mark(*found, 1, CellImage::WorkingSmall); break;
+        case HiddenWorking:
+            mark(*found, 1, CellImage::WorkingSmall);
+            break;
         case NonWorking:
-        case HiddenNonWorking: mark(*found, 1, CellImage::BrokenSmall); break;
-        default: break;
+        case HiddenNonWorking:
+            mark(*found, 1, CellImage::BrokenSmall);
+            break;
+        default:
+            break;
         }
         // The copy is made after the mark so that it carries it.
         std::array<RomListNode*, 8>& categories = categoryRowsOf(found->entry);
         added_[section].push_back(copyRow(*row));
         categories[section] = added_[section].back().get();
-        if (section == Hidden) removeAvailable(*found);
+        if (section == Hidden)
+            removeAvailable(*found);
     }
 
     // Puts the collected changes into the lists. Runs after a failure too,
@@ -119,21 +138,24 @@ public:
         if (anyRemoved_) {
             std::size_t kept = 0;
             for (std::size_t i = 0; i < rows_.size(); ++i)
-                if (!removed_[i]) rows_[kept++] = std::move(rows_[i]);
+                if (!removed_[i])
+                    rows_[kept++] = std::move(rows_[i]);
             rows_.resize(kept);
         }
         for (int section = 0; section < 8; ++section)
             insertSortedAll(listOfSection(context_, section), std::move(added_[section]));
-        if (anyMarked_) uiRowsChanged(context_);
+        if (anyMarked_)
+            uiRowsChanged(context_);
     }
 
-private:
+  private:
     SetRows& slotOf(const GameEntry* entry) {
         const std::size_t mask = slots_.size() - 1;
         const std::uint64_t hash =
             (reinterpret_cast<std::uintptr_t>(entry) >> 3) * 0x9e3779b97f4a7c15ull;
         std::size_t i = (hash >> 32) & mask;
-        while (slots_[i].entry && slots_[i].entry != entry) i = (i + 1) & mask;
+        while (slots_[i].entry && slots_[i].entry != entry)
+            i = (i + 1) & mask;
         slots_[i].entry = entry;
         return slots_[i];
     }
@@ -149,18 +171,22 @@ private:
 
     // setMark on: the set's first row in each of the nine lists.
     void mark(SetRows& set, std::size_t column, CellImage image) {
-        if (set.available != none) rows_[set.available]->marks[column] = image;
+        if (set.available != none)
+            rows_[set.available]->marks[column] = image;
         if (set.categories != none)
             for (RomListNode* row : categoryRows_[set.categories])
-                if (row) row->marks[column] = image;
+                if (row)
+                    row->marks[column] = image;
         anyMarked_ = true;
     }
 
     void removeAvailable(SetRows& set) {
         const std::uint32_t at = set.available;
         RomListNode* row = rows_[at].get();
-        if (context_.availableSelection == row) context_.availableSelection = nullptr;
-        if (context_.selectedNode == row) context_.selectedNode = nullptr;
+        if (context_.availableSelection == row)
+            context_.availableSelection = nullptr;
+        if (context_.selectedNode == row)
+            context_.selectedNode = nullptr;
         removed_[at] = true;
         anyRemoved_ = true;
         // Another row of the set can only stand among the rows of its key.
@@ -208,25 +234,31 @@ void parseRomLists(AppContext& context, std::string_view bytes) {
     } catch (const std::bad_alloc&) {
         whole = false;
     }
-    if (!parse) return;
+    if (!parse)
+        return;
     try {
         parse->finish();
     } catch (const std::bad_alloc&) {
         return;
     }
-    if (!whole) return; // the lists keep what was read; no selections are set
+    if (!whole)
+        return; // the lists keep what was read; no selections are set
 
-    if (!context.preferredList.empty()) context.preferredSelection = context.preferredList.first();
-    if (!context.workingList.empty()) context.workingSelection = context.workingList.first();
+    if (!context.preferredList.empty())
+        context.preferredSelection = context.preferredList.first();
+    if (!context.workingList.empty())
+        context.workingSelection = context.workingList.first();
     if (!context.nonWorkingList.empty())
         context.nonWorkingSelection = context.nonWorkingList.first();
-    if (!context.hiddenList.empty()) context.hiddenSelection = context.hiddenList.first();
+    if (!context.hiddenList.empty())
+        context.hiddenSelection = context.hiddenList.first();
 }
 
 void readRomLists(AppContext& context) {
     try {
         const std::optional<std::string> bytes = readWholeFile("MAME:romlists");
-        if (bytes) parseRomLists(context, *bytes);
+        if (bytes)
+            parseRomLists(context, *bytes);
     } catch (const std::bad_alloc&) {
     }
 }

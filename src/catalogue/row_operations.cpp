@@ -7,9 +7,9 @@ namespace {
 
 // The lists in the order every change across them takes.
 std::array<RowList*, 9> allLists(AppContext& context) {
-    return {&context.availableList,   &context.hiddenRomsList,      &context.preferredList,
-            &context.hiddenPreferredList, &context.workingList,     &context.hiddenWorkingList,
-            &context.nonWorkingList,  &context.hiddenNonWorkingList, &context.hiddenList};
+    return {&context.availableList,       &context.hiddenRomsList,       &context.preferredList,
+            &context.hiddenPreferredList, &context.workingList,          &context.hiddenWorkingList,
+            &context.nonWorkingList,      &context.hiddenNonWorkingList, &context.hiddenList};
 }
 
 } // namespace
@@ -21,7 +21,8 @@ RomListNode* findRowByName(const AppContext& context, const RowList& list, std::
     std::size_t bestAt = list.size();
     for (const GameEntry* entry : findGamesByName(context.romSets, name)) {
         RomListNode* row = findRowOfEntry(list, entry);
-        if (!row) continue;
+        if (!row)
+            continue;
         const std::size_t at = positionOfRow(list, row);
         if (at < bestAt) {
             bestAt = at;
@@ -35,10 +36,18 @@ void setMarkOfEntry(AppContext& context, const GameEntry* entry, Mark mark, bool
     std::size_t column = 0;
     CellImage image = CellImage::None;
     switch (mark) {
-    case Mark::Preferred: column = 0, image = CellImage::PreferSmall; break;
-    case Mark::Working: column = 1, image = CellImage::WorkingSmall; break;
-    case Mark::NonWorking: column = 1, image = CellImage::BrokenSmall; break;
-    case Mark::OwnSettings: column = 2, image = CellImage::PrefsSmall; break;
+    case Mark::Preferred:
+        column = 0, image = CellImage::PreferSmall;
+        break;
+    case Mark::Working:
+        column = 1, image = CellImage::WorkingSmall;
+        break;
+    case Mark::NonWorking:
+        column = 1, image = CellImage::BrokenSmall;
+        break;
+    case Mark::OwnSettings:
+        column = 2, image = CellImage::PrefsSmall;
+        break;
     }
     for (RowList* list : allLists(context))
         if (RomListNode* row = findRowOfEntry(*list, entry))

@@ -29,7 +29,8 @@ std::unique_ptr<AppContext> contextWith(const std::vector<Set>& sets) {
 std::string namesOf(const RowList& list) {
     std::string names;
     for (const auto& row : list.rows) {
-        if (!names.empty()) names += ',';
+        if (!names.empty())
+            names += ',';
         names += row->entry->name;
     }
     return names;
@@ -39,11 +40,16 @@ namespace {
 
 char markLetter(CellImage image) {
     switch (image) {
-    case CellImage::PreferSmall: return 'P';
-    case CellImage::WorkingSmall: return 'W';
-    case CellImage::BrokenSmall: return 'B';
-    case CellImage::PrefsSmall: return 'S';
-    case CellImage::None: break;
+    case CellImage::PreferSmall:
+        return 'P';
+    case CellImage::WorkingSmall:
+        return 'W';
+    case CellImage::BrokenSmall:
+        return 'B';
+    case CellImage::PrefsSmall:
+        return 'S';
+    case CellImage::None:
+        break;
     }
     return '.';
 }
@@ -52,20 +58,25 @@ char markLetter(CellImage image) {
 
 std::string summary(const AppContext& c) {
     const std::pair<const char*, const RowList*> lists[] = {
-        {"A", &c.availableList},   {"HR", &c.hiddenRomsList},     {"P", &c.preferredList},
-        {"HP", &c.hiddenPreferredList}, {"W", &c.workingList},     {"HW", &c.hiddenWorkingList},
-        {"N", &c.nonWorkingList},  {"HN", &c.hiddenNonWorkingList}, {"H", &c.hiddenList}};
+        {"A", &c.availableList},  {"HR", &c.hiddenRomsList},
+        {"P", &c.preferredList},  {"HP", &c.hiddenPreferredList},
+        {"W", &c.workingList},    {"HW", &c.hiddenWorkingList},
+        {"N", &c.nonWorkingList}, {"HN", &c.hiddenNonWorkingList},
+        {"H", &c.hiddenList}};
     std::string text;
     for (const auto& [label, list] : lists) {
-        if (list->empty()) continue;
-        if (!text.empty()) text += " | ";
+        if (list->empty())
+            continue;
+        if (!text.empty())
+            text += " | ";
         text += label;
         text += ':';
         for (const auto& row : list->rows) {
             text += ' ';
             text += row->entry->name;
             text += '[';
-            for (CellImage image : row->marks) text += markLetter(image);
+            for (CellImage image : row->marks)
+                text += markLetter(image);
             text += ']';
         }
     }

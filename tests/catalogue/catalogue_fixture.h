@@ -41,7 +41,7 @@ std::string readFile(const std::filesystem::path& path);
 // A fresh directory under /tmp that is MAME: (and holds PROGDIR/, the
 // program's directory), with messages and status windows captured.
 class CatalogueTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
@@ -51,6 +51,6 @@ protected:
     std::vector<std::string> messages;
     std::vector<std::string> statusTexts;
 
-private:
+  private:
     FeedbackSink previousSink;
 };

@@ -88,8 +88,7 @@ TEST(CategoryViews, PreferFromTheWorkingView) {
     }
     selectGame(*context, ViewWorking, "b");
     preferGame(*context);
-    EXPECT_EQ(summary(*context),
-              "A: a[.W.] b[PW.] d[...] c[...] | P: b[PW.] | W: a[.W.] b[PW.]");
+    EXPECT_EQ(summary(*context), "A: a[.W.] b[PW.] d[...] c[...] | P: b[PW.] | W: a[.W.] b[PW.]");
     EXPECT_EQ(context->currentList, &context->preferredList);
     RomListNode* preferred = rowOf(*context, context->preferredList, "b");
     EXPECT_EQ(context->selectedNode, preferred);
@@ -142,8 +141,7 @@ TEST(CategoryViews, TwoRowsOfOneGameChangeOnlyTheFirst) {
     parseRomLists(*context, "Preferred:\nb\nb\n");
     selectGame(*context, ViewAvailable, "b");
     markGameWorking(*context);
-    EXPECT_EQ(summary(*context),
-              "A: a[...] b[PW.] d[...] c[...] | P: b[PW.] b[P..] | W: b[PW.]");
+    EXPECT_EQ(summary(*context), "A: a[...] b[PW.] d[...] c[...] | P: b[PW.] b[P..] | W: b[PW.]");
 
     selectGame(*context, ViewAvailable, "b");
     hideGame(*context);

@@ -29,7 +29,8 @@ const GrammarCase grammarCases[] = {
     {"name alone", "pacman\ngalaga \"Galaga\"\n", {{"galaga", "Galaga"}}},
     {"text without a quote", "pacman  Pac-Man \"x\"\n", {}},
     {"empty description", "pacman \"\"\n", {{"pacman", ""}}},
-    {"missing closing quote, next line read", "pacman \"Pac\ngalaga \"Galaga\"\n",
+    {"missing closing quote, next line read",
+     "pacman \"Pac\ngalaga \"Galaga\"\n",
      {{"galaga", "Galaga"}}},
     {"quote then line end", "pacman \"\ngalaga \"Galaga\"\n", {{"galaga", "Galaga"}}},
     {"CR LF line ends", "a \"A\"\r\nb \"B\"\r\n", {{"a", "A"}, {"b", "B"}}},
@@ -46,14 +47,18 @@ const GrammarCase grammarCases[] = {
      "005               \"005\"\n"
      "100lions          \"100 Lions (10219211, NSW/ACT)\"\n",
      {{"005", "005"}, {"100lions", "100 Lions (10219211, NSW/ACT)"}}},
-    {"duplicates kept in file order", "a \"First\"\na \"Second\"\n",
+    {"duplicates kept in file order",
+     "a \"First\"\na \"Second\"\n",
      {{"a", "First"}, {"a", "Second"}}},
-    {"bytes kept as they are", std::string("caf\xe9 \"Caf\xe9 \0 \xff\"\n", 16),
+    {"bytes kept as they are",
+     std::string("caf\xe9 \"Caf\xe9 \0 \xff\"\n", 16),
      {{"caf\xe9", std::string("Caf\xe9 \0 \xff", 8)}}},
     {"a quote inside the name belongs to it", "a\"b \"X\"\n", {{"a\"b", "X"}}},
 };
 
-void PrintTo(const GrammarCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const GrammarCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class GameListGrammar : public testing::TestWithParam<GrammarCase> {};
 
@@ -83,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameListGrammar, testing::ValuesIn(grammarCases)
 // The current directory is one of the three places: tests that use it
 // move into the fixture's directory and back.
 class GameListFile : public CatalogueTest {
-protected:
+  protected:
     void SetUp() override {
         CatalogueTest::SetUp();
         char* here = getcwd(nullptr, 0);
@@ -105,7 +110,7 @@ TEST_F(GameListFile, ReadsOnlyTheFirstPlaceThatOpens) {
         const char* expected; // the name of the one entry, or nullptr
     };
     const Case cases[] = {
-        {true, true, true, "fromprogdir"}, {false, true, true, "frommame"},
+        {true, true, true, "fromprogdir"},   {false, true, true, "frommame"},
         {false, false, true, "fromcurrent"}, {true, false, true, "fromprogdir"},
         {false, false, false, nullptr},
     };
@@ -116,7 +121,8 @@ TEST_F(GameListFile, ReadsOnlyTheFirstPlaceThatOpens) {
         const char* names[] = {"fromprogdir", "frommame", "fromcurrent"};
         for (int i = 0; i < 3; ++i) {
             std::filesystem::remove(files[i]);
-            if (present[i]) writeFile(files[i], std::string(names[i]) + " \"Game\"\n");
+            if (present[i])
+                writeFile(files[i], std::string(names[i]) + " \"Game\"\n");
         }
         GameList catalogue;
         appendGameEntry(catalogue, "stale", "Left from before");
@@ -157,8 +163,8 @@ TEST_F(GameListFile, CreationRunsTheListingInMameAndKeepsOnlyACompleteOutput) {
     const Case cases[] = {
         {"listing written", "echo 'Name:             Description:'\necho 'pacman  \"Pac-Man\"'\n",
          nullptr, "Name:             Description:\npacman  \"Pac-Man\"\n"},
-        {"failing exit status with output still counts",
-         "echo 'pacman  \"Pac-Man\"'\nexit 3\n", nullptr, "pacman  \"Pac-Man\"\n"},
+        {"failing exit status with output still counts", "echo 'pacman  \"Pac-Man\"'\nexit 3\n",
+         nullptr, "pacman  \"Pac-Man\"\n"},
         {"killed part-way", "echo 'a  \"A\"'\necho 'b  \"B\"'\nkill -9 $$\n", nullptr, nullptr},
         {"killed part-way keeps the old gamelist", "echo 'a  \"A\"'\nkill -9 $$\n",
          "old  \"Old\"\n", "old  \"Old\"\n"},
@@ -167,12 +173,12 @@ TEST_F(GameListFile, CreationRunsTheListingInMameAndKeepsOnlyACompleteOutput) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove(mame / "gamelist");
-        if (c.oldGamelist) writeFile(mame / "gamelist", c.oldGamelist);
-        writeScript(mame / "xMAME.SDL",
-                    "for a in \"$@\"; do echo \"$a\"; done > \"$0.args\"\n"
-                    "pwd > \"$0.cwd\"\n"
-                    "echo 'a warning' >&2\n" +
-                        std::string(c.script));
+        if (c.oldGamelist)
+            writeFile(mame / "gamelist", c.oldGamelist);
+        writeScript(mame / "xMAME.SDL", "for a in \"$@\"; do echo \"$a\"; done > \"$0.args\"\n"
+                                        "pwd > \"$0.cwd\"\n"
+                                        "echo 'a warning' >&2\n" +
+                                            std::string(c.script));
         AppContext context;
         std::string console;
         context.ui.consoleOutput = [&console](std::string_view bytes) { console += bytes; };
@@ -183,7 +189,8 @@ TEST_F(GameListFile, CreationRunsTheListingInMameAndKeepsOnlyACompleteOutput) {
         EXPECT_EQ(statusTexts,
                   std::vector<std::string>{"Please wait while creating game list file"});
         EXPECT_EQ(readFile(mame / "xMAME.SDL.args"), "-lf\n");
-        EXPECT_EQ(readFile(mame / "xMAME.SDL.cwd"), std::filesystem::canonical(mame).string() + "\n");
+        EXPECT_EQ(readFile(mame / "xMAME.SDL.cwd"),
+                  std::filesystem::canonical(mame).string() + "\n");
         EXPECT_EQ(console, "a warning\n");
         if (c.expected)
             EXPECT_EQ(readFile(mame / "gamelist"), c.expected);
@@ -195,7 +202,8 @@ TEST_F(GameListFile, CreationRunsTheListingInMameAndKeepsOnlyACompleteOutput) {
             left.push_back(e.path().filename().string());
         std::sort(left.begin(), left.end());
         std::vector<std::string> allowed = {"xMAME.SDL", "xMAME.SDL.args", "xMAME.SDL.cwd"};
-        if (c.expected) allowed.insert(allowed.begin(), "gamelist");
+        if (c.expected)
+            allowed.insert(allowed.begin(), "gamelist");
         EXPECT_EQ(left, allowed);
     }
 }

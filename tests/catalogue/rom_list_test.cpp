@@ -45,11 +45,21 @@ TEST(RowList, FindRowOfGameTakesTheFirstRowOfThatEntry) {
 
 TEST(RowList, InsertingManyAtOnceOrdersAsOneByOne) {
     // Keys that an eight-byte prefix does not tell apart, NUL bytes, case.
-    const std::string keys[] = {"abcdefgh1", "ABCDEFGH0", "abcdefgh", "a", std::string("a\0", 2),
-                                std::string("a\0b", 3), "A", "", "abcdefgh1", "b", "a"};
+    const std::string keys[] = {"abcdefgh1",
+                                "ABCDEFGH0",
+                                "abcdefgh",
+                                "a",
+                                std::string("a\0", 2),
+                                std::string("a\0b", 3),
+                                "A",
+                                "",
+                                "abcdefgh1",
+                                "b",
+                                "a"};
     GameList sets;
     std::vector<const GameEntry*> entries;
-    for (const std::string& key : keys) entries.push_back(&appendGameEntry(sets, "s", key));
+    for (const std::string& key : keys)
+        entries.push_back(&appendGameEntry(sets, "s", key));
     const auto rowOf = [](const GameEntry* e) {
         auto row = std::make_unique<RomListNode>();
         row->entry = e;

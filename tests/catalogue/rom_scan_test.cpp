@@ -60,30 +60,32 @@ TEST_F(RomScan, MakesOneEntryAndRowPerSet) {
         EXPECT_EQ(e.romDirectory, "MAME:roms");
     }
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"", "PACMAN", "galaga", "pacman", "pacman",
-                                               "unknown"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"", "PACMAN", "galaga", "pacman", "pacman", "unknown"}));
 
     // Description order; equal descriptions with the later-found first.
     const RowList& list = context.availableList;
     ASSERT_EQ(list.size(), 6u);
     std::vector<std::string> keys;
-    for (const auto& row : list.rows) keys.emplace_back(row->sortKey);
-    EXPECT_EQ(keys, (std::vector<std::string>{"", "Galaga", "Pac-Man", "Pac-Man", "Pac-Man",
-                                              "unknown"}));
+    for (const auto& row : list.rows)
+        keys.emplace_back(row->sortKey);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"", "Galaga", "Pac-Man", "Pac-Man", "Pac-Man", "unknown"}));
     const auto foundAt = [&context](const GameEntry* entry) {
         std::size_t i = 0;
-        while (&context.romSets.entries[i] != entry) ++i;
+        while (&context.romSets.entries[i] != entry)
+            ++i;
         return i;
     };
     for (std::size_t i = 1; i < list.size(); ++i) {
-        if (compareText(list.rows[i - 1]->sortKey, list.rows[i]->sortKey) != 0) continue;
+        if (compareText(list.rows[i - 1]->sortKey, list.rows[i]->sortKey) != 0)
+            continue;
         EXPECT_GT(foundAt(list.rows[i - 1]->entry), foundAt(list.rows[i]->entry))
             << "rows of equal key must stand later-found first";
     }
     for (const auto& row : list.rows) {
         const bool own = row->entry->name == "pacman";
-        EXPECT_EQ(row->marks[2], own ? CellImage::PrefsSmall : CellImage::None)
-            << row->entry->name;
+        EXPECT_EQ(row->marks[2], own ? CellImage::PrefsSmall : CellImage::None) << row->entry->name;
         EXPECT_EQ(row->marks[0], CellImage::None);
         EXPECT_EQ(row->marks[1], CellImage::None);
         EXPECT_EQ(row->sortKey, row->entry->description);
@@ -150,7 +152,8 @@ TEST_F(RomScan, ReportsEachFailureWithThePathShownLiterally) {
 }
 
 TEST_F(RomScan, ReportsADirectoryThatCannotBeListed) {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads any directory";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root reads any directory";
     std::filesystem::create_directories(mame / "locked");
     std::filesystem::permissions(mame / "locked", std::filesystem::perms::none);
     AppContext context;

@@ -62,7 +62,9 @@ const ReaderCase readerCases[] = {
     {"empty file", "", untouched.c_str()},
 };
 
-void PrintTo(const ReaderCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ReaderCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class RomListsReader : public testing::TestWithParam<ReaderCase> {};
 
@@ -94,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RomListsReader, testing::ValuesIn(readerCases),
 namespace {
 
 RowList& listOfSection(AppContext& c, int section) {
-    RowList* lists[] = {&c.hiddenRomsList,   &c.preferredList,       &c.hiddenPreferredList,
-                        &c.workingList,      &c.hiddenWorkingList,   &c.nonWorkingList,
+    RowList* lists[] = {&c.hiddenRomsList,       &c.preferredList,     &c.hiddenPreferredList,
+                        &c.workingList,          &c.hiddenWorkingList, &c.nonWorkingList,
                         &c.hiddenNonWorkingList, &c.hiddenList};
     return *lists[section];
 }
@@ -110,18 +112,24 @@ void readLineByLine(AppContext& c, std::string_view bytes) {
         bytes.remove_prefix(end == std::string_view::npos ? bytes.size() : end + 1);
         int header = -1;
         for (int i = 0; i < 8; ++i)
-            if (equalText(line, romListHeaders[i])) header = i;
+            if (equalText(line, romListHeaders[i]))
+                header = i;
         if (header >= 0) {
             section = header;
             continue;
         }
         RomListNode* row = findRowByName(c, c.availableList, line);
-        if (!row) continue;
-        if (section == 1 || section == 2) setMark(c, *row, Mark::Preferred, true);
-        if (section == 3 || section == 4) setMark(c, *row, Mark::Working, true);
-        if (section == 5 || section == 6) setMark(c, *row, Mark::NonWorking, true);
+        if (!row)
+            continue;
+        if (section == 1 || section == 2)
+            setMark(c, *row, Mark::Preferred, true);
+        if (section == 3 || section == 4)
+            setMark(c, *row, Mark::Working, true);
+        if (section == 5 || section == 6)
+            setMark(c, *row, Mark::NonWorking, true);
         insertSorted(listOfSection(c, section), copyRow(*row));
-        if (section == 7) removeRow(c.availableList, row);
+        if (section == 7)
+            removeRow(c.availableList, row);
     }
 }
 
@@ -129,15 +137,17 @@ void readLineByLine(AppContext& c, std::string_view bytes) {
 // which tells apart sets of equal name.
 std::string detailed(const AppContext& c) {
     std::string text;
-    const RowList* lists[] = {&c.availableList, &c.hiddenRomsList, &c.preferredList,
-                              &c.hiddenPreferredList, &c.workingList, &c.hiddenWorkingList,
-                              &c.nonWorkingList, &c.hiddenNonWorkingList, &c.hiddenList};
+    const RowList* lists[] = {&c.availableList,       &c.hiddenRomsList,       &c.preferredList,
+                              &c.hiddenPreferredList, &c.workingList,          &c.hiddenWorkingList,
+                              &c.nonWorkingList,      &c.hiddenNonWorkingList, &c.hiddenList};
     for (const RowList* list : lists) {
         for (const auto& row : list->rows) {
             std::size_t at = 0;
-            while (&c.romSets.entries[at] != row->entry) ++at;
+            while (&c.romSets.entries[at] != row->entry)
+                ++at;
             text += std::to_string(at);
-            for (CellImage image : row->marks) text += static_cast<char>('0' + int(image));
+            for (CellImage image : row->marks)
+                text += static_cast<char>('0' + int(image));
             text += ' ';
         }
         text += "| ";
@@ -150,12 +160,29 @@ std::string detailed(const AppContext& c) {
 TEST(RomListsReader, MatchesReadingLineByLine) {
     // Two sets named pac (a directory and an archive) and one PAC, equal
     // descriptions, an empty one.
-    const std::vector<Set> sets = {{"pac", "Pac"}, {"a", "Same"},  {"PAC", "Pac"}, {"b", "Same"},
-                                   {"pac", "Pac (dir)"}, {"z", ""}, {"q", "Q"},   {"c", "same"}};
-    const char* lines[] = {"HiddenRoms:", "Preferred:", "HiddenPreferred:", "Working:",
-                           "HiddenWorking:", "NonWorking:", "HiddenNonWorking:", "Hidden:",
-                           "hidden:", "Hidden: ", "pac", "PAC", "a", "b", "z", "q", "c", "",
-                           "pac\r", "nothere"};
+    const std::vector<Set> sets = {{"pac", "Pac"}, {"a", "Same"},        {"PAC", "Pac"},
+                                   {"b", "Same"},  {"pac", "Pac (dir)"}, {"z", ""},
+                                   {"q", "Q"},     {"c", "same"}};
+    const char* lines[] = {"HiddenRoms:",
+                           "Preferred:",
+                           "HiddenPreferred:",
+                           "Working:",
+                           "HiddenWorking:",
+                           "NonWorking:",
+                           "HiddenNonWorking:",
+                           "Hidden:",
+                           "hidden:",
+                           "Hidden: ",
+                           "pac",
+                           "PAC",
+                           "a",
+                           "b",
+                           "z",
+                           "q",
+                           "c",
+                           "",
+                           "pac\r",
+                           "nothere"};
     std::mt19937 random(7);
     for (int file = 0; file < 300; ++file) {
         std::string bytes;
@@ -207,8 +234,7 @@ TEST_F(RomListsFile, RoundTripGivesTheSameLists) {
     const std::string written = readFile(mame / "romlists");
     EXPECT_EQ(written, "HiddenRoms:\nb\nPreferred:\na\nHiddenPreferred:\nb\nWorking:\n"
                        "HiddenWorking:\nb\nNonWorking:\n" +
-                           longName +
-                           "\nHiddenNonWorking:\nHidden:\nb\n");
+                           longName + "\nHiddenNonWorking:\nHidden:\nb\n");
 
     auto again = fourSets();
     readRomLists(*again);
