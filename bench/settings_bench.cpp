@@ -1,0 +1,99 @@
+// Speed of the settings files at a size well beyond a real xmamerc: a
+// 1,000-line rc file read and written in place, and the scale formatter.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/app_context.h"
+#include "host/assigns.h"
+#include "host/feedback.h"
+#include "settings/number_format.h"
+#include "settings/rc_file.h"
+
+namespace {
+
+// A scratch MAME: holding a 1,000-line xmamerc: the emulator's other
+// settings and comments, with the eleven options (some under their
+// second keys) spread among them. Messages are swallowed, and counted.
+class RcFixture {
+  public:
+    RcFixture() {
+        char pattern[] = "/tmp/joylark-settings-bench-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) std::abort();
+        root_ = pattern;
+        setAssign("MAME", root_.string());
+        FeedbackSink sink;
+        sink.showMessage = [this](std::string_view) { ++messages; };
+        previous_ = setFeedbackSink(sink);
+
+        const char* options[] = {"afs 0",  "frameskip 2",  "fullscreen 1", "sf 44100",
+                                 "ws 1.5", "heightscale 2", "ef 1",        "artwork 1",
+                                 "backdrop 1", "use_overlays 0", "bezel 1"};
+        std::string bytes;
+        for (int n = 0; n < 1000; ++n) {
+            if (n % 90 == 45)
+                bytes += options[n / 90];
+            else if (n % 10 == 0)
+                bytes += "# section " + std::to_string(n / 10) + " of the emulator's settings";
+            else
+                bytes += "setting_" + std::to_string(n) + "\t" + std::to_string(n * 7 % 1000);
+            bytes += '\n';
+        }
+        std::ofstream(root_ / "xmamerc", std::ios::binary) << bytes;
+    }
+    ~RcFixture() {
+        setFeedbackSink(previous_);
+        setAssign("MAME", "");
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+
+    int messages = 0;
+
+  private:
+    std::filesystem::path root_;
+    FeedbackSink previous_;
+};
+
+void BM_ReadRcFile(benchmark::State& state) {
+    RcFixture fixture;
+    AppContext context;
+    for (auto _ : state) {
+        readRcFile(context, context.globalRcLines, context.globalRcKeys, "MAME:xmamerc");
+        benchmark::DoNotOptimize(context.options.scaleX);
+    }
+    if (lineCount(context.globalRcLines) != 1000 || fixture.messages != 0)
+        state.SkipWithError("the fixture was not read as expected");
+}
+BENCHMARK(BM_ReadRcFile)->Unit(benchmark::kMicrosecond);
+
+// Each write replaces the file atomically, flush to disk included, so the
+// figure depends on the file system under /tmp.
+void BM_WriteRcFile(benchmark::State& state) {
+    RcFixture fixture;
+    AppContext context;
+    readRcFile(context, context.globalRcLines, context.globalRcKeys, "MAME:xmamerc");
+    for (auto _ : state) {
+        context.options.sampleFreq ^= 1;
+        writeRcFile(context, context.globalRcLines, context.globalRcKeys, "MAME:xmamerc");
+    }
+    if (lineCount(context.globalRcLines) != 1000 || fixture.messages != 0)
+        state.SkipWithError("the file was not written as expected");
+}
+BENCHMARK(BM_WriteRcFile)->Unit(benchmark::kMicrosecond);
+
+void BM_FormatScale(benchmark::State& state) {
+    const double values[] = {1.0, 1.2, 0.5, 2.675, 3.14159265358979, 7.99999999, 0.1, -1.5};
+    for (auto _ : state)
+        for (double x : values) benchmark::DoNotOptimize(formatScale(x));
+    state.SetItemsProcessed(state.iterations() * 8);
+}
+BENCHMARK(BM_FormatScale);
+
+} // namespace
+
+BENCHMARK_MAIN();
