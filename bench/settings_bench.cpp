@@ -23,15 +23,16 @@ class RcFixture {
   public:
     RcFixture() {
         char pattern[] = "/tmp/joylark-settings-bench-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) std::abort();
+        if (::mkdtemp(pattern) == nullptr)
+            std::abort();
         root_ = pattern;
         setAssign("MAME", root_.string());
         FeedbackSink sink;
         sink.showMessage = [this](std::string_view) { ++messages; };
         previous_ = setFeedbackSink(sink);
 
-        const char* options[] = {"afs 0",  "frameskip 2",  "fullscreen 1", "sf 44100",
-                                 "ws 1.5", "heightscale 2", "ef 1",        "artwork 1",
+        const char* options[] = {"afs 0",      "frameskip 2",    "fullscreen 1", "sf 44100",
+                                 "ws 1.5",     "heightscale 2",  "ef 1",         "artwork 1",
                                  "backdrop 1", "use_overlays 0", "bezel 1"};
         std::string bytes;
         for (int n = 0; n < 1000; ++n) {
@@ -89,7 +90,8 @@ BENCHMARK(BM_WriteRcFile)->Unit(benchmark::kMicrosecond);
 void BM_FormatScale(benchmark::State& state) {
     const double values[] = {1.0, 1.2, 0.5, 2.675, 3.14159265358979, 7.99999999, 0.1, -1.5};
     for (auto _ : state)
-        for (double x : values) benchmark::DoNotOptimize(formatScale(x));
+        for (double x : values)
+            benchmark::DoNotOptimize(formatScale(x));
     state.SetItemsProcessed(state.iterations() * 8);
 }
 BENCHMARK(BM_FormatScale);

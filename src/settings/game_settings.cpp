@@ -14,7 +14,9 @@
 namespace {
 
 // "MAME:rc" found, or created when it is missing.
-bool ensureRcDirectory() { return lockPath("MAME:rc") || makeDirectory("MAME:rc"); }
+bool ensureRcDirectory() {
+    return lockPath("MAME:rc") || makeDirectory("MAME:rc");
+}
 
 // The entry whose rows show the game's mark: the selected game's when it
 // is the one named (the usual case), otherwise the first ROM set of that

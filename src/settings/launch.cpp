@@ -26,12 +26,15 @@ constexpr Executable executables[] = {
     {"MAME:xCpMAME.SDL", "xCpMAME.SDL"},
 };
 
-bool isKnownExecutable(std::uint8_t kind) { return kind >= 1 && kind <= 3; }
+bool isKnownExecutable(std::uint8_t kind) {
+    return kind >= 1 && kind <= 3;
+}
 
 } // namespace
 
 std::vector<std::string> launchArguments(const AppContext& context, const GameEntry& game) {
-    if (!isKnownExecutable(context.selectedExecutable)) return {};
+    if (!isKnownExecutable(context.selectedExecutable))
+        return {};
     const EmulatorOptions& o = context.options;
     std::vector<std::string> argv;
     argv.reserve(24);
@@ -92,7 +95,8 @@ bool launchEmulator(AppContext& context) {
     }
 
     QWidget* const shownWindow = context.window;
-    if (context.ui.closeWindow) context.ui.closeWindow();
+    if (context.ui.closeWindow)
+        context.ui.closeWindow();
     context.window = nullptr;
 
     try {

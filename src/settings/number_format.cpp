@@ -13,9 +13,12 @@ namespace {
 // values outside the range and for NaN; those saturate (NaN gives 0), so
 // odd input still yields a defined text. Scale values never reach them.
 std::int32_t truncateToInt32(double x) {
-    if (std::isnan(x)) return 0;
-    if (x >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    if (std::isnan(x))
+        return 0;
+    if (x >= 2147483647.0)
+        return std::numeric_limits<std::int32_t>::max();
+    if (x <= -2147483648.0)
+        return std::numeric_limits<std::int32_t>::min();
     return static_cast<std::int32_t>(x);
 }
 
@@ -31,18 +34,23 @@ std::string formatScale(double x) {
     const std::int32_t n = truncateToInt32(x);
     text += std::to_string(n);
     double f = x - n;
-    if (f < 0.00000001) return text;
+    if (f < 0.00000001)
+        return text;
     text += '.';
     for (int i = 0; i < 8; ++i) {
         x = f * 10;
-        if (x < 0.00000001) break;
+        if (x < 0.00000001)
+            break;
         std::int32_t digit = truncateToInt32(x);
         // Only input beyond the 32-bit range leaves a "digit" above 9.
-        if (digit > 9) digit = 9;
+        if (digit > 9)
+            digit = 9;
         text += static_cast<char>('0' + digit);
         f = x - digit;
     }
     return text;
 }
 
-std::string formatInteger(std::int32_t n) { return std::to_string(n); }
+std::string formatInteger(std::int32_t n) {
+    return std::to_string(n);
+}

@@ -11,13 +11,22 @@ namespace {
 // The keys read for each slot, compared in this order. Either key of a
 // slot names the same option.
 constexpr const char* readKeys[RcSlotCount][2] = {
-    {"autoframeskip", "afs"},   {"frameskip", "fs"},        {"fullscreen", nullptr},
-    {"samplefreq", "sf"},       {"widthscale", "ws"},       {"heightscale", "hs"},
-    {"effect", "ef"},           {"artwork", "art"},         {"backdrop", "use_backdrops"},
-    {"overlay", "use_overlays"}, {"bezel", "use_bezels"},
+    {"autoframeskip", "afs"},
+    {"frameskip", "fs"},
+    {"fullscreen", nullptr},
+    {"samplefreq", "sf"},
+    {"widthscale", "ws"},
+    {"heightscale", "hs"},
+    {"effect", "ef"},
+    {"artwork", "art"},
+    {"backdrop", "use_backdrops"},
+    {"overlay", "use_overlays"},
+    {"bezel", "use_bezels"},
 };
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 bool isWordChar(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u >= 0x21 && u <= 0x7E;
@@ -28,27 +37,37 @@ bool isWordChar(char c) {
 std::optional<std::pair<std::string, std::string>> splitRcLine(std::string_view line) {
     std::size_t at = 0;
     const std::size_t end = line.size();
-    while (at < end && isBlank(line[at])) ++at;
-    if (at == end) return std::nullopt;
+    while (at < end && isBlank(line[at]))
+        ++at;
+    if (at == end)
+        return std::nullopt;
 
     const std::size_t keyStart = at;
-    while (at < end && isWordChar(line[at])) ++at;
+    while (at < end && isWordChar(line[at]))
+        ++at;
     // The key must be stopped by a blank: the end of the line, a control
     // character or a byte above 0x7E leaves no pair.
-    if (at == keyStart || at == end || !isBlank(line[at])) return std::nullopt;
+    if (at == keyStart || at == end || !isBlank(line[at]))
+        return std::nullopt;
     const std::string_view key = line.substr(keyStart, at - keyStart);
 
-    while (at < end && isBlank(line[at])) ++at;
-    if (at == end) return std::nullopt;
+    while (at < end && isBlank(line[at]))
+        ++at;
+    if (at == end)
+        return std::nullopt;
 
     const std::size_t valueStart = at;
-    while (at < end && isWordChar(line[at])) ++at;
-    if (at == valueStart || (at < end && !isBlank(line[at]))) return std::nullopt;
+    while (at < end && isWordChar(line[at]))
+        ++at;
+    if (at == valueStart || (at < end && !isBlank(line[at])))
+        return std::nullopt;
     const std::string_view value = line.substr(valueStart, at - valueStart);
 
     // A third word (a trailing comment, say) makes the line no pair.
-    while (at < end && isBlank(line[at])) ++at;
-    if (at != end) return std::nullopt;
+    while (at < end && isBlank(line[at]))
+        ++at;
+    if (at != end)
+        return std::nullopt;
 
     try {
         return std::make_pair(std::string(key), std::string(value));
@@ -61,7 +80,8 @@ std::optional<std::pair<std::string, std::string>> splitRcLine(std::string_view 
 int slotOfKey(std::string_view key) {
     for (int slot = 0; slot < RcSlotCount; ++slot)
         for (const char* candidate : readKeys[slot])
-            if (candidate != nullptr && compareText(key, candidate) == 0) return slot;
+            if (candidate != nullptr && compareText(key, candidate) == 0)
+                return slot;
     return -1;
 }
 
@@ -70,8 +90,10 @@ void splitRcLines(LineList& list, std::string_view bytes) {
     // line and leaves an empty one, which is dropped like every empty line.
     std::size_t start = 0;
     for (std::size_t at = 0; at <= bytes.size(); ++at) {
-        if (at < bytes.size() && bytes[at] != '\n' && bytes[at] != '\r') continue;
-        if (at > start) appendLine(list, std::string(bytes.substr(start, at - start)));
+        if (at < bytes.size() && bytes[at] != '\n' && bytes[at] != '\r')
+            continue;
+        if (at > start)
+            appendLine(list, std::string(bytes.substr(start, at - start)));
         start = at + 1;
     }
 }

@@ -13,8 +13,12 @@
 
 namespace {
 
-std::int32_t toBoolean(const std::string& value) { return compareText(value, "0") == 0 ? 0 : 1; }
-std::int32_t toInteger(const std::string& value) { return std::atoi(value.c_str()); }
+std::int32_t toBoolean(const std::string& value) {
+    return compareText(value, "0") == 0 ? 0 : 1;
+}
+std::int32_t toInteger(const std::string& value) {
+    return std::atoi(value.c_str());
+}
 
 // The gadget changes one line makes, in the order they are made. Each
 // gadget is redrawn right after its last change for that line, so that a
@@ -36,8 +40,10 @@ class GadgetUpdates {
             else
                 uiSetGadgetAttr(context_, step.gadget, step.attr, step.value);
             bool changedLater = false;
-            for (int j = i + 1; j < count_; ++j) changedLater |= steps_[j].gadget == step.gadget;
-            if (!changedLater) uiRefreshGadget(context_, step.gadget);
+            for (int j = i + 1; j < count_; ++j)
+                changedLater |= steps_[j].gadget == step.gadget;
+            if (!changedLater)
+                uiRefreshGadget(context_, step.gadget);
         }
     }
 
@@ -56,14 +62,17 @@ class GadgetUpdates {
 // Clamps a scale read from a file into 0.1 .. 8.0. NaN compares false
 // with both bounds, so it is caught on its own and made the lower bound.
 double clampScale(double value) {
-    if (std::isnan(value)) return 0.1;
-    if (value > 8.0) return 8.0;
-    if (value < 0.1) return 0.1;
+    if (std::isnan(value))
+        return 0.1;
+    if (value > 8.0)
+        return 8.0;
+    if (value < 0.1)
+        return 0.1;
     return value;
 }
 
-void setScale(GadgetUpdates& updates, double& scale, std::string& text,
-              QWidget* field, const std::string& value) {
+void setScale(GadgetUpdates& updates, double& scale, std::string& text, QWidget* field,
+              const std::string& value) {
     scale = clampScale(std::atof(value.c_str()));
     try {
         text = formatScale(scale);
@@ -72,7 +81,8 @@ void setScale(GadgetUpdates& updates, double& scale, std::string& text,
         text.clear();
         showMessage("Error: Out of memory!");
     }
-    if (!text.empty()) updates.text(field, text);
+    if (!text.empty())
+        updates.text(field, text);
 }
 
 void applyValue(AppContext& c, int slot, const std::string& value) {
@@ -142,9 +152,11 @@ void applyValue(AppContext& c, int slot, const std::string& value) {
         o.bezel = toBoolean(value);
         updates.attr(c.bezelCheckbox, GadgetAttr::Selected, o.bezel);
         break;
-    default: return;
+    default:
+        return;
     }
-    if (c.window) updates.apply();
+    if (c.window)
+        updates.apply();
 }
 
 } // namespace
@@ -156,7 +168,8 @@ void readRcFile(AppContext& context, LineList& lines, KeyLineIndex& keys, std::s
 
     // A missing file (or an unset assign) is the common case of a game
     // without settings: no message, no option touched.
-    if (examinePath(path) == EntryKind::Missing) return;
+    if (examinePath(path) == EntryKind::Missing)
+        return;
     try {
         std::optional<std::string> bytes = readWholeFile(path);
         if (!bytes) {
@@ -173,9 +186,11 @@ void readRcFile(AppContext& context, LineList& lines, KeyLineIndex& keys, std::s
     const std::int32_t count = lineCount(lines);
     for (std::int32_t n = 1; n <= count; ++n) {
         const auto pair = splitRcLine(*lineAt(lines, n));
-        if (!pair) continue;
+        if (!pair)
+            continue;
         const int slot = slotOfKey(pair->first);
-        if (slot < 0) continue;
+        if (slot < 0)
+            continue;
         keys.lineOf[static_cast<std::size_t>(slot)] = n;
         applyValue(context, slot, pair->second);
     }

@@ -11,31 +11,56 @@ namespace {
 
 // The key each slot is written with, whichever of its keys the file used.
 constexpr const char* writtenKeys[RcSlotCount] = {
-    "autoframeskip\t", "frameskip\t",  "fullscreen\t",    "samplefreq\t",
-    "widthscale\t",    "heightscale\t", "effect\t",       "artwork\t",
+    "autoframeskip\t", "frameskip\t",    "fullscreen\t", "samplefreq\t",
+    "widthscale\t",    "heightscale\t",  "effect\t",     "artwork\t",
     "use_backdrops\t", "use_overlays\t", "use_bezels\t",
 };
 
-std::string booleanText(std::int32_t value) { return value ? "1" : "0"; }
+std::string booleanText(std::int32_t value) {
+    return value ? "1" : "0";
+}
 
 // The line of one slot for the current values. Throws std::bad_alloc.
 std::string optionLine(const EmulatorOptions& o, int slot) {
     std::string value;
     switch (slot) {
-    case SlotAutoFrameskip: value = booleanText(o.autoFrameskip); break;
+    case SlotAutoFrameskip:
+        value = booleanText(o.autoFrameskip);
+        break;
     // A disabled frameskip is written as 0 whatever number the field holds,
     // which is also how the reader tells a disabled one.
-    case SlotFrameskip: value = o.frameskipEnabled ? formatInteger(o.frameskip) : "0"; break;
-    case SlotFullscreen: value = booleanText(o.fullscreen); break;
-    case SlotSampleFreq: value = formatInteger(o.sampleFreq); break;
-    case SlotWidthScale: value = formatScale(o.scaleX); break;
-    case SlotHeightScale: value = formatScale(o.scaleY); break;
-    case SlotEffect: value = formatInteger(o.effect); break;
-    case SlotArtwork: value = booleanText(o.artwork); break;
-    case SlotBackdrop: value = booleanText(o.backdrop); break;
-    case SlotOverlay: value = booleanText(o.overlay); break;
-    case SlotBezel: value = booleanText(o.bezel); break;
-    default: break;
+    case SlotFrameskip:
+        value = o.frameskipEnabled ? formatInteger(o.frameskip) : "0";
+        break;
+    case SlotFullscreen:
+        value = booleanText(o.fullscreen);
+        break;
+    case SlotSampleFreq:
+        value = formatInteger(o.sampleFreq);
+        break;
+    case SlotWidthScale:
+        value = formatScale(o.scaleX);
+        break;
+    case SlotHeightScale:
+        value = formatScale(o.scaleY);
+        break;
+    case SlotEffect:
+        value = formatInteger(o.effect);
+        break;
+    case SlotArtwork:
+        value = booleanText(o.artwork);
+        break;
+    case SlotBackdrop:
+        value = booleanText(o.backdrop);
+        break;
+    case SlotOverlay:
+        value = booleanText(o.overlay);
+        break;
+    case SlotBezel:
+        value = booleanText(o.bezel);
+        break;
+    default:
+        break;
     }
     return joinTexts(writtenKeys[slot], value);
 }
@@ -48,7 +73,8 @@ std::int32_t setLineOrAppend(LineList& list, std::int32_t n, std::string_view te
     try {
         if (n > 0) {
             std::string* line = lineAt(list, n);
-            if (line == nullptr) return n;
+            if (line == nullptr)
+                return n;
             *line = std::string(text);
             return n;
         }
@@ -79,17 +105,24 @@ void writeRcFile(AppContext& context, LineList& lines, KeyLineIndex& keys, std::
         }
 
         std::size_t size = 0;
-        for (const std::string& line : lines.lines) size += line.size() + 1;
+        for (const std::string& line : lines.lines)
+            size += line.size() + 1;
         std::string bytes;
         bytes.reserve(size);
-        for (const std::string& line : lines.lines) bytes.append(line).push_back('\n');
+        for (const std::string& line : lines.lines)
+            bytes.append(line).push_back('\n');
 
         // Replaced atomically: a failed write leaves the old file whole
         // rather than cut short after the lines that got out.
         switch (replaceFileAtomically(path, bytes)) {
-        case WriteResult::Ok: break;
-        case WriteResult::CannotCreate: showMessage("Error: Could not write prefs file"); break;
-        case WriteResult::WriteFailed: showMessage("Error while writing prefs file"); break;
+        case WriteResult::Ok:
+            break;
+        case WriteResult::CannotCreate:
+            showMessage("Error: Could not write prefs file");
+            break;
+        case WriteResult::WriteFailed:
+            showMessage("Error while writing prefs file");
+            break;
         }
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory!");

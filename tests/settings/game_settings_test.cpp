@@ -78,8 +78,8 @@ TEST_F(GameSettingsTest, SaveMakesTheDirectoryAndMarksEveryRowOfTheGame) {
     int redraws = 0;
     context->window = reinterpret_cast<QWidget*>(std::uintptr_t{0x10});
     context->ui.rowsChanged = [&redraws] { ++redraws; };
-    context->selectedNode = findRowOfEntry(context->availableList,
-                                           findGameByName(context->romSets, "galaga"));
+    context->selectedNode =
+        findRowOfEntry(context->availableList, findGameByName(context->romSets, "galaga"));
 
     saveGameSettings(*context, "galaga");
     EXPECT_TRUE(messages.empty());

@@ -68,8 +68,9 @@ TEST(LaunchArguments, EveryWordIsItsOwnArgument) {
     GameEntry game;
     game.name = "two words";
     const std::vector<std::string> expected = {
-        "MAME:xMAME.SDL", "two words", "-noafs", "-fs", "0", "-fullscreen", "-sf", "44100",
-        "-ws", "1", "-hs", "1", "-ef", "0", "-art", "-backdrop", "-overlay", "-bezel"};
+        "MAME:xMAME.SDL", "two words", "-noafs",   "-fs",   "0", "-fullscreen", "-sf",
+        "44100",          "-ws",       "1",        "-hs",   "1", "-ef",         "0",
+        "-art",           "-backdrop", "-overlay", "-bezel"};
     EXPECT_EQ(launchArguments(context, game), expected);
 }
 

@@ -42,7 +42,8 @@ TEST(SplitRcLine, GrammarOfKeyAndValue) {
             continue;
         }
         EXPECT_TRUE(pair);
-        if (!pair) continue;
+        if (!pair)
+            continue;
         EXPECT_EQ(pair->first, c.key);
         EXPECT_EQ(pair->second, c.value);
     }
@@ -50,15 +51,37 @@ TEST(SplitRcLine, GrammarOfKeyAndValue) {
 
 TEST(SlotOfKey, BothKeysOfEverySlotAndNothingElse) {
     const std::pair<const char*, int> cases[] = {
-        {"autoframeskip", 0}, {"afs", 0},          {"frameskip", 1},     {"FS", 1},
-        {"fullscreen", 2},    {"samplefreq", 3},   {"sf", 3},            {"widthscale", 4},
-        {"ws", 4},            {"HeightScale", 5},  {"hs", 5},            {"effect", 6},
-        {"ef", 6},            {"artwork", 7},      {"art", 7},           {"backdrop", 8},
-        {"use_backdrops", 8}, {"overlay", 9},      {"use_overlays", 9},  {"bezel", 10},
-        {"use_bezels", 10},   {"fullscreen2", -1}, {"frame", -1},        {"use_backdrop", -1},
-        {"#", -1},            {"", -1},            {"full", -1},         {"bezels", -1},
+        {"autoframeskip", 0},
+        {"afs", 0},
+        {"frameskip", 1},
+        {"FS", 1},
+        {"fullscreen", 2},
+        {"samplefreq", 3},
+        {"sf", 3},
+        {"widthscale", 4},
+        {"ws", 4},
+        {"HeightScale", 5},
+        {"hs", 5},
+        {"effect", 6},
+        {"ef", 6},
+        {"artwork", 7},
+        {"art", 7},
+        {"backdrop", 8},
+        {"use_backdrops", 8},
+        {"overlay", 9},
+        {"use_overlays", 9},
+        {"bezel", 10},
+        {"use_bezels", 10},
+        {"fullscreen2", -1},
+        {"frame", -1},
+        {"use_backdrop", -1},
+        {"#", -1},
+        {"", -1},
+        {"full", -1},
+        {"bezels", -1},
     };
-    for (const auto& [key, slot] : cases) EXPECT_EQ(slotOfKey(key), slot) << key;
+    for (const auto& [key, slot] : cases)
+        EXPECT_EQ(slotOfKey(key), slot) << key;
 }
 
 struct ReadCase {
@@ -87,7 +110,17 @@ TEST_F(RcReaderTest, WhatEachFileGives) {
              o.scaleX = 1.5, o.scaleXText = "1.5", o.scaleY = 3, o.scaleYText = "3";
              o.effect = 7, o.artwork = 1, o.backdrop = 0, o.overlay = 0, o.bezel = 0;
          },
-         {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11}},
+         {{0, 1},
+          {1, 2},
+          {2, 3},
+          {3, 4},
+          {4, 5},
+          {5, 6},
+          {6, 7},
+          {7, 8},
+          {8, 9},
+          {9, 10},
+          {10, 11}},
          11},
         {"the other keys",
          "fs 4\nsf 22050\nws 2\nhs 0.5\nef 2\nart 1\nbackdrop 0\noverlay 0\nbezel 0\nafs 1\n",
@@ -98,66 +131,110 @@ TEST_F(RcReaderTest, WhatEachFileGives) {
          },
          {{0, 10}, {1, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6}, {8, 7}, {9, 8}, {10, 9}},
          10},
-        {"keys regardless of case", "FullScreen 0\nAFS 1\n",
+        {"keys regardless of case",
+         "FullScreen 0\nAFS 1\n",
          [](EmulatorOptions& o) { o.fullscreen = 0, o.autoFrameskip = 1; },
-         {{2, 1}, {0, 2}}, 2},
-        {"only the value 0 is false", "fullscreen no\nartwork off\nautoframeskip false\n"
-                                      "use_overlays 0\n",
+         {{2, 1}, {0, 2}},
+         2},
+        {"only the value 0 is false",
+         "fullscreen no\nartwork off\nautoframeskip false\n"
+         "use_overlays 0\n",
          [](EmulatorOptions& o) { o.artwork = 1, o.autoFrameskip = 1, o.overlay = 0; },
-         {{2, 1}, {7, 2}, {0, 3}, {9, 4}}, 4},
-        {"afs 0 as line 3", "# my settings\nsamplefreq 8000\nafs 0\n",
-         [](EmulatorOptions& o) { o.sampleFreq = 8000; }, {{3, 2}, {0, 3}}, 3},
-        {"frameskip 0", "frameskip 0\n", [](EmulatorOptions& o) { o.frameskip = 0; },
-         {{1, 1}}, 1},
-        {"a negative frameskip is stored as read", "fs -2\n",
-         [](EmulatorOptions& o) { o.frameskip = -2; }, {{1, 1}}, 1},
-        {"frameskip beyond the gadget's range", "frameskip 20\n",
-         [](EmulatorOptions& o) { o.frameskip = 20, o.frameskipEnabled = 1; }, {{1, 1}}, 1},
-        {"scale no number, scale too big", "ws abc\nhs 10\n",
+         {{2, 1}, {7, 2}, {0, 3}, {9, 4}},
+         4},
+        {"afs 0 as line 3",
+         "# my settings\nsamplefreq 8000\nafs 0\n",
+         [](EmulatorOptions& o) { o.sampleFreq = 8000; },
+         {{3, 2}, {0, 3}},
+         3},
+        {"frameskip 0", "frameskip 0\n", [](EmulatorOptions& o) { o.frameskip = 0; }, {{1, 1}}, 1},
+        {"a negative frameskip is stored as read",
+         "fs -2\n",
+         [](EmulatorOptions& o) { o.frameskip = -2; },
+         {{1, 1}},
+         1},
+        {"frameskip beyond the gadget's range",
+         "frameskip 20\n",
+         [](EmulatorOptions& o) { o.frameskip = 20, o.frameskipEnabled = 1; },
+         {{1, 1}},
+         1},
+        {"scale no number, scale too big",
+         "ws abc\nhs 10\n",
          [](EmulatorOptions& o) {
              o.scaleX = 0.1, o.scaleXText = "0.1", o.scaleY = 8, o.scaleYText = "8";
          },
-         {{4, 1}, {5, 2}}, 2},
-        {"scale nan and inf", "ws nan\nhs inf\n",
+         {{4, 1}, {5, 2}},
+         2},
+        {"scale nan and inf",
+         "ws nan\nhs inf\n",
          [](EmulatorOptions& o) {
              o.scaleX = 0.1, o.scaleXText = "0.1", o.scaleY = 8, o.scaleYText = "8";
          },
-         {{4, 1}, {5, 2}}, 2},
-        {"scale text, scale too small", "widthscale 1.2\nheightscale 0.01\n",
+         {{4, 1}, {5, 2}},
+         2},
+        {"scale text, scale too small",
+         "widthscale 1.2\nheightscale 0.01\n",
          [](EmulatorOptions& o) {
              o.scaleX = 1.2, o.scaleXText = "1.19999999", o.scaleY = 0.1, o.scaleYText = "0.1";
          },
-         {{4, 1}, {5, 2}}, 2},
-        {"a trailing comment word: no pair", "frameskip 5 # fast\n", [](EmulatorOptions&) {},
-         {}, 1},
-        {"blanks around key and value", " \t fullscreen \t 0 \t\n",
-         [](EmulatorOptions& o) { o.fullscreen = 0; }, {{2, 1}}, 1},
-        {"a key without value", "fullscreen\nfullscreen   \n\t\n", [](EmulatorOptions&) {}, {},
-         3},
-        {"CR LF line ends", "fs 2\r\n\r\nsf 8000\r\n",
+         {{4, 1}, {5, 2}},
+         2},
+        {"a trailing comment word: no pair",
+         "frameskip 5 # fast\n",
+         [](EmulatorOptions&) {},
+         {},
+         1},
+        {"blanks around key and value",
+         " \t fullscreen \t 0 \t\n",
+         [](EmulatorOptions& o) { o.fullscreen = 0; },
+         {{2, 1}},
+         1},
+        {"a key without value", "fullscreen\nfullscreen   \n\t\n", [](EmulatorOptions&) {}, {}, 3},
+        {"CR LF line ends",
+         "fs 2\r\n\r\nsf 8000\r\n",
          [](EmulatorOptions& o) { o.frameskip = 2, o.frameskipEnabled = 1, o.sampleFreq = 8000; },
-         {{1, 1}, {3, 2}}, 2},
-        {"CR line ends, no line end at the end", "fs 2\rsf 8000",
+         {{1, 1}, {3, 2}},
+         2},
+        {"CR line ends, no line end at the end",
+         "fs 2\rsf 8000",
          [](EmulatorOptions& o) { o.frameskip = 2, o.frameskipEnabled = 1, o.sampleFreq = 8000; },
-         {{1, 1}, {3, 2}}, 2},
-        {"empty lines count for nothing", "\n\nfs 2\n\n\nsf 8000\n\n",
+         {{1, 1}, {3, 2}},
+         2},
+        {"empty lines count for nothing",
+         "\n\nfs 2\n\n\nsf 8000\n\n",
          [](EmulatorOptions& o) { o.frameskip = 2, o.frameskipEnabled = 1, o.sampleFreq = 8000; },
-         {{1, 1}, {3, 2}}, 2},
+         {{1, 1}, {3, 2}},
+         2},
         {"the same option twice: the later wins",
          "# a\nfs 2\nx 1\nx 2\nx 3\nx 4\nx 5\nx 6\nframeskip 7\n",
-         [](EmulatorOptions& o) { o.frameskip = 7, o.frameskipEnabled = 1; }, {{1, 9}}, 9},
-        {"frameskip then autoframeskip: both on", "frameskip 3\nautoframeskip 1\n",
+         [](EmulatorOptions& o) { o.frameskip = 7, o.frameskipEnabled = 1; },
+         {{1, 9}},
+         9},
+        {"frameskip then autoframeskip: both on",
+         "frameskip 3\nautoframeskip 1\n",
          [](EmulatorOptions& o) { o.frameskip = 3, o.frameskipEnabled = 1, o.autoFrameskip = 1; },
-         {{1, 1}, {0, 2}}, 2},
-        {"autoframeskip then frameskip: frameskip wins", "autoframeskip 1\nframeskip 2\n",
+         {{1, 1}, {0, 2}},
+         2},
+        {"autoframeskip then frameskip: frameskip wins",
+         "autoframeskip 1\nframeskip 2\n",
          [](EmulatorOptions& o) { o.frameskip = 2, o.frameskipEnabled = 1; },
-         {{0, 1}, {1, 2}}, 2},
-        {"effect beyond the labels", "effect 12\n", [](EmulatorOptions& o) { o.effect = 12; },
-         {{6, 1}}, 1},
-        {"integers by atoi", "samplefreq 22k\nef x\n",
-         [](EmulatorOptions& o) { o.sampleFreq = 22; }, {{3, 1}, {6, 2}}, 2},
-        {"keys that match nothing", "# fullscreen\n#fullscreen 0\nvideomode 2\n",
-         [](EmulatorOptions&) {}, {}, 3},
+         {{0, 1}, {1, 2}},
+         2},
+        {"effect beyond the labels",
+         "effect 12\n",
+         [](EmulatorOptions& o) { o.effect = 12; },
+         {{6, 1}},
+         1},
+        {"integers by atoi",
+         "samplefreq 22k\nef x\n",
+         [](EmulatorOptions& o) { o.sampleFreq = 22; },
+         {{3, 1}, {6, 2}},
+         2},
+        {"keys that match nothing",
+         "# fullscreen\n#fullscreen 0\nvideomode 2\n",
+         [](EmulatorOptions&) {},
+         {},
+         3},
         {"an empty file", "", [](EmulatorOptions&) {}, {}, 0},
     };
     for (const ReadCase& c : cases) {
@@ -178,8 +255,9 @@ TEST_F(RcReaderTest, WhatEachFileGives) {
 
 TEST_F(RcReaderTest, LinesAreKeptVerbatim) {
     read("# comment\r\n  fullscreen\t0  \r\nvideo caf\xe9\n\nlast");
-    EXPECT_EQ(context->globalRcLines.lines,
-              (std::vector<std::string>{"# comment", "  fullscreen\t0  ", "video caf\xe9", "last"}));
+    EXPECT_EQ(
+        context->globalRcLines.lines,
+        (std::vector<std::string>{"# comment", "  fullscreen\t0  ", "video caf\xe9", "last"}));
 }
 
 // A file that is not there is the usual case of a game without settings.
@@ -190,7 +268,8 @@ TEST_F(RcReaderTest, MissingFileEmptiesListAndKeepsValues) {
         read("fs 3\nws 2\n");
         context->options.fullscreen = 0;
         const std::string before = describe(context->options);
-        if (!assignSet) setAssign("MAME", "");
+        if (!assignSet)
+            setAssign("MAME", "");
         readRcFile(*context, context->globalRcLines, context->globalRcKeys, "MAME:nothere");
         EXPECT_EQ(lineCount(context->globalRcLines), 0);
         EXPECT_EQ(describe(context->globalRcKeys), "0,0,0,0,0,0,0,0,0,0,0");
@@ -231,7 +310,7 @@ class GadgetOrderTest : public RcReaderTest {
         context->ui.refreshGadget = [this](QWidget* g) { events.push_back("draw " + names.at(g)); };
     }
 
-    const std::pair<QWidget* AppContext::*, std::string> gadgets[13] = {
+    const std::pair<QWidget * AppContext::*, std::string> gadgets[13] = {
         {&AppContext::autoFrameskipCheckbox, "afsBox"}, {&AppContext::frameskipGroup, "fsGroup"},
         {&AppContext::frameskipInteger, "fsInt"},       {&AppContext::frameskipCheckbox, "fsBox"},
         {&AppContext::fullscreenCheckbox, "fullBox"},   {&AppContext::sampleFreqInteger, "sfInt"},
@@ -260,8 +339,8 @@ TEST_F(GadgetOrderTest, EachLineChangesItsGadgetsInOrder) {
         // The integer field keeps its number when the value is 0 or below.
         {"afs 1\nfs 0\n",
          {"afsBox.Selected=1", "draw afsBox", "fsGroup.Disabled=1", "draw fsGroup",
-          "fsInt.Disabled=1", "draw fsInt", "fsBox.Selected=0", "fsInt.Disabled=1",
-          "draw fsInt", "fsBox.Disabled=1", "draw fsBox", "afsBox.Disabled=0", "draw afsBox"}},
+          "fsInt.Disabled=1", "draw fsInt", "fsBox.Selected=0", "fsInt.Disabled=1", "draw fsInt",
+          "fsBox.Disabled=1", "draw fsBox", "afsBox.Disabled=0", "draw afsBox"}},
         {"fullscreen 0\nsf 8000\n",
          {"fullBox.Selected=0", "draw fullBox", "sfInt.Number=8000", "draw sfInt"}},
         {"ws 10\nhs 0.5\n", {"wsField=8", "draw wsField", "hsField=0.5", "draw hsField"}},

@@ -12,14 +12,15 @@ namespace {
 
 // The eleven option lines for the start values, in slot order.
 const char* const startLines[RcSlotCount] = {
-    "autoframeskip\t0", "frameskip\t0",  "fullscreen\t1",    "samplefreq\t44100",
-    "widthscale\t1",    "heightscale\t1", "effect\t0",       "artwork\t0",
+    "autoframeskip\t0", "frameskip\t0",    "fullscreen\t1", "samplefreq\t44100",
+    "widthscale\t1",    "heightscale\t1",  "effect\t0",     "artwork\t0",
     "use_backdrops\t1", "use_overlays\t1", "use_bezels\t1",
 };
 
 std::string joinLines(const std::vector<std::string>& lines) {
     std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\n";
+    for (const std::string& line : lines)
+        bytes += line + "\n";
     return bytes;
 }
 
@@ -27,7 +28,8 @@ std::string joinLines(const std::vector<std::string>& lines) {
 std::string appendedExcept(const std::set<int>& inFile) {
     std::vector<std::string> lines;
     for (int slot = 0; slot < RcSlotCount; ++slot)
-        if (!inFile.count(slot)) lines.emplace_back(startLines[slot]);
+        if (!inFile.count(slot))
+            lines.emplace_back(startLines[slot]);
     return joinLines(lines);
 }
 
@@ -53,7 +55,8 @@ TEST_F(RcWriterTest, WhatEachFileBecomes) {
     const auto none = [](EmulatorOptions&) {};
     const WriteCase cases[] = {
         {"no file: the eleven lines in slot order", nullptr, none, appendedExcept({})},
-        {"a ws line as line 4 is rewritten in place", "# a\nsamplefreq 22050\nfullscreen 0\nws 1.5\n",
+        {"a ws line as line 4 is rewritten in place",
+         "# a\nsamplefreq 22050\nfullscreen 0\nws 1.5\n",
          [](EmulatorOptions& o) { o.scaleX = 1.2; },
          "# a\nsamplefreq\t22050\nfullscreen\t0\nwidthscale\t1.19999999\n" +
              appendedExcept({SlotSampleFreq, SlotFullscreen, SlotWidthScale})},
@@ -98,7 +101,8 @@ TEST_F(RcWriterTest, SavingTwiceGivesTheSameFile) {
     save();
     EXPECT_EQ(readFile(mame / "xmamerc"), first);
     EXPECT_EQ(lineCount(context->globalRcLines), lines);
-    for (std::int32_t n : context->globalRcKeys.lineOf) EXPECT_GT(n, 0);
+    for (std::int32_t n : context->globalRcKeys.lineOf)
+        EXPECT_GT(n, 0);
 }
 
 // What is written reads back as the same values. A fixed frameskip is

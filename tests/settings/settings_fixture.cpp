@@ -37,7 +37,8 @@ std::string describe(const EmulatorOptions& o) {
 std::string describe(const KeyLineIndex& index) {
     std::string text;
     for (std::int32_t n : index.lineOf) {
-        if (!text.empty()) text += ',';
+        if (!text.empty())
+            text += ',';
         text += std::to_string(n);
     }
     return text;
