@@ -1,0 +1,375 @@
+// The program's steps at full scale, over one MAME directory on disk made
+// by the shared fixture: 45,000 games, 45,000 ROM sets, 10,000 sets in the
+// categories, the settings files and screenshots. The record is loaded by
+// the program's own data steps (loadGameData), as a start loads it; the
+// window benchmarks run a real main window on the offscreen platform.
+// bench/run.sh turns these figures into the speed table.
+#include <QApplication>
+#include <QTreeView>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "catalogue/category_views.h"
+#include "catalogue/gamelist_file.h"
+#include "catalogue/rom_scan.h"
+#include "catalogue/romlists_file.h"
+#include "catalogue/row_operations.h"
+#include "core/shutdown.h"
+#include "core/startup.h"
+#include "fixture.h"
+#include "host/assigns.h"
+#include "settings/number_format.h"
+#include "settings/rc_file.h"
+#include "ui/images.h"
+#include "ui/main_window.h"
+#include "ui/screenshot_view.h"
+
+namespace {
+
+std::filesystem::path root;
+FullScaleFixture fixture;
+
+// The record as the data steps of a start leave it; no window.
+std::unique_ptr<AppContext> loaded;
+
+std::unique_ptr<AppContext> loadRecord() {
+    auto context = std::make_unique<AppContext>();
+    setStartValues(*context, 200, 100);
+    if (!loadGameData(*context)) {
+        std::fprintf(stderr, "full_scale_bench: the data steps failed\n");
+        std::exit(1);
+    }
+    return context;
+}
+
+// ---- Catalogue ------------------------------------------------------------
+
+void BM_readGameList(benchmark::State& state) {
+    GameList catalogue;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readGameList(catalogue));
+    state.counters["entries"] = static_cast<double>(catalogue.entries.size());
+    state.counters["bytes"] = static_cast<double>(fixture.gamelistBytes);
+}
+BENCHMARK(BM_readGameList)->Unit(benchmark::kMillisecond);
+
+void BM_scanRomDirectory(benchmark::State& state) {
+    AppContext context;
+    readGameList(context.catalogue);
+    for (auto _ : state) {
+        scanRomDirectory(context.romSets, context, "MAME:roms");
+        state.PauseTiming();
+        state.counters["rows"] = static_cast<double>(context.availableList.size());
+        context.availableList.rows.clear();
+        clearGameList(context.romSets);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_scanRomDirectory)->Unit(benchmark::kMillisecond);
+
+void BM_readRomLists(benchmark::State& state) {
+    AppContext context;
+    readGameList(context.catalogue);
+    scanRomDirectory(context.romSets, context, "MAME:roms");
+    std::vector<RomListNode> scanned;
+    for (const auto& row : context.availableList.rows)
+        scanned.push_back(*row);
+    for (auto _ : state) {
+        // Back to the lists straight after the scan.
+        state.PauseTiming();
+        for (RowList* list :
+             {&context.availableList, &context.hiddenRomsList, &context.preferredList,
+              &context.hiddenPreferredList, &context.workingList, &context.hiddenWorkingList,
+              &context.nonWorkingList, &context.hiddenNonWorkingList, &context.hiddenList})
+            list->rows.clear();
+        for (const RomListNode& row : scanned)
+            context.availableList.rows.push_back(std::make_unique<RomListNode>(row));
+        state.ResumeTiming();
+        readRomLists(context);
+    }
+    state.counters["sets"] = static_cast<double>(fixture.sizes.categorySets);
+    state.counters["preferred"] = static_cast<double>(context.preferredList.size());
+}
+BENCHMARK(BM_readRomLists)->Unit(benchmark::kMillisecond);
+
+// Includes flushing the new file to disk, as every write of the program does.
+void BM_writeRomLists(benchmark::State& state) {
+    for (auto _ : state)
+        writeRomLists(*loaded);
+}
+BENCHMARK(BM_writeRomLists)->Unit(benchmark::kMillisecond);
+
+// ---- The moves at 45,000 rows ---------------------------------------------
+
+void select(AppContext& context, int view, const std::string& name) {
+    showView(context, view);
+    context.selectedNode = findRowByName(context, *context.currentList, name);
+    selectionOfView(context, view) = context.selectedNode;
+    if (!context.selectedNode) {
+        std::fprintf(stderr, "full_scale_bench: %s is not in view %d\n", name.c_str(), view);
+        std::abort();
+    }
+}
+
+// The move alone is timed; selecting the game and the move that undoes it
+// run untimed, so every iteration starts from the same lists.
+template <class Prepare, class Move, class Undo>
+void timeMove(benchmark::State& state, Prepare prepare, Move move, Undo undo) {
+    AppContext& context = *loaded;
+    for (auto _ : state) {
+        state.PauseTiming();
+        prepare(context);
+        state.ResumeTiming();
+        move(context);
+        state.PauseTiming();
+        undo(context);
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(context.availableList.size());
+}
+
+const std::string& categorySet(int which, int offset = 0) {
+    return fixture.categorySet(fixture.categoryBound(which) + offset);
+}
+
+void BM_preferGame(benchmark::State& state) {
+    const std::string& set = fixture.plainSet;
+    timeMove(
+        state, [&](AppContext& c) { select(c, ViewAvailable, set); }, preferGame,
+        [&](AppContext& c) {
+            select(c, ViewPreferred, set);
+            deleteGameFromView(c);
+        });
+}
+BENCHMARK(BM_preferGame)->Unit(benchmark::kMicrosecond);
+
+void BM_markGameWorking(benchmark::State& state) {
+    // A non-working set: marking it working also takes it out of Non-Working.
+    const std::string& set = categorySet(3, 1);
+    timeMove(
+        state, [&](AppContext& c) { select(c, ViewAvailable, set); }, markGameWorking,
+        [&](AppContext& c) {
+            select(c, ViewWorking, set);
+            markGameNonWorking(c);
+        });
+}
+BENCHMARK(BM_markGameWorking)->Unit(benchmark::kMicrosecond);
+
+void BM_markGameNonWorking(benchmark::State& state) {
+    const std::string& set = categorySet(2, 1);
+    timeMove(
+        state, [&](AppContext& c) { select(c, ViewAvailable, set); }, markGameNonWorking,
+        [&](AppContext& c) {
+            select(c, ViewNonWorking, set);
+            markGameWorking(c);
+        });
+}
+BENCHMARK(BM_markGameNonWorking)->Unit(benchmark::kMicrosecond);
+
+void BM_hideGame(benchmark::State& state) {
+    // Preferred and working: hiding visits every pair of lists.
+    const std::string& set = categorySet(1, 1);
+    timeMove(
+        state, [&](AppContext& c) { select(c, ViewAvailable, set); }, hideGame,
+        [&](AppContext& c) {
+            select(c, ViewHidden, set);
+            deleteGameFromView(c);
+        });
+}
+BENCHMARK(BM_hideGame)->Unit(benchmark::kMicrosecond);
+
+void BM_deleteGameFromView(benchmark::State& state) {
+    // Un-hiding a set that was preferred and working.
+    const std::string& set = categorySet(1, 1);
+    select(*loaded, ViewAvailable, set);
+    hideGame(*loaded);
+    timeMove(
+        state, [&](AppContext& c) { select(c, ViewHidden, set); }, deleteGameFromView,
+        [&](AppContext& c) {
+            select(c, ViewAvailable, set);
+            hideGame(c);
+        });
+    select(*loaded, ViewHidden, set);
+    deleteGameFromView(*loaded);
+}
+BENCHMARK(BM_deleteGameFromView)->Unit(benchmark::kMicrosecond);
+
+void BM_setMark(benchmark::State& state) {
+    AppContext& context = *loaded;
+    const RomListNode* row = findRowByName(context, context.availableList, categorySet(1, 1));
+    bool on = false;
+    for (auto _ : state) {
+        setMark(context, *row, Mark::OwnSettings, on);
+        on = !on;
+    }
+    setMark(context, *row, Mark::OwnSettings, false);
+}
+BENCHMARK(BM_setMark)->Unit(benchmark::kMicrosecond);
+
+// ---- Settings -------------------------------------------------------------
+
+std::string rcPath(int lines) {
+    return lines == fixture.sizes.largeRcLines ? "MAME:rc/" + fixture.largeRcSet + "rc"
+                                               : std::string("MAME:xmamerc");
+}
+
+void BM_readRcFile(benchmark::State& state) {
+    AppContext& context = *loaded;
+    const std::string path = rcPath(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        readRcFile(context, context.gameRcLines, context.gameRcKeys, path);
+    state.counters["lines"] = static_cast<double>(lineCount(context.gameRcLines));
+}
+BENCHMARK(BM_readRcFile)->ArgName("lines")->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Includes flushing the new file to disk.
+void BM_writeRcFile(benchmark::State& state) {
+    AppContext& context = *loaded;
+    const std::string path = rcPath(static_cast<int>(state.range(0)));
+    readRcFile(context, context.gameRcLines, context.gameRcKeys, path);
+    for (auto _ : state)
+        writeRcFile(context, context.gameRcLines, context.gameRcKeys, path);
+    state.counters["lines"] = static_cast<double>(lineCount(context.gameRcLines));
+}
+BENCHMARK(BM_writeRcFile)->ArgName("lines")->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_formatScale(benchmark::State& state) {
+    static constexpr double values[] = {1.0, 1.2, 0.1, 8.0, 2.75, 1.5, 3.3333, 0.125};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(formatScale(values[i]));
+        i = (i + 1) % std::size(values);
+    }
+}
+BENCHMARK(BM_formatScale)->Unit(benchmark::kNanosecond);
+
+// ---- The window -----------------------------------------------------------
+
+// A main window built and shown over a record; images from PROGDIR: when
+// the build tree has them, so that the list paints its marks.
+struct ShownWindow {
+    std::unique_ptr<AppContext> context;
+    explicit ShownWindow(std::unique_ptr<AppContext> record) : context(std::move(record)) {
+        AppContext& c = *context;
+        c.haveLogo = 0;
+        c.options.scaleXText = formatScale(c.options.scaleX);
+        c.options.scaleYText = formatScale(c.options.scaleY);
+        c.preferSmallImage = loadIffImage("PROGDIR:images/prefer_small.iff");
+        c.workingSmallImage = loadIffImage("PROGDIR:images/working_small.iff");
+        c.brokenSmallImage = loadIffImage("PROGDIR:images/broken_small.iff");
+        c.prefsSmallImage = loadIffImage("PROGDIR:images/prefs_small.iff");
+        if (!buildMainWindow(c, 500, 400, false, [](const UiEvent&) {})) {
+            std::fprintf(stderr, "full_scale_bench: no main window\n");
+            std::exit(1);
+        }
+        installUiHooks(c);
+        c.currentList = &c.availableList;
+        c.availableSelection = c.selectedNode = c.availableList.first();
+        setListLabels(c, c.currentList, c.selectedNode);
+        openMainWindow(c);
+        QApplication::processEvents();
+    }
+    ~ShownWindow() { shutDown(std::move(context)); }
+};
+
+void BM_showScreenshot(benchmark::State& state) {
+    // A small record: the picture alone matters here.
+    auto record = std::make_unique<AppContext>();
+    setStartValues(*record, 200, 100);
+    const GameEntry& entry =
+        appendGameEntry(record->romSets, fixture.screenshotSets.front(), "Screenshot", "MAME:roms");
+    auto row = std::make_unique<RomListNode>();
+    row->entry = &entry;
+    row->sortKey = entry.description;
+    insertSorted(record->availableList, std::move(row));
+    ShownWindow window(std::move(record));
+    AppContext& c = *window.context;
+    for (auto _ : state)
+        showScreenshot(c, entry.name);
+    state.counters["shownWidth"] = c.shownScreenshotWidth;
+    state.counters["shownHeight"] = c.shownScreenshotHeight;
+}
+BENCHMARK(BM_showScreenshot)->Unit(benchmark::kMillisecond);
+
+// Switching the shown category between two 45,000-row lists: the scanned
+// list and a second list of copies of all its rows, marked working. With
+// paint=1 the list is also painted, which is what the user waits for.
+void BM_switchCategory(benchmark::State& state) {
+    ShownWindow window(loadRecord());
+    AppContext& c = *window.context;
+    // Every scanned set shown: the hidden ones back in the first list.
+    std::vector<std::unique_ptr<RomListNode>> copies;
+    for (const auto& row : c.hiddenRomsList.rows)
+        copies.push_back(copyRow(*row));
+    setListLabels(c, nullptr, nullptr);
+    insertSortedAll(c.availableList, std::move(copies));
+    copies.clear();
+    RowList& second = c.workingList;
+    second.rows.clear();
+    for (const auto& row : c.availableList.rows) {
+        copies.push_back(copyRow(*row));
+        copies.back()->marks[1] = CellImage::WorkingSmall;
+    }
+    insertSortedAll(second, std::move(copies));
+    RowList* lists[2] = {&c.availableList, &second};
+    RomListNode* selected[2] = {c.availableList.rows[c.availableList.size() / 2].get(),
+                                second.rows[second.size() / 3].get()};
+    auto* view = c.romListBrowser;
+    int which = 0;
+    for (auto _ : state) {
+        which ^= 1;
+        c.currentList = lists[which];
+        setListLabels(c, lists[which], selected[which]);
+        if (state.range(0) != 0)
+            view->repaint();
+    }
+    state.counters["rows"] = static_cast<double>(second.size());
+}
+BENCHMARK(BM_switchCategory)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The offscreen platform says so each time a window is shown; nothing else
+// from Qt is dropped.
+void quieterMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(quieterMessages);
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    // JOYLARK_BENCH_MAME_DIR reuses a directory made by make_fixture;
+    // otherwise one is made for this run and removed after it.
+    const char* given = std::getenv("JOYLARK_BENCH_MAME_DIR");
+    if (!given)
+        root = makeTemporaryDirectory("joylark-bench");
+    const std::filesystem::path mame = given ? std::filesystem::path(given) : root / "mame";
+    fixture = makeFullScaleFixture(mame);
+    setAssign("MAME", mame.string());
+    // PROGDIR: is the program's directory in the build tree: its images,
+    // and no gamelist.
+    setAssign("PROGDIR", JOYLARK_BENCH_PROGDIR);
+    loaded = loadRecord();
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    shutDown(std::move(loaded));
+    if (!root.empty())
+        removeDirectory(root);
+    return 0;
+}
