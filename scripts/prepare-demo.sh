@@ -34,7 +34,9 @@ fi
 # Machines built from TTL chips are emulated from their circuit alone.
 # Each counts only when this emulator verifies it without a ROM file.
 romless_candidates=(pong breakout rebound pongd)
-standins=(pacman galaga dkong 1942 sf2 mslug)
+# The stand-ins' full names sort after "Breakout", so that the list opens on
+# a game that plays (a set like 1942 would come first).
+standins=(pacman galaga dkong sf2 mslug)
 
 mkdir -p "$dir/roms" "$dir/rc"
 dir="$(cd "$dir" && pwd)"

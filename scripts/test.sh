@@ -5,7 +5,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
-scripts/install-deps.sh
+scripts/install-deps.sh mame desktop-file-utils
 
 jobs="$(nproc)"
 build="${JOYLARK_BUILD_DIR:-$here/build}"
