@@ -251,7 +251,8 @@ void postEvent(CommandLoop& loop, const UiEvent& event) { loop.pending.push_back
 bool drainEvents(CommandLoop& loop) {
     // Commands may run nested event loops (the requester); events that
     // arrive meanwhile are queued and handled here, in order, afterwards.
-    if (loop.draining) return false;
+    // Events that come while start-up still runs wait until it is done.
+    if (loop.draining || !loop.context) return false;
     loop.draining = true;
     while (!loop.pending.empty() && !loop.aborted) {
         const UiEvent event = loop.pending.front();

@@ -2,13 +2,17 @@
 // the end.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "core/startup.h"
 
 // Runs the program with its start values until the user quits. Needs a
-// QApplication.
-void runMainFunction(const StartArguments& arguments);
+// QApplication. onRunning, when given, is called once from the event loop
+// after start-up, before the first event is handled (tests drive the
+// window from there).
+void runMainFunction(const StartArguments& arguments,
+                     const std::function<void()>& onRunning = {});
 
 // The headless listing: the data steps, then one "set<TAB>description" line
 // per row of the view. Returns the exit code: 0, or 1 after a fatal step.

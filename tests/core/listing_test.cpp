@@ -8,16 +8,16 @@
 
 namespace {
 
-struct Run {
+struct ListRun {
     ProcessResult result;
     std::string output; // standard output
     std::string errors; // standard error
 };
 
-Run list(const ProgramFixture& f, std::vector<std::string> extra) {
+ListRun list(const ProgramFixture& f, std::vector<std::string> extra) {
     std::vector<std::string> argv = {JOYLARK_BINARY, "--mame-dir", f.mameDir, "--list"};
     argv.insert(argv.end(), extra.begin(), extra.end());
-    Run run;
+    ListRun run;
     ProcessIo io;
     io.stdoutFile = f.mameDir + ".out";
     io.onOutput = [&run](std::string_view bytes) { run.errors.append(bytes); };
@@ -32,11 +32,11 @@ TEST(Listing, PrintsTheViewInItsOrder) {
     ProgramFixture f;
     f.write("gamelist", "Name: Description:\npacman \"Pac-Man\"\ngalaga \"Galaga\"\n");
     f.write("romlists", "Preferred:\ngalaga\n");
-    const Run available = list(f, {});
+    const ListRun available = list(f, {});
     EXPECT_TRUE(available.result.exitedNormally);
     EXPECT_EQ(available.result.exitStatus, 0);
     EXPECT_EQ(available.output, "dkong\tdkong\ngalaga\tGalaga\npacman\tPac-Man\n");
-    const Run preferred = list(f, {"preferred"});
+    const ListRun preferred = list(f, {"preferred"});
     EXPECT_EQ(preferred.output, "galaga\tGalaga\n");
     // The listing writes nothing but a gamelist start-up would create.
     EXPECT_EQ(f.read("romlists"), "Preferred:\ngalaga\n");
@@ -46,7 +46,7 @@ TEST(Listing, WithoutRomsFailsWithTheStartUpMessage) {
     ProgramFixture f;
     std::filesystem::remove_all(f.path("roms"));
     std::filesystem::create_directory(f.path("roms"));
-    const Run run = list(f, {});
+    const ListRun run = list(f, {});
     EXPECT_EQ(run.result.exitStatus, 1);
     EXPECT_EQ(run.output, "");
     EXPECT_NE(run.errors.find("Error: No ROMs found in MAME:roms"), std::string::npos);

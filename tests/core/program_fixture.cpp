@@ -18,7 +18,7 @@ std::string makeTempDir(const char* pattern) {
 
 // Records each argument on a line of its own and the working directory, so
 // that tests see exactly what the program ran. "-lf" prints a listing.
-const char* standIn = R"(#!/bin/sh
+const char* standIn = R"SH(#!/bin/sh
 dir=$(dirname "$0")
 if [ "$1" = "-lf" ]; then
   echo 'Name:             Description:'
@@ -31,7 +31,7 @@ pwd > "$dir/cwd.txt"
 : > "$dir/args.txt"
 for a in "$@"; do printf '%s\n' "$a" >> "$dir/args.txt"; done
 echo "stand-in ran $1"
-)";
+)SH";
 } // namespace
 
 ProgramFixture::ProgramFixture() {

@@ -40,14 +40,11 @@ void press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
 // quit of its own. A guard quits after a while so a failing script cannot
 // hang the test run.
 void runProgram(std::function<void()> script, StartArguments arguments = {}) {
-    QTimer::singleShot(0, [script] {
-        script();
-    });
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(0); });
     guard.start(20000);
-    runMainFunction(arguments);
+    runMainFunction(arguments, script);
 }
 
 TEST(Program, CtrlMLaunchesTheSelectedGameAndTheWindowComesBack) {
@@ -130,6 +127,8 @@ struct FailureCase {
     std::function<void(ProgramFixture&)> arrange;
     std::vector<std::string> messages;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class StartUpFailure : public testing::TestWithParam<FailureCase> {};
 
