@@ -81,12 +81,13 @@ is_png() {
 # when the machine stops after three emulated seconds. This works with
 # "-video none", so no display is needed. mame 0.251 sometimes crashes on
 # the way out after a Lua script has run, after the snapshot is written,
-# so the picture is judged by its file, not by the exit code.
+# so the picture is judged by its file, not by the exit code. Without a
+# display it does not always stop on SIGTERM: the time limit ends with a KILL.
 cat >"$work/snapshot.lua" <<'EOF'
 emu.register_stop(function() manager.machine.video:snapshot() end)
 EOF
 take_screenshot() {
-    timeout 120 "$mame" "$1" "${emulator_dirs[@]}" \
+    timeout -k 10 120 "$mame" "$1" "${emulator_dirs[@]}" \
         -video none -sound none -nothrottle -skip_gameinfo \
         -seconds_to_run 3 -snapname %g -snapsize 640x480 \
         -autoboot_script "$work/snapshot.lua" || true

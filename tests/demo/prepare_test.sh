@@ -122,7 +122,7 @@ for set in "${playable[@]}" pacman; do
     grep -Eq "^${set}[[:blank:]]+\"[^\"]+\"" "$tmp/listing" || fail "the listing has no line of $set"
 done
 for screen in -fullscreen -nofullscreen; do
-    if ! (cd "$demo" && JOYLARK_DEMO_HEADLESS=1 timeout 120 ./xMAME.SDL "${playable[0]}" \
+    if ! (cd "$demo" && JOYLARK_DEMO_HEADLESS=1 timeout -k 10 120 ./xMAME.SDL "${playable[0]}" \
         -afs -fs 2 "$screen" -sf 44100 -ws 1 -hs 1 -ef 0 -art -backdrop -overlay -bezel) \
         >"$tmp/play.log" 2>&1; then
         cat "$tmp/play.log" >&2
