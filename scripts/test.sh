@@ -15,7 +15,9 @@ if [ "${JOYLARK_SKIP_SANITIZE:-0}" != 1 ]; then
   cmake -S . -B "$build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJOYLARK_SANITIZE=ON \
         -DJOYLARK_BUILD_BENCH=OFF >/dev/null
   cmake --build "$build-asan" -j "$jobs"
+  # Leaks inside third-party libraries (tests/lsan.supp) are not ours to fix.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  LSAN_OPTIONS="suppressions=$here/tests/lsan.supp" \
     xvfb-run -a ctest --test-dir "$build-asan" --output-on-failure -j "$jobs"
 fi
 
