@@ -79,9 +79,15 @@ std::string programDirectoryFor(std::string_view executablePath,
     else
         directory = std::string(executablePath.substr(0, slash));
 
-    struct stat info {};
-    const std::string images = directory + (directory.back() == '/' ? "images" : "/images");
-    if (stat(images.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        return directory;
+    const auto holdsImages = [](const std::string& dir) {
+        struct stat info {};
+        const std::string images = dir + (dir.back() == '/' ? "images" : "/images");
+        return stat(images.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    };
+    if (holdsImages(directory)) return directory;
+    // An installed copy moved to another prefix (a staging directory, a
+    // package unpacked elsewhere) still finds its data beside its bin/.
+    const std::string besideBin = directory + "/../share/joylark";
+    if (holdsImages(besideBin)) return besideBin;
     return std::string(installedDataDir);
 }

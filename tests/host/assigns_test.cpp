@@ -88,4 +88,11 @@ TEST_F(AssignsTest, ProgramDirectoryIsTheExecutablesWhenItHoldsImages) {
     EXPECT_EQ(programDirectoryFor(dir / "joylark", installed), dir.path());
 }
 
+TEST_F(AssignsTest, AnInstalledCopyFindsItsDataBesideItsBinDirectory) {
+    std::filesystem::create_directories(dir / "prefix/bin");
+    std::filesystem::create_directories(dir / "prefix/share/joylark/images");
+    EXPECT_EQ(programDirectoryFor(dir / "prefix/bin/joylark", "/usr/share/joylark"),
+              dir / "prefix/bin/../share/joylark");
+}
+
 } // namespace
