@@ -522,6 +522,10 @@ bool openMainWindow(AppContext& context) {
     context.window = window;
     // The core may go on with a long step at once; let the window appear.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The list was set before the window had its size; show its selected
+    // row now that the view has its height.
+    const QModelIndex selected = window->listView->currentIndex();
+    if (selected.isValid()) window->listView->scrollTo(selected, QAbstractItemView::PositionAtCenter);
     return true;
 }
 
@@ -623,7 +627,7 @@ void setListLabels(AppContext& context, RowList* list, RomListNode* selected) {
                 window->listModel->index(static_cast<int>(position), 0);
             window->listView->selectionModel()->setCurrentIndex(
                 index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            window->listView->scrollTo(index, QAbstractItemView::EnsureVisible);
+            window->listView->scrollTo(index, QAbstractItemView::PositionAtCenter);
         }
     }
     window->settingList = false;
