@@ -25,8 +25,7 @@ void fill(AppContext& context, RowList& list, int first) {
     for (int i = first; i < first + rowCount; ++i) {
         const std::string name = "set" + std::to_string(i);
         const std::string description = "Game number " + std::to_string(i * 7919 % 100003);
-        const GameEntry& entry =
-            appendGameEntry(context.romSets, name, description, "MAME:roms");
+        const GameEntry& entry = appendGameEntry(context.romSets, name, description, "MAME:roms");
         auto row = std::make_unique<RomListNode>();
         row->sortKey = entry.description;
         row->entry = &entry;
@@ -69,7 +68,8 @@ void BM_SwitchLists(benchmark::State& state) {
     for (auto _ : state) {
         which ^= 1;
         setListLabels(c, lists[which], selected[which]);
-        if (state.range(0) != 0) c.romListBrowser->repaint();
+        if (state.range(0) != 0)
+            c.romListBrowser->repaint();
     }
 }
 BENCHMARK(BM_SwitchLists)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -106,7 +106,8 @@ void BM_ShowScreenshot(benchmark::State& state) {
     const std::string dir = pattern;
     QImage picture(640, 480, QImage::Format_RGB32);
     for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+        for (int x = 0; x < 640; ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
     picture.save(QString::fromStdString(dir + "/shot.png"));
     setAssign("MAME", dir);
     for (auto _ : state) {
@@ -121,7 +122,8 @@ BENCHMARK(BM_ShowScreenshot)->Unit(benchmark::kMillisecond);
 // A megabyte of emulator output in pipe-sized chunks of ordinary lines.
 void BM_ConsoleMegabyte(benchmark::State& state) {
     std::string chunk;
-    while (chunk.size() < 4096 - 81) chunk += std::string(79, 'x') + " \n";
+    while (chunk.size() < 4096 - 81)
+        chunk += std::string(79, 'x') + " \n";
     for (auto _ : state) {
         OutputConsole* console = createOutputConsole();
         for (std::size_t written = 0; written < (1u << 20); written += chunk.size())
@@ -134,7 +136,8 @@ BENCHMARK(BM_ConsoleMegabyte)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

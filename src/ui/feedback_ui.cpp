@@ -28,8 +28,8 @@ std::unique_ptr<QMessageBox> makeErrorRequester(std::string_view message) {
 }
 
 std::unique_ptr<QWidget> makeStatusWindow(std::string_view text) {
-    auto window = std::make_unique<QFrame>(
-        nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    auto window = std::make_unique<QFrame>(nullptr, Qt::Tool | Qt::FramelessWindowHint |
+                                                        Qt::WindowDoesNotAcceptFocus);
     window->setObjectName(QStringLiteral("statusWindow"));
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     window->setFocusPolicy(Qt::NoFocus);

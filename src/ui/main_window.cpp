@@ -37,7 +37,8 @@ MainWindow::MainWindow(std::function<void(const UiEvent&)> onEvent)
     : onEvent_(std::move(onEvent)) {}
 
 void MainWindow::deliver(EventClass eventClass, int number) {
-    if (delivering && onEvent_) onEvent_(UiEvent{eventClass, number});
+    if (delivering && onEvent_)
+        onEvent_(UiEvent{eventClass, number});
 }
 
 // The close gadget only asks: the core decides whether and when to quit.
@@ -49,7 +50,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 // A mark column is narrower than the style's item margins, so its image is
 // drawn centred over the plain cell instead of as an item decoration.
 class MarkDelegate : public QStyledItemDelegate {
-public:
+  public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -62,7 +63,8 @@ public:
         cell.text.clear();
         QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
-        if (image.isNull()) return;
+        if (image.isNull())
+            return;
         const QSize size = image.deviceIndependentSize().toSize();
         QRect target(QPoint(0, 0), size);
         target.moveCenter(option.rect.center());
@@ -136,8 +138,7 @@ static QLineEdit* makeScaleField(MainWindow* window, int id, const std::string& 
     return field;
 }
 
-static QComboBox* makeChooser(MainWindow* window, int id, const QStringList& labels,
-                              int selected) {
+static QComboBox* makeChooser(MainWindow* window, int id, const QStringList& labels, int selected) {
     auto* chooser = new QComboBox;
     tagGadget(chooser, id);
     chooser->addItems(labels);
@@ -178,9 +179,9 @@ static void buildMenus(AppContext& context, MainWindow* window, bool autoLoad) {
     QMenuBar* strip = window->menuBar();
     QMenu* project = strip->addMenu(QStringLiteral("Project"));
     addMenuItem(window, project, "Start MAME", QKeySequence(Qt::CTRL | Qt::Key_M), MenuStart);
-    context.createGameListItem = addMenuItem(window, project, "Create game list file",
-                                             QKeySequence(Qt::CTRL | Qt::Key_G),
-                                             MenuCreateGameList);
+    context.createGameListItem =
+        addMenuItem(window, project, "Create game list file", QKeySequence(Qt::CTRL | Qt::Key_G),
+                    MenuCreateGameList);
     addMenuItem(window, project, "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), MenuQuit);
     QMenu* prefs = strip->addMenu(QStringLiteral("Prefs"));
     context.autoLoadItem =
@@ -204,7 +205,8 @@ static QWidget* buildOptionsColumn(AppContext& context, MainWindow* window) {
 
     if (context.executableLabels.size() >= 2) {
         QStringList labels;
-        for (const std::string& label : context.executableLabels) labels << displayText(label);
+        for (const std::string& label : context.executableLabels)
+            labels << displayText(label);
         auto* chooser = makeChooser(window, GidExecutable, labels, 0);
         context.executableChooser = chooser;
         form->addRow(QString(), chooser);
@@ -235,7 +237,8 @@ static QWidget* buildOptionsColumn(AppContext& context, MainWindow* window) {
     auto* scaleYField = makeScaleField(window, GidScaleY, o.scaleYText);
     form->addRow(QStringLiteral("Scale Y:"), scaleYField);
     QStringList effects;
-    for (const char* label : effectLabels) effects << QString::fromLatin1(label);
+    for (const char* label : effectLabels)
+        effects << QString::fromLatin1(label);
     auto* effectChooser = makeChooser(window, GidEffect, effects, o.effect);
     form->addRow(QStringLiteral("Scale effect:"), effectChooser);
 
@@ -346,7 +349,8 @@ static QTreeView* buildGameList(AppContext& context, MainWindow* window) {
         view->setItemDelegateForColumn(column, marks);
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, window,
                      [window] {
-                         if (!window->settingList) window->deliver(EventClass::GadgetUp, GidRomList);
+                         if (!window->settingList)
+                             window->deliver(EventClass::GadgetUp, GidRomList);
                      });
     window->listView = view;
     window->listModel = model;
@@ -360,7 +364,8 @@ static QWidget* buildListColumn(AppContext& context, MainWindow* window) {
     box->setContentsMargins(0, 0, 0, 0);
 
     QStringList categories;
-    for (const char* label : categoryLabels) categories << QString::fromLatin1(label);
+    for (const char* label : categoryLabels)
+        categories << QString::fromLatin1(label);
     auto* categoryChooser = makeChooser(window, GidCategory, categories, 0);
     box->addWidget(categoryChooser, 0, Qt::AlignLeft);
 
@@ -382,7 +387,8 @@ static QWidget* buildListColumn(AppContext& context, MainWindow* window) {
     auto* hideButton = makeImageButton(window, GidHide, context.hideImage, "Hide");
     auto* deleteButton =
         makeImageButton(window, GidDelete, context.deleteImage, "Remove from this list");
-    for (QPushButton* button : {preferButton, workingButton, brokenButton, hideButton, deleteButton})
+    for (QPushButton* button :
+         {preferButton, workingButton, brokenButton, hideButton, deleteButton})
         imageRow->addWidget(button);
     imageRow->addStretch(100);
     deleteButton->setEnabled(false);
@@ -397,9 +403,9 @@ static QWidget* buildListColumn(AppContext& context, MainWindow* window) {
     auto* saveGamePrefs = makeButton(window, GidSaveGamePrefs, QStringLiteral("Save Game Prefs"));
     auto* deleteGamePrefs =
         makeButton(window, GidDeleteGamePrefs, QStringLiteral("Delete Game Prefs"));
-    const int width = std::max({loadGamePrefs->sizeHint().width(),
-                                saveGamePrefs->sizeHint().width(),
-                                deleteGamePrefs->sizeHint().width()});
+    const int width =
+        std::max({loadGamePrefs->sizeHint().width(), saveGamePrefs->sizeHint().width(),
+                  deleteGamePrefs->sizeHint().width()});
     for (QPushButton* button : {loadGamePrefs, saveGamePrefs, deleteGamePrefs})
         button->setFixedWidth(width);
     gamePrefsRow->addStretch();
@@ -428,7 +434,8 @@ static QLayout* buildMainButtonRow(MainWindow* window) {
                               makeButton(window, GidSavePrefs, QStringLiteral("Save Prefs")),
                               makeButton(window, GidQuit, QStringLiteral("Quit"))};
     int width = 0;
-    for (QPushButton* button : buttons) width = std::max(width, button->sizeHint().width());
+    for (QPushButton* button : buttons)
+        width = std::max(width, button->sizeHint().width());
     row->addStretch();
     for (QPushButton* button : buttons) {
         button->setFixedWidth(width + 16);
@@ -477,6 +484,11 @@ MainWindow* buildMainWindow(AppContext& context, int width, int height, bool aut
     context.rootLayout = root;
     context.windowObject = window;
 
+    // The list browser starts with the list shown and its first row
+    // selected, which start-up then reads as the first selection.
+    RowList* shown = context.currentList ? context.currentList : &context.availableList;
+    setListLabels(context, shown, shown->first());
+
     const QSize least = window->minimumSizeHint();
     window->resize(std::max(width, least.width()), std::max(height, least.height()));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -489,10 +501,12 @@ MainWindow* buildMainWindow(AppContext& context, int width, int height, bool aut
 
 void destroyMainWindow(AppContext& context) {
     MainWindow* window = context.windowObject;
-    if (window == nullptr) return;
+    if (window == nullptr)
+        return;
     // Focus leaving a field as the window goes must not reach the core.
     window->delivering = false;
-    if (window->busyPointer) QApplication::restoreOverrideCursor();
+    if (window->busyPointer)
+        QApplication::restoreOverrideCursor();
     delete window;
     context.windowObject = nullptr;
     context.window = nullptr;
@@ -500,14 +514,14 @@ void destroyMainWindow(AppContext& context) {
     context.createGameListItem = nullptr;
     context.autoLoadItem = nullptr;
     for (QWidget** gadget :
-         {&context.executableChooser, &context.romListBrowser, &context.descriptionField,
-          &context.frameskipGroup, &context.categoryChooser, &context.brokenButton,
-          &context.deleteButton, &context.hideButton, &context.preferButton,
-          &context.workingButton, &context.rootLayout, &context.screenshotGroup,
-          &context.autoFrameskipCheckbox, &context.frameskipInteger, &context.frameskipCheckbox,
-          &context.fullscreenCheckbox, &context.sampleFreqInteger, &context.screenshotHolder,
-          &context.scaleXField, &context.scaleYField, &context.effectChooser,
-          &context.artworkCheckbox, &context.backdropCheckbox, &context.overlayCheckbox,
+         {&context.executableChooser,     &context.romListBrowser,    &context.descriptionField,
+          &context.frameskipGroup,        &context.categoryChooser,   &context.brokenButton,
+          &context.deleteButton,          &context.hideButton,        &context.preferButton,
+          &context.workingButton,         &context.rootLayout,        &context.screenshotGroup,
+          &context.autoFrameskipCheckbox, &context.frameskipInteger,  &context.frameskipCheckbox,
+          &context.fullscreenCheckbox,    &context.sampleFreqInteger, &context.screenshotHolder,
+          &context.scaleXField,           &context.scaleYField,       &context.effectChooser,
+          &context.artworkCheckbox,       &context.backdropCheckbox,  &context.overlayCheckbox,
           &context.bezelCheckbox}) {
         *gadget = nullptr;
     }
@@ -515,7 +529,8 @@ void destroyMainWindow(AppContext& context) {
 
 bool openMainWindow(AppContext& context) {
     MainWindow* window = context.windowObject;
-    if (window == nullptr) return false;
+    if (window == nullptr)
+        return false;
     window->show();
     window->raise();
     window->activateWindow();
@@ -525,12 +540,14 @@ bool openMainWindow(AppContext& context) {
     // The list was set before the window had its size; show its selected
     // row now that the view has its height.
     const QModelIndex selected = window->listView->currentIndex();
-    if (selected.isValid()) window->listView->scrollTo(selected, QAbstractItemView::PositionAtCenter);
+    if (selected.isValid())
+        window->listView->scrollTo(selected, QAbstractItemView::PositionAtCenter);
     return true;
 }
 
 void closeMainWindow(AppContext& context) {
-    if (context.windowObject != nullptr) context.windowObject->hide();
+    if (context.windowObject != nullptr)
+        context.windowObject->hide();
     context.window = nullptr;
 }
 
@@ -543,7 +560,8 @@ void installUiHooks(AppContext& context) {
         setGadgetText(gadget, text);
     };
     context.ui.refreshGadget = [](QWidget* gadget) {
-        if (gadget != nullptr) gadget->update();
+        if (gadget != nullptr)
+            gadget->update();
     };
     context.ui.rowsChanged = [c] {
         if (c->windowObject != nullptr && c->windowObject->listModel != nullptr)
@@ -557,12 +575,15 @@ void installUiHooks(AppContext& context) {
 }
 
 long getGadgetAttr(QWidget* gadget, GadgetAttr attr) {
-    if (gadget == nullptr) return 0;
+    if (gadget == nullptr)
+        return 0;
     switch (attr) {
     case GadgetAttr::Selected:
-        if (auto* box = qobject_cast<QAbstractButton*>(gadget)) return box->isChecked() ? 1 : 0;
+        if (auto* box = qobject_cast<QAbstractButton*>(gadget))
+            return box->isChecked() ? 1 : 0;
         return 0;
-    case GadgetAttr::Disabled: return gadget->isEnabled() ? 0 : 1;
+    case GadgetAttr::Disabled:
+        return gadget->isEnabled() ? 0 : 1;
     case GadgetAttr::Number:
         if (auto* field = qobject_cast<QSpinBox*>(gadget)) {
             // A number typed but not yet confirmed counts, as on Return.
@@ -571,17 +592,20 @@ long getGadgetAttr(QWidget* gadget, GadgetAttr attr) {
         }
         return 0;
     case GadgetAttr::ChooserSelected:
-        if (auto* chooser = qobject_cast<QComboBox*>(gadget)) return chooser->currentIndex();
+        if (auto* chooser = qobject_cast<QComboBox*>(gadget))
+            return chooser->currentIndex();
         return 0;
     }
     return 0;
 }
 
 void setGadgetAttr(QWidget* gadget, GadgetAttr attr, long value) {
-    if (gadget == nullptr) return;
+    if (gadget == nullptr)
+        return;
     switch (attr) {
     case GadgetAttr::Selected:
-        if (auto* box = qobject_cast<QAbstractButton*>(gadget)) box->setChecked(value != 0);
+        if (auto* box = qobject_cast<QAbstractButton*>(gadget))
+            box->setChecked(value != 0);
         break;
     case GadgetAttr::Disabled: {
         // A group passes its state on to the gadgets in it, so that
@@ -589,12 +613,14 @@ void setGadgetAttr(QWidget* gadget, GadgetAttr attr, long value) {
         // is meant to be one switch.
         gadget->setEnabled(value == 0);
         for (QWidget* child : gadget->findChildren<QWidget*>()) {
-            if (child->property("gadgetId").isValid()) child->setEnabled(value == 0);
+            if (child->property("gadgetId").isValid())
+                child->setEnabled(value == 0);
         }
         break;
     }
     case GadgetAttr::Number:
-        if (auto* field = qobject_cast<QSpinBox*>(gadget)) field->setValue(static_cast<int>(value));
+        if (auto* field = qobject_cast<QSpinBox*>(gadget))
+            field->setValue(static_cast<int>(value));
         break;
     case GadgetAttr::ChooserSelected:
         if (auto* chooser = qobject_cast<QComboBox*>(gadget))
@@ -604,7 +630,8 @@ void setGadgetAttr(QWidget* gadget, GadgetAttr attr, long value) {
 }
 
 std::string getGadgetText(QWidget* gadget) {
-    if (auto* field = qobject_cast<QLineEdit*>(gadget)) return field->text().toStdString();
+    if (auto* field = qobject_cast<QLineEdit*>(gadget))
+        return field->text().toStdString();
     return {};
 }
 
@@ -617,14 +644,14 @@ void setGadgetText(QWidget* gadget, const std::string& text) {
 
 void setListLabels(AppContext& context, RowList* list, RomListNode* selected) {
     MainWindow* window = context.windowObject;
-    if (window == nullptr || window->listModel == nullptr) return;
+    if (window == nullptr || window->listModel == nullptr)
+        return;
     window->settingList = true;
     window->listModel->setList(list);
     if (list != nullptr && selected != nullptr) {
         const std::size_t position = positionOfRow(*list, selected);
         if (position < list->size() && list->rows[position].get() == selected) {
-            const QModelIndex index =
-                window->listModel->index(static_cast<int>(position), 0);
+            const QModelIndex index = window->listModel->index(static_cast<int>(position), 0);
             window->listView->selectionModel()->setCurrentIndex(
                 index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
             window->listView->scrollTo(index, QAbstractItemView::PositionAtCenter);
@@ -635,15 +662,18 @@ void setListLabels(AppContext& context, RowList* list, RomListNode* selected) {
 
 RomListNode* listSelectedNode(const AppContext& context) {
     const MainWindow* window = context.windowObject;
-    if (window == nullptr || window->listModel == nullptr) return nullptr;
+    if (window == nullptr || window->listModel == nullptr)
+        return nullptr;
     const QModelIndexList rows = window->listView->selectionModel()->selectedRows();
-    if (rows.isEmpty()) return nullptr;
+    if (rows.isEmpty())
+        return nullptr;
     return window->listModel->rowAt(rows.front().row());
 }
 
 void setBusyPointer(AppContext& context, bool busy) {
     MainWindow* window = context.windowObject;
-    if (window == nullptr || window->busyPointer == busy) return;
+    if (window == nullptr || window->busyPointer == busy)
+        return;
     window->busyPointer = busy;
     if (busy) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -653,7 +683,8 @@ void setBusyPointer(AppContext& context, bool busy) {
 }
 
 void setCreateGameListEnabled(AppContext& context, bool enabled) {
-    if (context.createGameListItem != nullptr) context.createGameListItem->setEnabled(enabled);
+    if (context.createGameListItem != nullptr)
+        context.createGameListItem->setEnabled(enabled);
 }
 
 bool autoLoadChecked(const AppContext& context) {
@@ -665,10 +696,12 @@ bool autoLoadChecked(const AppContext& context) {
 QString displayText(std::string_view bytes) {
     const bool ascii = std::all_of(bytes.begin(), bytes.end(),
                                    [](char b) { return static_cast<unsigned char>(b) < 0x80; });
-    if (ascii) return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (ascii)
+        return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
                                                      QStringDecoder::Flag::ConvertInitialBom);
-    QString text = decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    QString text =
+        decoder.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (decoder.hasError())
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     return text;

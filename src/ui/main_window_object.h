@@ -12,7 +12,7 @@ class QTreeView;
 class RomListModel;
 
 class MainWindow : public QMainWindow {
-public:
+  public:
     explicit MainWindow(std::function<void(const UiEvent&)> onEvent);
 
     // Hands one user action to the core, unless events are held back
@@ -29,9 +29,9 @@ public:
     int screenshotRelayouts = 0;
     int screenshotRedraws = 0;
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     std::function<void(const UiEvent&)> onEvent_;
 };

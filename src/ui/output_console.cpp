@@ -13,7 +13,7 @@
 #include <QTextCursor>
 
 class OutputConsole : public QPlainTextEdit {
-public:
+  public:
     OutputConsole() {
         setWindowTitle(QStringLiteral("xMAME"));
         setReadOnly(true);
@@ -29,14 +29,16 @@ public:
         // reads is completed by the next one; invalid bytes become U+FFFD.
         const QString text = breakLongLines(
             decoder_.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size()))));
-        if (!isVisible()) show();
+        if (!isVisible())
+            show();
         if (!text.isEmpty()) {
             QScrollBar* bar = verticalScrollBar();
             const bool following = bar->value() == bar->maximum();
             QTextCursor end(document());
             end.movePosition(QTextCursor::End);
             end.insertText(text);
-            if (following) bar->setValue(bar->maximum());
+            if (following)
+                bar->setValue(bar->maximum());
         }
         // Painting for every chunk would slow a chatty child down; a few
         // times a second is enough to watch it.
@@ -46,7 +48,7 @@ public:
         }
     }
 
-private:
+  private:
     // Laying out one text block costs in proportion to its length, and a
     // block that grows with every chunk would make output without line
     // ends quadratic. So no shown line grows past a bound: a longer one is
@@ -65,7 +67,8 @@ private:
                 lineLength_ = 1;
             }
         }
-        if (from == 0) return text;
+        if (from == 0)
+            return text;
         out += QStringView(text).mid(from);
         return out;
     }
@@ -75,11 +78,16 @@ private:
     QElapsedTimer paintClock_;
 };
 
-OutputConsole* createOutputConsole() { return new OutputConsole; }
+OutputConsole* createOutputConsole() {
+    return new OutputConsole;
+}
 
 void appendConsoleOutput(OutputConsole* console, std::string_view bytes) {
-    if (console == nullptr || bytes.empty()) return;
+    if (console == nullptr || bytes.empty())
+        return;
     console->append(bytes);
 }
 
-void destroyOutputConsole(OutputConsole* console) { delete console; }
+void destroyOutputConsole(OutputConsole* console) {
+    delete console;
+}

@@ -24,7 +24,8 @@ RomListNode* RomListModel::rowAt(int row) const {
 
 void RomListModel::marksChanged() {
     const int rows = rowCount();
-    if (rows > 0) emit dataChanged(index(0, PreferredColumn), index(rows - 1, OwnSettingsColumn));
+    if (rows > 0)
+        emit dataChanged(index(0, PreferredColumn), index(rows - 1, OwnSettingsColumn));
 }
 
 QModelIndex RomListModel::index(int row, int column, const QModelIndex& parent) const {
@@ -33,10 +34,13 @@ QModelIndex RomListModel::index(int row, int column, const QModelIndex& parent) 
     return createIndex(row, column);
 }
 
-QModelIndex RomListModel::parent(const QModelIndex&) const { return {}; }
+QModelIndex RomListModel::parent(const QModelIndex&) const {
+    return {};
+}
 
 int RomListModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || list_ == nullptr) return 0;
+    if (parent.isValid() || list_ == nullptr)
+        return 0;
     return static_cast<int>(list_->size());
 }
 
@@ -50,11 +54,16 @@ bool RomListModel::hasChildren(const QModelIndex& parent) const {
 
 static const QPixmap* markImage(const AppContext& context, CellImage image) {
     switch (image) {
-    case CellImage::PreferSmall: return context.preferSmallImage;
-    case CellImage::WorkingSmall: return context.workingSmallImage;
-    case CellImage::BrokenSmall: return context.brokenSmallImage;
-    case CellImage::PrefsSmall: return context.prefsSmallImage;
-    case CellImage::None: break;
+    case CellImage::PreferSmall:
+        return context.preferSmallImage;
+    case CellImage::WorkingSmall:
+        return context.workingSmallImage;
+    case CellImage::BrokenSmall:
+        return context.brokenSmallImage;
+    case CellImage::PrefsSmall:
+        return context.prefsSmallImage;
+    case CellImage::None:
+        break;
     }
     return nullptr;
 }
@@ -63,19 +72,24 @@ QVariant RomListModel::data(const QModelIndex& index, int role) const {
     // The core may change the list's rows between two paints only while it
     // is detached; the bounds check keeps a stray paint harmless anyway.
     const RomListNode* row = index.isValid() ? rowAt(index.row()) : nullptr;
-    if (row == nullptr) return {};
+    if (row == nullptr)
+        return {};
     if (index.column() == DescriptionColumn) {
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return displayText(row->sortKey);
+        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+            return displayText(row->sortKey);
         return {};
     }
     if (role == Qt::DecorationRole) {
-        const QPixmap* image = markImage(context_, row->marks[static_cast<std::size_t>(index.column())]);
-        if (image != nullptr && !image->isNull()) return *image;
+        const QPixmap* image =
+            markImage(context_, row->marks[static_cast<std::size_t>(index.column())]);
+        if (image != nullptr && !image->isNull())
+            return *image;
     }
     return {};
 }
 
 Qt::ItemFlags RomListModel::flags(const QModelIndex& index) const {
-    if (!index.isValid()) return Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
 }

@@ -9,8 +9,14 @@
 struct AppContext;
 
 class RomListModel : public QAbstractItemModel {
-public:
-    enum Column { PreferredColumn, WorkingColumn, OwnSettingsColumn, DescriptionColumn, ColumnCount };
+  public:
+    enum Column {
+        PreferredColumn,
+        WorkingColumn,
+        OwnSettingsColumn,
+        DescriptionColumn,
+        ColumnCount
+    };
 
     explicit RomListModel(const AppContext& context, QObject* parent = nullptr);
 
@@ -29,7 +35,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-private:
+  private:
     const AppContext& context_;
     const RowList* list_ = nullptr;
 };

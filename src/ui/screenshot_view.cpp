@@ -18,7 +18,8 @@
 // outside the box. Every result fits 32 bits again.
 FittedSize fitIntoBox(std::uint32_t boxWidth, std::uint32_t boxHeight, std::uint32_t w,
                       std::uint32_t h) {
-    if (w == 0 || h == 0) return {0, 0};
+    if (w == 0 || h == 0)
+        return {0, 0};
     std::uint64_t newWidth = boxWidth;
     std::uint64_t newHeight = std::uint64_t{boxWidth} * h / w;
     if (newHeight > boxHeight) {
@@ -29,7 +30,8 @@ FittedSize fitIntoBox(std::uint32_t boxWidth, std::uint32_t boxHeight, std::uint
 }
 
 ScreenshotLayoutCounts screenshotLayoutCounts(const AppContext& context) {
-    if (context.windowObject == nullptr) return {};
+    if (context.windowObject == nullptr)
+        return {};
     return {context.windowObject->screenshotRelayouts, context.windowObject->screenshotRedraws};
 }
 
@@ -59,7 +61,8 @@ static QWidget* makeEmptyHolder() {
 // picture whose header gives no usable size.
 static QImage readScreenshot(const std::string& path, bool* unusable) {
     QImageReader reader(QString::fromStdString(path));
-    if (!reader.canRead()) return {};
+    if (!reader.canRead())
+        return {};
     const QSize size = reader.size();
     if (size.isValid()) {
         if (size.width() == 0 || size.height() == 0) {
@@ -75,7 +78,8 @@ static QImage readScreenshot(const std::string& path, bool* unusable) {
 }
 
 void showScreenshot(AppContext& context, std::string_view setName) {
-    if (context.screenshotMaxWidth == 0 || context.screenshotMaxHeight == 0) return;
+    if (context.screenshotMaxWidth == 0 || context.screenshotMaxHeight == 0)
+        return;
     if (context.window == nullptr || context.windowObject == nullptr ||
         context.screenshotGroup == nullptr)
         return;
@@ -87,7 +91,8 @@ void showScreenshot(AppContext& context, std::string_view setName) {
 
     bool unusable = false;
     const QImage picture = path ? readScreenshot(*path, &unusable) : QImage();
-    if (unusable) return;
+    if (unusable)
+        return;
 
     FittedSize fitted{0, 0};
     if (picture.isNull() || picture.width() == 0 || picture.height() == 0) {
@@ -125,7 +130,8 @@ void showScreenshot(AppContext& context, std::string_view setName) {
         // The whole window again: every layout from the group up to the
         // window learns the new size, then the window lays out at once.
         for (QWidget* w = context.screenshotGroup; w != nullptr; w = w->parentWidget()) {
-            if (w->layout() != nullptr) w->layout()->invalidate();
+            if (w->layout() != nullptr)
+                w->layout()->invalidate();
         }
         window->layout()->activate();
         window->update();

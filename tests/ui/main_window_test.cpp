@@ -34,7 +34,8 @@ QString rowLabel(QWidget* gadget) {
     const QList<QFormLayout*> forms = top->findChildren<QFormLayout*>();
     for (QWidget* w = gadget; w != nullptr && w != top; w = w->parentWidget()) {
         for (QFormLayout* form : forms) {
-            if (auto* label = qobject_cast<QLabel*>(form->labelForField(w))) return label->text();
+            if (auto* label = qobject_cast<QLabel*>(form->labelForField(w)))
+                return label->text();
         }
     }
     return {};
@@ -81,34 +82,58 @@ std::map<int, GadgetState> defaultGadgets() {
 
 QWidget* recordField(const AppContext& c, int id) {
     switch (id) {
-    case GidExecutable: return c.executableChooser;
-    case GidRomList: return c.romListBrowser;
-    case GidAutoFrameskip: return c.autoFrameskipCheckbox;
-    case GidFrameskipNumber: return c.frameskipInteger;
-    case GidFrameskip: return c.frameskipCheckbox;
-    case GidFullscreen: return c.fullscreenCheckbox;
-    case GidSampleFreq: return c.sampleFreqInteger;
-    case GidCategory: return c.categoryChooser;
-    case GidBroken: return c.brokenButton;
-    case GidDelete: return c.deleteButton;
-    case GidHide: return c.hideButton;
-    case GidPrefer: return c.preferButton;
-    case GidWorking: return c.workingButton;
-    case GidScaleX: return c.scaleXField;
-    case GidScaleY: return c.scaleYField;
-    case GidEffect: return c.effectChooser;
-    case GidArtwork: return c.artworkCheckbox;
-    case GidBackdrop: return c.backdropCheckbox;
-    case GidOverlay: return c.overlayCheckbox;
-    case GidBezel: return c.bezelCheckbox;
-    default: return nullptr; // the plain buttons have no field
+    case GidExecutable:
+        return c.executableChooser;
+    case GidRomList:
+        return c.romListBrowser;
+    case GidAutoFrameskip:
+        return c.autoFrameskipCheckbox;
+    case GidFrameskipNumber:
+        return c.frameskipInteger;
+    case GidFrameskip:
+        return c.frameskipCheckbox;
+    case GidFullscreen:
+        return c.fullscreenCheckbox;
+    case GidSampleFreq:
+        return c.sampleFreqInteger;
+    case GidCategory:
+        return c.categoryChooser;
+    case GidBroken:
+        return c.brokenButton;
+    case GidDelete:
+        return c.deleteButton;
+    case GidHide:
+        return c.hideButton;
+    case GidPrefer:
+        return c.preferButton;
+    case GidWorking:
+        return c.workingButton;
+    case GidScaleX:
+        return c.scaleXField;
+    case GidScaleY:
+        return c.scaleYField;
+    case GidEffect:
+        return c.effectChooser;
+    case GidArtwork:
+        return c.artworkCheckbox;
+    case GidBackdrop:
+        return c.backdropCheckbox;
+    case GidOverlay:
+        return c.overlayCheckbox;
+    case GidBezel:
+        return c.bezelCheckbox;
+    default:
+        return nullptr; // the plain buttons have no field
     }
 }
 
 long valueOf(QWidget* gadget) {
-    if (qobject_cast<QCheckBox*>(gadget)) return getGadgetAttr(gadget, GadgetAttr::Selected);
-    if (qobject_cast<QSpinBox*>(gadget)) return getGadgetAttr(gadget, GadgetAttr::Number);
-    if (qobject_cast<QComboBox*>(gadget)) return getGadgetAttr(gadget, GadgetAttr::ChooserSelected);
+    if (qobject_cast<QCheckBox*>(gadget))
+        return getGadgetAttr(gadget, GadgetAttr::Selected);
+    if (qobject_cast<QSpinBox*>(gadget))
+        return getGadgetAttr(gadget, GadgetAttr::Number);
+    if (qobject_cast<QComboBox*>(gadget))
+        return getGadgetAttr(gadget, GadgetAttr::ChooserSelected);
     return 0;
 }
 
@@ -123,7 +148,9 @@ struct SettingsCase {
 const SettingsCase settingsCases[] = {
     {"OneExecutable", [](AppContext&) {}, {{GidExecutable, std::nullopt}}},
     {"TwoExecutables",
-     [](AppContext& c) { c.executableLabels = {"MAME", "CpMAME"}; },
+     [](AppContext& c) {
+         c.executableLabels = {"MAME", "CpMAME"};
+     },
      {{GidExecutable, GadgetState{"", 0, false}}}},
     {"Logo",
      [](AppContext& c) {
@@ -173,20 +200,25 @@ const SettingsCase settingsCases[] = {
       {GidEffect, GadgetState{"Scale effect:", 3, false}}}},
 };
 
-void PrintTo(const SettingsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SettingsCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GadgetTable : public testing::TestWithParam<SettingsCase> {};
 
 TEST_P(GadgetTable, EveryGadgetAsTheSettingsSay) {
     const SettingsCase& settings = GetParam();
     WindowFixture f;
+    addGames(*f.context, f.context->availableList, 3);
     settings.configure(*f.context);
     ASSERT_NE(f.build(), nullptr);
     AppContext& c = *f.context;
 
     std::map<int, std::optional<GadgetState>> expected;
-    for (const auto& [id, state] : defaultGadgets()) expected[id] = state;
-    for (const auto& [id, state] : settings.changes) expected[id] = state;
+    for (const auto& [id, state] : defaultGadgets())
+        expected[id] = state;
+    for (const auto& [id, state] : settings.changes)
+        expected[id] = state;
 
     for (int id = 1; id <= 27; ++id) {
         SCOPED_TRACE(testing::Message() << "gadget " << id);
@@ -244,6 +276,8 @@ TEST_P(GadgetTable, EveryGadgetAsTheSettingsSay) {
     EXPECT_EQ(c.screenshotHolder->parentWidget(), c.screenshotGroup);
     EXPECT_EQ(c.windowObject->centralWidget(), c.rootLayout);
     EXPECT_EQ(c.window, nullptr); // built, not yet open
+    EXPECT_EQ(listSelectedNode(c), c.availableList.first());
+    EXPECT_TRUE(f.events.empty());
     delete c.logoImage;
     c.logoImage = nullptr;
 }
@@ -267,9 +301,10 @@ TEST(MainWindowMenus, ItemsTextsShortcutsAndUserData) {
             const char* shortcut;
             int data;
         };
-        const Item items[] = {{0, "Start MAME", "Ctrl+M", 1},   {0, "Create game list file", "Ctrl+G", 2},
-                              {0, "Quit", "Ctrl+Q", 3},         {1, "Auto-load game prefs", "", 4},
-                              {1, "Load Prefs", "Ctrl+L", 5},   {1, "Save Prefs", "Ctrl+S", 6}};
+        const Item items[] = {
+            {0, "Start MAME", "Ctrl+M", 1}, {0, "Create game list file", "Ctrl+G", 2},
+            {0, "Quit", "Ctrl+Q", 3},       {1, "Auto-load game prefs", "", 4},
+            {1, "Load Prefs", "Ctrl+L", 5}, {1, "Save Prefs", "Ctrl+S", 6}};
         int index[2] = {0, 0};
         for (const Item& item : items) {
             const QList<QAction*> entries = menus[item.menu]->menu()->actions();
@@ -304,7 +339,8 @@ void clickRow(WindowFixture& f, int row) {
 const ActionCase actionCases[] = {
     {"StartButton", [](WindowFixture& f) { QTest::mouseClick(f.gadget(GidStart), Qt::LeftButton); },
      EventClass::GadgetUp, GidStart},
-    {"HideImageButton", [](WindowFixture& f) { QTest::mouseClick(f.gadget(GidHide), Qt::LeftButton); },
+    {"HideImageButton",
+     [](WindowFixture& f) { QTest::mouseClick(f.gadget(GidHide), Qt::LeftButton); },
      EventClass::GadgetUp, GidHide},
     {"DeleteGamePrefs",
      [](WindowFixture& f) { QTest::mouseClick(f.gadget(GidDeleteGamePrefs), Qt::LeftButton); },
@@ -329,16 +365,19 @@ const ActionCase actionCases[] = {
      [](WindowFixture& f) { QTest::keyClick(f.context->romListBrowser, Qt::Key_Down); },
      EventClass::GadgetUp, GidRomList},
     {"MenuSavePrefs",
-     [](WindowFixture& f) { f.context->menuStrip->findChildren<QMenu*>()[1]->actions()[2]->trigger(); },
+     [](WindowFixture& f) {
+         f.context->menuStrip->findChildren<QMenu*>()[1]->actions()[2]->trigger();
+     },
      EventClass::MenuPick, MenuSavePrefs},
-    {"MenuAutoLoadToggles",
-     [](WindowFixture& f) { f.context->autoLoadItem->trigger(); }, EventClass::MenuPick,
-     MenuAutoLoad},
+    {"MenuAutoLoadToggles", [](WindowFixture& f) { f.context->autoLoadItem->trigger(); },
+     EventClass::MenuPick, MenuAutoLoad},
     {"CloseGadget", [](WindowFixture& f) { f.context->windowObject->close(); },
      EventClass::CloseWindow, 0},
 };
 
-void PrintTo(const ActionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ActionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UserActions : public testing::TestWithParam<ActionCase> {};
 
@@ -430,7 +469,8 @@ TEST(GameList, ShowsRowsWithMarksThroughTheModel) {
     c.preferSmallImage = new QPixmap(11, 11);
     c.workingSmallImage = new QPixmap(11, 11);
     c.prefsSmallImage = new QPixmap(11, 11);
-    for (QPixmap* p : {c.preferSmallImage, c.workingSmallImage, c.prefsSmallImage}) p->fill(Qt::red);
+    for (QPixmap* p : {c.preferSmallImage, c.workingSmallImage, c.prefsSmallImage})
+        p->fill(Qt::red);
     addGames(c, c.availableList, 3);
     c.availableList.rows[0]->marks = {CellImage::PreferSmall, CellImage::WorkingSmall,
                                       CellImage::PrefsSmall};
@@ -452,7 +492,8 @@ TEST(GameList, ShowsRowsWithMarksThroughTheModel) {
     EXPECT_TRUE(view->isHeaderHidden());
     EXPECT_TRUE(view->uniformRowHeights());
     EXPECT_FALSE(view->rootIsDecorated());
-    for (int column = 0; column < 3; ++column) EXPECT_EQ(view->columnWidth(column), 11);
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(view->columnWidth(column), 11);
 
     auto pixmapAt = [&](int r, int col) {
         return qvariant_cast<QPixmap>(model->index(r, col).data(Qt::DecorationRole));
@@ -545,7 +586,8 @@ TEST(DisplayText, Utf8WhenValidOtherwiseLatin1) {
         {"\xc3", QString::fromLatin1("\xc3")}, // cut sequence
         {"", ""},
     };
-    for (const Case& k : cases) EXPECT_EQ(displayText(k.bytes), k.shown) << k.bytes;
+    for (const Case& k : cases)
+        EXPECT_EQ(displayText(k.bytes), k.shown) << k.bytes;
 }
 
 } // namespace

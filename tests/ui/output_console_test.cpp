@@ -12,13 +12,14 @@ namespace {
 
 QPlainTextEdit* consoleWindow() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->windowTitle() == "xMAME") return qobject_cast<QPlainTextEdit*>(w);
+        if (w->windowTitle() == "xMAME")
+            return qobject_cast<QPlainTextEdit*>(w);
     }
     return nullptr;
 }
 
 class Console : public testing::Test {
-protected:
+  protected:
     void SetUp() override { console_ = createOutputConsole(); }
     void TearDown() override { destroyOutputConsole(console_); }
     OutputConsole* console_ = nullptr;
@@ -37,7 +38,8 @@ TEST_F(Console, HiddenUntilTheFirstOutputThenAtItsPlace) {
     EXPECT_EQ(window->pos(), QPoint(8, 20));
     EXPECT_EQ(window->size(), QSize(600, 400));
     EXPECT_EQ(window->toPlainText(), "xMAME 0.1 starting\n");
-    EXPECT_EQ(window->font().family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    EXPECT_EQ(window->font().family(),
+              QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
 }
 
 TEST_F(Console, KeepsAllTextAcrossChunks) {
@@ -47,7 +49,8 @@ TEST_F(Console, KeepsAllTextAcrossChunks) {
     appendConsoleOutput(console_, "bad \xff byte\n");
     std::string line(99, 'x');
     line += '\n';
-    for (int i = 0; i < 20000; ++i) appendConsoleOutput(console_, line); // 2 MB
+    for (int i = 0; i < 20000; ++i)
+        appendConsoleOutput(console_, line); // 2 MB
     const QString text = consoleWindow()->toPlainText();
     EXPECT_TRUE(text.startsWith(QString::fromUtf8("caf\xc3\xa9\nbad \xef\xbf\xbd byte\n")));
     EXPECT_EQ(text.size(), 5 + 11 + 20000 * 100);
@@ -58,10 +61,12 @@ TEST_F(Console, KeepsAllTextAcrossChunks) {
 // bounded so that appending does not slow down as the line grows.
 TEST_F(Console, ALineWithoutEndKeepsItsTextInBoundedLines) {
     const std::string part(3000, 'a');
-    for (int i = 0; i < 4; ++i) appendConsoleOutput(console_, part);
+    for (int i = 0; i < 4; ++i)
+        appendConsoleOutput(console_, part);
     QString text = consoleWindow()->toPlainText();
     int longest = 0;
-    for (const QString& line : text.split(u'\n')) longest = std::max<int>(longest, line.size());
+    for (const QString& line : text.split(u'\n'))
+        longest = std::max<int>(longest, line.size());
     EXPECT_LE(longest, 4096);
     text.remove(u'\n');
     EXPECT_EQ(text, QString(12000, u'a'));

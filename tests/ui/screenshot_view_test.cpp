@@ -46,14 +46,16 @@ std::uint32_t crc32(const QByteArray& bytes) {
     std::uint32_t crc = 0xffffffffu;
     for (char byte : bytes) {
         crc ^= static_cast<unsigned char>(byte);
-        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
     }
     return ~crc;
 }
 
 QByteArray bigEndian(std::uint32_t value) {
     QByteArray out(4, '\0');
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>(value >> (24 - 8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[i] = static_cast<char>(value >> (24 - 8 * i));
     return out;
 }
 
@@ -76,7 +78,7 @@ QByteArray monochromePng(std::uint32_t width, std::uint32_t height) {
 }
 
 class ScreenshotView : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char pattern[] = "/tmp/joylark-shots-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -124,11 +126,10 @@ TEST_F(ScreenshotView, RelayoutOnlyWhenTheShownSizeChanges) {
         bool relayout;
     };
     const Step steps[] = {
-        {"pac", 133, 100, true},      {"missing", 0, 0, true}, {"missing2", 0, 0, false},
-        {"pac", 133, 100, true},      {"pac2", 133, 100, false}, {"wide", 200, 50, true},
-        {"small", 200, 100, true},    {"huge", 0, 0, true},    {"vast", 0, 0, false},
-        {"junk", 0, 0, false},
-        {"tiny", 200, 100, true},
+        {"pac", 133, 100, true},   {"missing", 0, 0, true},   {"missing2", 0, 0, false},
+        {"pac", 133, 100, true},   {"pac2", 133, 100, false}, {"wide", 200, 50, true},
+        {"small", 200, 100, true}, {"huge", 0, 0, true},      {"vast", 0, 0, false},
+        {"junk", 0, 0, false},     {"tiny", 200, 100, true},
     };
     // Small on disk, within what Qt itself would decode, but more pixels
     // than a thumbnail is worth; and one far beyond that.
