@@ -27,7 +27,9 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 bool isWordByte(char c) {
     const auto u = static_cast<unsigned char>(c);
     return u >= 0x21 && u <= 0x7e;
@@ -42,8 +44,10 @@ bool isPairLine(std::string_view line) {
             inWord = false;
             continue;
         }
-        if (!isWordByte(c)) return false;
-        if (!inWord) ++words;
+        if (!isWordByte(c))
+            return false;
+        if (!inWord)
+            ++words;
         inWord = true;
     }
     return words == 2;
@@ -52,16 +56,19 @@ bool isPairLine(std::string_view line) {
 std::string makeRcPath() {
     std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/joylark-rc-fuzz-XXXXXX"
                                                         : "/tmp/joylark-rc-fuzz-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    if (mkdtemp(pattern.data()) == nullptr)
+        std::abort();
     return pattern + "/xmamerc";
 }
 
 void writeFile(const std::string& path, std::string_view bytes) {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) std::abort();
+    if (fd < 0)
+        std::abort();
     while (!bytes.empty()) {
         const ssize_t n = write(fd, bytes.data(), bytes.size());
-        if (n <= 0) std::abort();
+        if (n <= 0)
+            std::abort();
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     close(fd);
@@ -92,8 +99,10 @@ void checkIndex(const LineList& lines, const KeyLineIndex& keys) {
 }
 
 void checkScale(double scale, const std::string& text, bool read) {
-    if (!(scale >= 0.1 && scale <= 8.0)) std::abort();
-    if (read ? text != formatScale(scale) : !text.empty()) std::abort();
+    if (!(scale >= 0.1 && scale <= 8.0))
+        std::abort();
+    if (read ? text != formatScale(scale) : !text.empty())
+        std::abort();
 }
 
 bool sameValues(const EmulatorOptions& a, const EmulatorOptions& b) {
@@ -116,18 +125,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     splitRcLines(split, bytes);
     std::string joined;
     for (const std::string& line : split.lines) {
-        if (line.empty() || line.find_first_of("\r\n") != std::string::npos) std::abort();
+        if (line.empty() || line.find_first_of("\r\n") != std::string::npos)
+            std::abort();
         joined += line;
         const auto pair = splitRcLine(line);
-        if (pair.has_value() != isPairLine(line)) std::abort();
-        if (pair && (pair->first.empty() || pair->second.empty())) std::abort();
+        if (pair.has_value() != isPairLine(line))
+            std::abort();
+        if (pair && (pair->first.empty() || pair->second.empty()))
+            std::abort();
         if (pair && (slotOfKey(pair->first) < -1 || slotOfKey(pair->first) >= RcSlotCount))
             std::abort();
     }
     std::string withoutLineEnds;
     for (const char c : bytes)
-        if (c != '\n' && c != '\r') withoutLineEnds += c;
-    if (joined != withoutLineEnds) std::abort();
+        if (c != '\n' && c != '\r')
+            withoutLineEnds += c;
+    if (joined != withoutLineEnds)
+        std::abort();
 
     messagesShown = 0;
     writeFile(setup.rcPath, bytes);
@@ -135,22 +149,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LineList lines;
     KeyLineIndex keys;
     readRcFile(context, lines, keys, setup.rcPath);
-    if (lines.lines != split.lines) std::abort();
+    if (lines.lines != split.lines)
+        std::abort();
     checkIndex(lines, keys);
     const EmulatorOptions& o = context.options;
     checkScale(o.scaleX, o.scaleXText, keys.lineOf[SlotWidthScale] != 0);
     checkScale(o.scaleY, o.scaleYText, keys.lineOf[SlotHeightScale] != 0);
-    if (keys.lineOf[SlotFrameskip] != 0 && o.frameskipEnabled != (o.frameskip > 0)) std::abort();
+    if (keys.lineOf[SlotFrameskip] != 0 && o.frameskipEnabled != (o.frameskip > 0))
+        std::abort();
 
     writeRcFile(context, lines, keys, setup.rcPath);
     for (int slot = 0; slot < RcSlotCount; ++slot)
-        if (keys.lineOf[static_cast<std::size_t>(slot)] < 1) std::abort();
+        if (keys.lineOf[static_cast<std::size_t>(slot)] < 1)
+            std::abort();
     AppContext again;
     LineList linesAgain;
     KeyLineIndex keysAgain;
     readRcFile(again, linesAgain, keysAgain, setup.rcPath);
-    if (linesAgain.lines != lines.lines || keysAgain.lineOf != keys.lineOf) std::abort();
-    if (!sameValues(again.options, context.options)) std::abort();
-    if (messagesShown != 0) std::abort();
+    if (linesAgain.lines != lines.lines || keysAgain.lineOf != keys.lineOf)
+        std::abort();
+    if (!sameValues(again.options, context.options))
+        std::abort();
+    if (messagesShown != 0)
+        std::abort();
     return 0;
 }

@@ -59,21 +59,23 @@ std::unique_ptr<AppContext> scannedContext() {
 }
 
 RowList* allLists(AppContext& c, int i) {
-    RowList* lists[] = {&c.availableList,       &c.hiddenRomsList,   &c.preferredList,
-                        &c.hiddenPreferredList, &c.workingList,      &c.hiddenWorkingList,
+    RowList* lists[] = {&c.availableList,       &c.hiddenRomsList,       &c.preferredList,
+                        &c.hiddenPreferredList, &c.workingList,          &c.hiddenWorkingList,
                         &c.nonWorkingList,      &c.hiddenNonWorkingList, &c.hiddenList};
     return lists[i];
 }
 
 bool inList(const RowList& list, const RomListNode* row) {
     for (const auto& r : list.rows)
-        if (r.get() == row) return true;
+        if (r.get() == row)
+            return true;
     return false;
 }
 
 const RomListNode* firstRowOf(const RowList& list, const GameEntry* entry) {
     for (const auto& r : list.rows)
-        if (r->entry == entry) return r.get();
+        if (r->entry == entry)
+            return r.get();
     return nullptr;
 }
 
@@ -83,20 +85,26 @@ void checkLists(AppContext& c) {
         for (std::size_t k = 0; k < list.size(); ++k) {
             const RomListNode& row = *list.rows[k];
             bool known = false;
-            for (const GameEntry& e : c.romSets.entries) known |= &e == row.entry;
-            if (!known || row.sortKey != row.entry->description) std::abort();
-            if (k > 0 && compareText(list.rows[k - 1]->sortKey, row.sortKey) > 0) std::abort();
+            for (const GameEntry& e : c.romSets.entries)
+                known |= &e == row.entry;
+            if (!known || row.sortKey != row.entry->description)
+                std::abort();
+            if (k > 0 && compareText(list.rows[k - 1]->sortKey, row.sortKey) > 0)
+                std::abort();
         }
     }
     for (const GameEntry& e : c.romSets.entries) {
         const bool hidden = firstRowOf(c.hiddenList, &e) != nullptr;
         const RomListNode* available = firstRowOf(c.availableList, &e);
-        if (hidden == (available != nullptr)) std::abort();
+        if (hidden == (available != nullptr))
+            std::abort();
         const RomListNode* reference = nullptr;
         for (int i = 0; i < 9; ++i) {
             const RomListNode* row = firstRowOf(*allLists(c, i), &e);
-            if (row == nullptr) continue;
-            if (reference && row->marks != reference->marks) std::abort();
+            if (row == nullptr)
+                continue;
+            if (reference && row->marks != reference->marks)
+                std::abort();
             reference = row;
         }
     }
@@ -107,7 +115,8 @@ void checkLists(AppContext& c) {
         c.hiddenSelection != firstOrNull(c.hiddenList))
         std::abort();
     for (const RomListNode* row : {c.selectedNode, c.availableSelection})
-        if (row != nullptr && !inList(c.availableList, row)) std::abort();
+        if (row != nullptr && !inList(c.availableList, row))
+            std::abort();
 }
 
 } // namespace
@@ -122,6 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::unique_ptr<AppContext> again = scannedContext();
     parseRomLists(*again, written);
     checkLists(*again);
-    if (formatRomLists(*again) != written) std::abort();
+    if (formatRomLists(*again) != written)
+        std::abort();
     return 0;
 }

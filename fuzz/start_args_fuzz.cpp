@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         words.emplace_back(bytes.substr(start, end - start));
         start = end + 1;
     }
-    if (bytes.empty()) words.clear();
+    if (bytes.empty())
+        words.clear();
 
     std::vector<const char*> argv = {"joylark"};
     bool anyOption = false;
@@ -39,11 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const CommandLine line = parseCommandLine(static_cast<int>(argv.size()), argv.data());
     if (line.error.empty()) {
-        if (line.mameDir && line.mameDir->empty()) std::abort();
+        if (line.mameDir && line.mameDir->empty())
+            std::abort();
         if (line.listView) {
             bool known = false;
-            for (const char* view : listViews) known |= *line.listView == view;
-            if (!known) std::abort();
+            for (const char* view : listViews)
+                known |= *line.listView == view;
+            if (!known)
+                std::abort();
         }
     }
     if (!anyOption &&

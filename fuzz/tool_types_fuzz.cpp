@@ -16,19 +16,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::string written;
     for (const auto& [name, value] : toolTypes) {
-        if (name.find_first_of("\n=") != std::string::npos) std::abort();
-        if (value && value->find('\n') != std::string::npos) std::abort();
-        if (name.empty() && !value) std::abort(); // blank lines are skipped
+        if (name.find_first_of("\n=") != std::string::npos)
+            std::abort();
+        if (value && value->find('\n') != std::string::npos)
+            std::abort();
+        if (name.empty() && !value)
+            std::abort(); // blank lines are skipped
         written += name;
-        if (value) written += "=" + *value;
+        if (value)
+            written += "=" + *value;
         written += '\n';
     }
-    if (parseToolTypes(written) != toolTypes) std::abort();
+    if (parseToolTypes(written) != toolTypes)
+        std::abort();
 
     (void)startValuesFromToolTypes(toolTypes);
     const auto mameDir = mameDirFromToolTypes(toolTypes);
-    if (mameDir && mameDir->empty()) std::abort();
+    if (mameDir && mameDir->empty())
+        std::abort();
     const auto found = findToolType(toolTypes, "MAMEDIR");
-    if (mameDir && (!found || *found != mameDir)) std::abort();
+    if (mameDir && (!found || *found != mameDir))
+        std::abort();
     return 0;
 }

@@ -1,0 +1,180 @@
+// Faults met by the whole program: the settings and category files that
+// cannot be written, and files that vanish between the scan and their use.
+// The program runs in this process on the offscreen platform, driven by
+// clicks and key presses as in program_test.cpp.
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <set>
+
+#include "core/main_loop.h"
+#include "host/write_faults.h"
+#include "program_fixture.h"
+
+namespace {
+
+QWidget* mainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("Joylark"))
+            return w;
+    return nullptr;
+}
+
+template <typename T = QWidget> T* findInWindow(const QString& name) {
+    QWidget* window = mainWindow();
+    return window ? window->findChild<T*>(name) : nullptr;
+}
+template <typename T = QWidget> T* gadget(int id) {
+    return findInWindow<T>(QStringLiteral("gadget%1").arg(id));
+}
+
+void press(int key) {
+    QWidget* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window, static_cast<Qt::Key>(key), Qt::ControlModifier);
+    QTest::qWait(10);
+}
+
+void click(int id) {
+    auto* button = gadget(id);
+    ASSERT_NE(button, nullptr) << "gadget " << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::qWait(10);
+}
+
+void runProgram(const std::function<void()>& script) {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    guard.start(20000);
+    runMainFunction(StartArguments{}, script);
+}
+
+std::set<std::string> filesIn(const std::string& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+const char* const oldSettings = "# my settings\nfs 2\nsoundcard 1\n";
+const char* const oldCategories = "HiddenRoms:\nPreferred:\ngalaga\nHiddenPreferred:\nWorking:\n"
+                                  "HiddenWorking:\nNonWorking:\nHiddenNonWorking:\nHidden:\n";
+
+struct WriteFault {
+    const char* name;
+    std::function<void(ProgramFixture&)> inject; // once the window is open
+    std::function<void(ProgramFixture&)> remove;
+    std::vector<std::string> messages;
+};
+
+const WriteFault writeFaults[] = {
+    {"disk full",
+     [](ProgramFixture&) { setWriteFaultForTesting(5); },
+     [](ProgramFixture&) { clearWriteFaultForTesting(); },
+     {"Error while writing prefs file"}},
+    {"read-only directory",
+     [](ProgramFixture& f) { ::chmod(f.mameDir.c_str(), 0555); },
+     [](ProgramFixture& f) { ::chmod(f.mameDir.c_str(), 0755); },
+     {"Error: Could not write prefs file"}},
+};
+
+class ProgramWriteFaults : public testing::TestWithParam<WriteFault> {};
+
+// Save Prefs, a category move and the quit all write; none may spoil the
+// old files or leave a temporary file behind. The rc file's failure is
+// told, the category file's is silent.
+TEST_P(ProgramWriteFaults, OldFilesStayByteForByte) {
+    const WriteFault& fault = GetParam();
+    if (std::string(fault.name) == "read-only directory" && ::geteuid() == 0)
+        GTEST_SKIP() << "root writes into a read-only directory";
+    ProgramFixture f;
+    f.write("xmamerc", oldSettings);
+    f.write("romlists", oldCategories);
+    std::set<std::string> filesBefore;
+    runProgram([&] {
+        filesBefore = filesIn(f.mameDir);
+        fault.inject(f);
+        click(18); // prefer the selected game
+        press(Qt::Key_S);
+        press(Qt::Key_Q);
+    });
+    fault.remove(f);
+    EXPECT_EQ(f.messages, fault.messages);
+    EXPECT_EQ(f.read("xmamerc"), oldSettings);
+    EXPECT_EQ(f.read("romlists"), oldCategories);
+    EXPECT_EQ(filesIn(f.mameDir), filesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProgramWriteFaults, testing::ValuesIn(writeFaults),
+                         [](const testing::TestParamInfo<WriteFault>& info) {
+                             std::string name = info.param.name;
+                             for (char& c : name)
+                                 if (c == ' ' || c == '-')
+                                     c = '_';
+                             return name;
+                         });
+
+// The screenshot was there when the game was first shown and is gone when
+// the user comes back to it: an empty area, and no message.
+TEST(ProgramVanishingFiles, AScreenshotRemovedBeforeItIsShown) {
+    ProgramFixture f;
+    for (const char* set : {"dkong", "galaga"}) {
+        QImage picture(320, 240, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        ASSERT_TRUE(picture.save(QString::fromStdString(f.path(std::string(set) + ".png"))));
+    }
+    QSize first, afterRemoval;
+    bool galagaShown = false;
+    runProgram([&] {
+        // The first row, "Donkey Kong (US set 1)", is shown at start.
+        if (auto* holder = findInWindow<QLabel>("screenshotHolder"))
+            first = holder->size();
+        std::filesystem::remove(f.path("dkong.png"));
+        auto* list = gadget<QTreeView>(6);
+        ASSERT_NE(list, nullptr);
+        list->setFocus();
+        QTest::keyClick(list, Qt::Key_Down); // galaga
+        QTest::qWait(10);
+        galagaShown = findInWindow<QLabel>("screenshotHolder") != nullptr;
+        QTest::keyClick(list, Qt::Key_Up); // dkong again
+        QTest::qWait(10);
+        if (auto* holder = findInWindow("screenshotHolder"))
+            afterRemoval = holder->size();
+        press(Qt::Key_Q);
+    });
+    EXPECT_EQ(first, QSize(133, 100));
+    EXPECT_TRUE(galagaShown);
+    EXPECT_EQ(afterRemoval, QSize(0, 0));
+    EXPECT_TRUE(f.messages.empty()) << f.messages.front();
+}
+
+// "MAME:rc" held the game's file at start and is gone when the user saves:
+// the directory is made again and the file written, with the lines of the
+// file read at start.
+TEST(ProgramVanishingFiles, TheRcDirectoryRemovedBeforeASave) {
+    ProgramFixture f;
+    f.write("rc/dkongrc", "# dkong\nfs 3\n");
+    runProgram([&] {
+        std::filesystem::remove_all(f.path("rc"));
+        click(13); // Save Game Prefs
+        press(Qt::Key_Q);
+    });
+    EXPECT_TRUE(f.messages.empty()) << f.messages.front();
+    EXPECT_EQ(f.read("rc/dkongrc"),
+              "# dkong\nframeskip\t3\nautoframeskip\t0\nfullscreen\t1\nsamplefreq\t44100\n"
+              "widthscale\t1\nheightscale\t1\neffect\t0\nartwork\t0\nuse_backdrops\t1\n"
+              "use_overlays\t1\nuse_bezels\t1\n");
+}
+
+} // namespace
