@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -191,13 +192,16 @@ WriteResult replaceFileAtomically(std::string_view path, std::string_view bytes)
     const std::size_t slash = hostPath->rfind('/');
     const std::string directory = slash == std::string::npos ? "." : hostPath->substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? *hostPath : hostPath->substr(slash + 1);
-    if (name.empty())
+    if (name.empty() || name.size() > NAME_MAX)
         return WriteResult::CannotCreate;
 
     // The temporary file sits beside the old one, so that the rename stays
     // on one file system and is atomic; the leading dot keeps it out of
-    // sight should the program die before it is renamed or removed.
-    std::string temporary = (slash == std::string::npos ? "" : directory) + "." + name + ".XXXXXX";
+    // sight should the program die before it is renamed or removed. Its
+    // name is cut to leave room for the dot and the suffix, so that every
+    // file name the host allows can be written.
+    const std::string stem = name.substr(0, NAME_MAX - 8);
+    std::string temporary = (slash == std::string::npos ? "" : directory) + "." + stem + ".XXXXXX";
     FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (fd.get() < 0)
         return WriteResult::CannotCreate;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/rom_scan.h"
+#include "settings/game_settings.h"
 #include "settings/launch.h"
 #include "settings/rc_file.h"
 #include "settings_fixture.h"
@@ -124,9 +125,11 @@ TEST_F(SettingsTest, HostileRcFilesAreReadAndWrittenWithoutLoss) {
 }
 
 // ROM sets whose names a shell would read as something else, or that are
-// no valid UTF-8, or as long as a file name can be. The stand-in emulator
-// records its arguments one a line.
-TEST_F(SettingsTest, AwkwardRomNamesAreScannedByteForByteAndLaunchedAsOneArgument) {
+// no valid UTF-8, or as long as a file name can be: each is found byte for
+// byte, launched as one argument (one that looks like an option is
+// refused), and saves its settings. The stand-in emulator records its
+// arguments one a line.
+TEST_F(SettingsTest, AwkwardRomNamesAreScannedLaunchedAndKeepTheirSettings) {
     const std::vector<std::string> names = {
         "with spaces",
         "it's \"quoted\"",
@@ -175,6 +178,18 @@ TEST_F(SettingsTest, AwkwardRomNamesAreScannedByteForByteAndLaunchedAsOneArgumen
         const std::string args = readFile(mame / "args");
         EXPECT_EQ(args.substr(0, args.find('\n')), name);
         EXPECT_EQ(std::count(args.begin(), args.end(), '\n'), 14); // name and 13 options
+    }
+    // Each keeps its own settings file "<set>rc" in MAME:rc, wherever the
+    // host allows a file name that long.
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        messages.clear();
+        saveGameSettings(*context, name);
+        const bool fits = name.size() + 2 <= 255;
+        EXPECT_EQ(messages, fits ? std::vector<std::string>{}
+                                 : std::vector<std::string>{"Error: Could not write prefs file"});
+        std::error_code tooLong;
+        EXPECT_EQ(std::filesystem::exists(mame / "rc" / (name + "rc"), tooLong), fits);
     }
     for (const char* made : {"pwned", "pwned2"}) {
         EXPECT_FALSE(std::filesystem::exists(mame / made)) << made;
