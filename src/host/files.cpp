@@ -159,13 +159,18 @@ std::optional<std::string> readWholeFile(std::string_view path) {
     const std::optional<std::string> hostPath = resolvePath(path);
     if (!hostPath)
         return std::nullopt;
-    FileDescriptor fd(openRetrying(hostPath->c_str(), O_RDONLY));
+    // Non-blocking, so that a FIFO does not wait for a writer; it is then
+    // refused like everything else that is no regular file (a directory,
+    // a device that may never end).
+    FileDescriptor fd(openRetrying(hostPath->c_str(), O_RDONLY | O_NONBLOCK));
     if (fd.get() < 0)
         return std::nullopt;
 
     std::string bytes;
     struct stat info {};
-    if (::fstat(fd.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    if (info.st_size > 0)
         bytes.reserve(static_cast<std::size_t>(info.st_size));
     // The size is only a hint: a file that grows while it is read, or a
     // /proc file that claims size 0, is read to its end all the same.

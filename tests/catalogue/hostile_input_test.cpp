@@ -1,7 +1,14 @@
 // Hostile input to the catalogue files: a gamelist with a 10 MB line, NUL
 // bytes, bytes that are no UTF-8 or only carriage returns; a romlists file
 // with a 1 MB line and binary names. Each is read from its file to the end,
-// keeps every byte of what it names, and loses no line after the odd one.
+// keeps every byte of what it names, and loses no line after the odd one;
+// a gamelist that is a FIFO is not read at all.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +63,21 @@ TEST_F(HostileInput, GameListsAreReadToTheEndByteForByte) {
         EXPECT_TRUE(entries == c.entries) << entries.size() << " entries";
     }
     EXPECT_TRUE(messages.empty());
+}
+
+// A FIFO in place of the gamelist has no end until someone writes to it:
+// it is no file to read, and reading it must not wait for a writer.
+TEST_F(HostileInput, AGameListThatIsAFifoIsNotWaitedFor) {
+    const std::string fifo = (mame / "gamelist").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    GameList catalogue;
+    auto reading = std::async(std::launch::async, [&] { return readGameList(catalogue); });
+    if (reading.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+        ::close(::open(fifo.c_str(), O_WRONLY)); // lets the reader go
+        FAIL() << "the reader waited for a writer";
+    }
+    EXPECT_FALSE(reading.get());
+    EXPECT_TRUE(catalogue.entries.empty());
 }
 
 TEST_F(HostileInput, RomListsWithALongLineAndBinaryNames) {
