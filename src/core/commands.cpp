@@ -1,7 +1,6 @@
 // The command loop's dispatcher: the gadget and menu tables.
 #include "core/commands.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -200,13 +199,6 @@ void menuPick(CommandLoop& loop, int number) {
 
 } // namespace
 
-double normaliseScale(const std::string& text) {
-    double value = std::atof(text.c_str());
-    if (std::isnan(value) || value < 0.1) value = 0.1;
-    if (value > 8.0) value = 8.0;
-    return value;
-}
-
 void setButtonsForView(AppContext& c, int view) {
     QWidget* buttons[5] = {c.deleteButton, c.preferButton, c.workingButton, c.brokenButton,
                            c.hideButton};
@@ -232,7 +224,7 @@ void normaliseScaleFields(CommandLoop& loop) {
     for (Field f : {Field{c.scaleXField, c.options.scaleX, c.options.scaleXText},
                     Field{c.scaleYField, c.options.scaleY, c.options.scaleYText}}) {
         if (f.gadget == nullptr) continue;
-        f.value = normaliseScale(getGadgetText(f.gadget));
+        f.value = clampScale(std::atof(getGadgetText(f.gadget).c_str()));
         f.text = formatScale(f.value);
         setGadgetText(f.gadget, f.text);
     }

@@ -36,6 +36,3 @@ void presentSelection(CommandLoop& loop);
 
 // The view's button states: delete, prefer, working, broken, hide.
 void setButtonsForView(AppContext& context, int view);
-
-// atof, not-a-number taken as 0.1, clamped to 0.1 .. 8.0.
-double normaliseScale(const std::string& text);

@@ -7,15 +7,9 @@
 #include <memory>
 
 #include "core/app_context.h"
+#include "core/start_arguments.h"
 #include "ui/main_window.h"
 
-struct StartArguments {
-    std::int32_t width = 500;
-    std::int32_t height = 400;
-    std::int32_t screenshotWidth = 200;
-    std::int32_t screenshotHeight = 100;
-    bool autoLoadGamePrefs = true;
-};
 
 // The record with the window open, or nullptr after a failed step has shown
 // its message and everything built so far was released. Needs a

@@ -29,11 +29,6 @@ std::string executablePath(const char* argv0) {
     return argv0 ? argv0 : "";
 }
 
-StartArguments toArguments(const StartValues& v) {
-    return StartArguments{v.width, v.height, v.screenshotWidth, v.screenshotHeight,
-                          v.autoLoadGamePrefs};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -67,7 +62,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("Joylark");
     QApplication::setApplicationVersion("0.14");
     installQtFeedback();
-    runMainFunction(toArguments(values));
+    runMainFunction(values);
     // Whatever happened, the program ends with 0.
     return 0;
 }

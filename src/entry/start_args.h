@@ -8,18 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/start_arguments.h"
 #include "entry/version.h"
 
 inline constexpr const char* startTemplate =
     "WIDTH/N,HEIGHT/N,SCREENSHOTWIDTH/N,SCREENSHOTHEIGHT/N,AUTOLOADGAMEPREFS/T";
 
-struct StartValues {
-    std::int32_t width = 500;
-    std::int32_t height = 400;
-    std::int32_t screenshotWidth = 200;
-    std::int32_t screenshotHeight = 100;
-    bool autoLoadGamePrefs = true;
-};
+using StartValues = StartArguments;
 
 // The start values from the words of a command line, by the template:
 // - keywords match in any letter case;

@@ -54,3 +54,11 @@ std::string formatScale(double x) {
 std::string formatInteger(std::int32_t n) {
     return std::to_string(n);
 }
+
+double clampScale(double value) {
+    if (std::isnan(value) || value < 0.1)
+        return 0.1;
+    if (value > 8.0)
+        return 8.0;
+    return value;
+}

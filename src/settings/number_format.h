@@ -7,5 +7,8 @@
 // Up to 8 truncated fraction digits, no trailing point: 1.2 gives
 // "1.19999999", 1.0 gives "1".
 std::string formatScale(double x);
+// A scale kept within 0.1 .. 8.0. NaN compares false with both bounds, so
+// it is caught on its own and made the lower bound.
+double clampScale(double value);
 // Decimal, as "%ld".
 std::string formatInteger(std::int32_t n);

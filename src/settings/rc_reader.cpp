@@ -59,18 +59,6 @@ class GadgetUpdates {
     int count_ = 0;
 };
 
-// Clamps a scale read from a file into 0.1 .. 8.0. NaN compares false
-// with both bounds, so it is caught on its own and made the lower bound.
-double clampScale(double value) {
-    if (std::isnan(value))
-        return 0.1;
-    if (value > 8.0)
-        return 8.0;
-    if (value < 0.1)
-        return 0.1;
-    return value;
-}
-
 void setScale(GadgetUpdates& updates, double& scale, std::string& text, QWidget* field,
               const std::string& value) {
     scale = clampScale(std::atof(value.c_str()));

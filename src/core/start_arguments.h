@@ -1,0 +1,12 @@
+// The five start values the program entry hands to the main function.
+#pragma once
+
+#include <cstdint>
+
+struct StartArguments {
+    std::int32_t width = 500;
+    std::int32_t height = 400;
+    std::int32_t screenshotWidth = 200;
+    std::int32_t screenshotHeight = 100;
+    bool autoLoadGamePrefs = true;
+};
