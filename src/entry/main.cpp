@@ -61,6 +61,9 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName("Joylark");
     QApplication::setApplicationVersion("0.14");
+    // The command loop decides when the program ends: the main window is
+    // hidden while the emulator runs, and closing it only asks to quit.
+    QApplication::setQuitOnLastWindowClosed(false);
     installQtFeedback();
     runMainFunction(values);
     // Whatever happened, the program ends with 0.
