@@ -6,14 +6,9 @@
 #include <malloc.h>
 #include <stdlib.h>
 
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <new>
-#include <random>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "catalogue/category_views.h"
@@ -21,6 +16,7 @@
 #include "catalogue/rom_scan.h"
 #include "catalogue/romlists_file.h"
 #include "catalogue/row_operations.h"
+#include "fixture.h"
 #include "host/assigns.h"
 
 // Every allocation of the program is counted, so that the memory a
@@ -83,114 +79,13 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
 
 namespace {
 
-constexpr int gameCount = 45000;
-constexpr int rcCount = 2000;
-
+// The full-scale MAME directory, made by the shared fixture: the
+// gamelist, the ROM directory, rc files and the categories (romlists).
 std::filesystem::path root;
-std::vector<std::string> setNames;
-std::uintmax_t gamelistSize = 0;
+FullScaleFixture fixture;
 
 // The record after start-up: catalogue, scan and categories.
 AppContext* started = nullptr;
-
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A listing as a current emulator writes it: a header line, then names
-// padded to 18 columns and the description in quotes.
-void makeGamelist(std::mt19937& random) {
-    const char* words[] = {"Super",        "Pac",          "Man",    "Galaxian",    "Street",
-                           "Fighter",      "II",           "Turbo",  "World",       "Cup",
-                           "(Japan)",      "(US, rev. B)", "Deluxe", "Caf\xc3\xa9", "Bl\xe9",
-                           "Championship", "Edition",      "'98",    "Dragon",      "Ninja",
-                           "bootleg",      "set 2",        "[hack]", "Plus"};
-    const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::unordered_set<std::string> used;
-    std::vector<std::string> descriptions;
-    std::string text = "Name:             Description:\n";
-    while (static_cast<int>(setNames.size()) < gameCount) {
-        std::string name;
-        const int length = 3 + static_cast<int>(random() % 14);
-        for (int i = 0; i < length; ++i)
-            name += alphabet[random() % 36];
-        if (!used.insert(name).second)
-            continue;
-
-        std::string description;
-        if (!descriptions.empty() && random() % 20 == 0) {
-            description = descriptions[random() % descriptions.size()];
-        } else {
-            const std::size_t wanted = 20 + random() % (random() % 4 == 0 ? 41 : 26);
-            while (description.size() < wanted) {
-                if (!description.empty())
-                    description += ' ';
-                description += words[random() % std::size(words)];
-            }
-            description.resize(wanted);
-        }
-        descriptions.push_back(description);
-        setNames.push_back(name);
-        text += name;
-        text.append(name.size() < 18 ? 18 - name.size() : 1, ' ');
-        text += '"' + description + "\"\n";
-    }
-    writeFile(root / "mame" / "gamelist", text);
-    gamelistSize = text.size();
-}
-
-// Three in four sets as .zip archives, the rest as directories; own
-// settings for some.
-void makeRomDirectory() {
-    const auto roms = root / "mame" / "roms";
-    const auto rc = root / "mame" / "rc";
-    std::filesystem::create_directories(roms);
-    std::filesystem::create_directories(rc);
-    for (int i = 0; i < gameCount; ++i) {
-        if (i % 4 == 3)
-            std::filesystem::create_directory(roms / setNames[i]);
-        else
-            std::fclose(std::fopen((roms / (setNames[i] + ".zip")).c_str(), "w"));
-    }
-    for (int i = 0; i < rcCount; ++i)
-        std::fclose(std::fopen((rc / (setNames[i * 7] + "rc")).c_str(), "w"));
-}
-
-// 10,000 sets in all eight sections, as the program writes them: 2,000
-// hidden (some of them remembered as preferred, working or non-working),
-// and 8,000 shown ones preferred, working or non-working.
-void makeRomLists() {
-    std::vector<std::string> sections[8];
-    for (int k = 0; k < 10000; ++k) {
-        const std::string& set = setNames[(k * 4 + 1) % gameCount];
-        if (k < 2000) {
-            sections[0].push_back(set);
-            if (k % 4 == 1)
-                sections[2].push_back(set);
-            if (k % 4 == 2)
-                sections[4].push_back(set);
-            if (k % 4 == 3)
-                sections[6].push_back(set);
-            sections[7].push_back(set);
-        } else if (k < 5000) {
-            sections[1].push_back(set);
-            if (k % 2)
-                sections[3].push_back(set);
-        } else if (k < 8000) {
-            sections[3].push_back(set);
-        } else {
-            sections[5].push_back(set);
-        }
-    }
-    std::string text;
-    for (int s = 0; s < 8; ++s) {
-        text += romListHeaders[s];
-        text += '\n';
-        for (const std::string& set : sections[s])
-            text += set + '\n';
-    }
-    writeFile(root / "mame" / "romlists", text);
-}
 
 // Back to the state straight after the scan, whose rows were saved.
 void restoreScannedRows(AppContext& context, const std::vector<RomListNode>& scannedRows) {
@@ -208,17 +103,12 @@ void restoreScannedRows(AppContext& context, const std::vector<RomListNode>& sca
 }
 
 void setUp() {
-    char pattern[] = "/tmp/joylark-bench-XXXXXX";
-    if (!mkdtemp(pattern))
-        std::abort();
-    root = pattern;
-    std::filesystem::create_directories(root / "mame");
+    root = makeTemporaryDirectory("joylark-bench");
+    FixtureSizes sizes;
+    sizes.screenshots = false;
+    fixture = makeFullScaleFixture(root / "mame", sizes);
     setAssign("MAME", (root / "mame").string());
     setAssign("PROGDIR", (root / "progdir").string()); // no gamelist there
-    std::mt19937 random(20071102);
-    makeGamelist(random);
-    makeRomDirectory();
-    makeRomLists();
 
     started = new AppContext;
     readGameList(started->catalogue);
@@ -229,12 +119,12 @@ void setUp() {
     started->selectedNode = started->availableSelection;
 }
 
-// A set in the given state, for the moves.
+// A set in the given state, for the moves (see FullScaleFixture).
 const std::string& setAt(int k) {
-    return setNames[(k * 4 + 1) % gameCount];
+    return fixture.categorySet(k);
 }
 const std::string& plainSet() {
-    return setNames[2];
+    return fixture.plainSet;
 } // in no category
 
 void select(AppContext& context, int view, const std::string& name) {
@@ -260,12 +150,12 @@ void BM_readGameList(benchmark::State& state) {
         const std::size_t held = liveBytes - before;
         const std::size_t mallocHeld = mallinfo2().uordblks - mallocBefore;
         state.counters["entries"] = static_cast<double>(measured.entries.size());
-        state.counters["fileBytes"] = static_cast<double>(gamelistSize);
+        state.counters["fileBytes"] = static_cast<double>(fixture.gamelistBytes);
         state.counters["heldBytes"] = static_cast<double>(held);
         state.counters["heldPerFileByte"] =
-            static_cast<double>(held) / static_cast<double>(gamelistSize);
+            static_cast<double>(held) / static_cast<double>(fixture.gamelistBytes);
         state.counters["mallocPerFileByte"] =
-            static_cast<double>(mallocHeld) / static_cast<double>(gamelistSize);
+            static_cast<double>(mallocHeld) / static_cast<double>(fixture.gamelistBytes);
     }
 }
 BENCHMARK(BM_readGameList)->Unit(benchmark::kMillisecond);
@@ -413,7 +303,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     delete started;
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+    removeDirectory(root);
     return 0;
 }

@@ -195,32 +195,38 @@ std::string formatListFull(const std::vector<std::pair<std::string, std::string>
 }
 
 std::string makeRcText(int lines, unsigned seed) {
-    // The option lines the program reads and writes, in the emulator's
-    // own spelling, spread over the first lines of the file.
+    // The option lines the program reads and writes, some under their
+    // short keys, spread evenly over the file; the rest are the emulator's
+    // other settings and section comments.
     static constexpr const char* known[] = {
-        "autoframeskip\t0", "frameskip\t2",     "fullscreen\t1", "samplefreq\t22050",
-        "widthscale\t1.5",  "heightscale\t1.2", "effect\t3",     "artwork\t1",
-        "use_backdrops\t1", "use_overlays\t0",  "use_bezels\t1"};
+        "autoframeskip\t0", "frameskip\t2", "fullscreen\t1", "sf\t22050",
+        "widthscale\t1.5",  "hs\t1.2",      "effect\t3",     "art\t1",
+        "use_backdrops\t1", "overlay\t0",   "use_bezels   1"};
     static constexpr const char* others[] = {
         "bpp",   "joytype",  "mouse",     "sound",        "volume",     "ror",
         "rol",   "flipx",    "flipy",     "brightness",   "gamma",      "vectorres",
         "beam",  "flicker",  "antialias", "translucency", "cheat",      "keymap",
         "dirty", "throttle", "sleepidle", "display",      "audiodevice"};
+    constexpr int knownCount = static_cast<int>(std::size(known));
     std::mt19937 random(seed);
     std::string text;
-    std::size_t nextKnown = 0;
+    int nextKnown = 0;
     for (int i = 0; i < lines; ++i) {
-        if (i % 25 == 0) {
-            text += "### section " + std::to_string(i / 25) + " ###\n";
-        } else if (nextKnown < std::size(known) && i % 3 == 1) {
+        // Line i holds option k when it is the k-th of knownCount equal
+        // stretches' middle lines (or the next free line in a short file).
+        const bool optionLine =
+            nextKnown < knownCount && (i >= (2 * nextKnown + 1) * lines / (2 * knownCount) ||
+                                       lines - i <= knownCount - nextKnown);
+        if (optionLine && i % 25 != 0) {
             text += known[nextKnown++];
-            text += '\n';
+        } else if (i % 25 == 0) {
+            text += "### section " + std::to_string(i / 25) + " ###";
         } else {
             text += pick(random, others);
             text += random() % 2 ? "\t" : "   ";
             text += std::to_string(random() % 1000);
-            text += '\n';
         }
+        text += '\n';
     }
     return text;
 }

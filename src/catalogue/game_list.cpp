@@ -13,15 +13,12 @@ namespace {
 constexpr std::size_t blockSize = 64 * 1024;
 constexpr std::uint32_t noEntry = 0xffffffffu;
 
-// One distinct name: the first and last entry of its chain, the first
-// entry's name, and the low half of the name's hash. The hash gives the
-// slot's place in every table up to 2^32 slots, so growing never visits
-// an entry; it also spares most probes a look at the text, and the text
-// is reached without a visit to the entry. Each visit is a cache miss
-// at 45,000 entries.
+// One distinct name: the first and last entry of its chain, and the low
+// half of the name's hash. That half spares most probes a look at the text,
+// and it places the slot in every table up to 2^32 slots, so that growing
+// the table never visits an entry (at 45,000 names each visit is a cache
+// miss).
 struct NameSlot {
-    const char* name = nullptr;
-    std::uint32_t size = 0;
     std::uint32_t first = noEntry;
     std::uint32_t last = noEntry;
     std::uint32_t hash = 0;
@@ -77,7 +74,7 @@ std::size_t probe(const GameList& list, std::string_view name, std::size_t hash)
     const std::uint32_t tag = slotHash(hash);
     std::size_t i = hash & mask;
     while (slots[i].first != noEntry &&
-           (slots[i].hash != tag || !equalText({slots[i].name, slots[i].size}, name)))
+           (slots[i].hash != tag || !equalText(list.entries[slots[i].first].name, name)))
         i = (i + 1) & mask;
     return i;
 }
@@ -129,8 +126,6 @@ const GameEntry& append(GameList& list, std::string_view name, std::string_view 
     if (slot.first == noEntry) {
         slot.first = index;
         slot.hash = slotHash(hash);
-        slot.name = entry.name.data();
-        slot.size = static_cast<std::uint32_t>(entry.name.size());
         ++store.usedSlots;
     } else {
         store.nextSameName[slot.last] = index;
