@@ -2,13 +2,17 @@
 // the box, smoothly scaled and shown in place of the screenshot holder.
 #include "ui/screenshot_view.h"
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QLayout>
 #include <QPixmap>
 #include <QWidget>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "host/assigns.h"
 #include "ui/main_window_object.h"
@@ -58,9 +62,22 @@ static QWidget* makeEmptyHolder() {
 
 // The picture, or a null image when there is none that may be shown:
 // missing, no picture, or too large to decode. *unusable is set for a
-// picture whose header gives no usable size.
+// picture whose header gives no usable size. The file is opened by its
+// bytes, since a set name need not be UTF-8 as a QString path would have
+// it, and without waiting, since a FIFO would hold up the window until
+// someone wrote to it; only a regular file is read.
 static QImage readScreenshot(const std::string& path, bool* unusable) {
-    QImageReader reader(QString::fromStdString(path));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat info {};
+    QFile file;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
+    QImageReader reader(&file);
     if (!reader.canRead())
         return {};
     const QSize size = reader.size();
