@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/app_context.h"
+#include "fixture.h"
 #include "host/assigns.h"
 #include "host/feedback.h"
 #include "settings/number_format.h"
@@ -16,9 +17,8 @@
 
 namespace {
 
-// A scratch MAME: holding a 1,000-line xmamerc: the emulator's other
-// settings and comments, with the eleven options (some under their
-// second keys) spread among them. Messages are swallowed, and counted.
+// A scratch MAME: holding a 1,000-line xmamerc from the shared fixture.
+// Messages are swallowed, and counted.
 class RcFixture {
   public:
     RcFixture() {
@@ -31,19 +31,10 @@ class RcFixture {
         sink.showMessage = [this](std::string_view) { ++messages; };
         previous_ = setFeedbackSink(sink);
 
-        const char* options[] = {"afs 0",      "frameskip 2",    "fullscreen 1", "sf 44100",
-                                 "ws 1.5",     "heightscale 2",  "ef 1",         "artwork 1",
-                                 "backdrop 1", "use_overlays 0", "bezel 1"};
-        std::string bytes;
-        for (int n = 0; n < 1000; ++n) {
-            if (n % 90 == 45)
-                bytes += options[n / 90];
-            else if (n % 10 == 0)
-                bytes += "# section " + std::to_string(n / 10) + " of the emulator's settings";
-            else
-                bytes += "setting_" + std::to_string(n) + "\t" + std::to_string(n * 7 % 1000);
-            bytes += '\n';
-        }
+        // The shared fixture's settings text: the eleven options (some
+        // under their short keys) spread among the emulator's other
+        // settings and comments.
+        const std::string bytes = makeRcText(1000, 1);
         std::ofstream(root_ / "xmamerc", std::ios::binary) << bytes;
     }
     ~RcFixture() {
