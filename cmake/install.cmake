@@ -1,5 +1,5 @@
 # Installation and the Debian package: the program, its images, the desktop
-# launcher with its icon, and the manual page (section 6, games).
+# launcher with its icon, and the manual page (section 1).
 #
 # The program finds its images in <datadir>/joylark, a path fixed at build
 # time (JOYLARK_DATA_DIR), so a package must place its files under the same
@@ -23,8 +23,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/icons/joylark.png
           ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${JOYLARK_ICON_SIZE}x${JOYLARK_ICON_SIZE}/apps)
 
 # The manual names the data directory this build looks in.
-configure_file(${PROJECT_SOURCE_DIR}/data/joylark.6 ${PROJECT_BINARY_DIR}/man/joylark.6 @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/man/joylark.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+configure_file(${PROJECT_SOURCE_DIR}/data/joylark.1 ${PROJECT_BINARY_DIR}/man/joylark.1 @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/man/joylark.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME joylark)

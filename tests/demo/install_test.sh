@@ -57,9 +57,9 @@ else
     [ "${width}x${height}" = "$size" ] || fail "icon of ${width}x${height} in $size"
 fi
 
-manual="$prefix/share/man/man6/joylark.6"
+manual="$prefix/share/man/man1/joylark.1"
 if [ ! -s "$manual" ]; then
-    fail "share/man/man6/joylark.6 is missing"
+    fail "share/man/man1/joylark.1 is missing"
 else
     ! grep -q '@[A-Z_]*@' "$manual" || fail "the manual has an unreplaced @VARIABLE@"
     if command -v groff >/dev/null 2>&1; then
@@ -99,7 +99,7 @@ if command -v cpack >/dev/null 2>&1 && command -v dpkg-shlibdeps >/dev/null 2>&1
         deb=("$tmp"/package/joylark_*.deb)
         contents="$(dpkg-deb -c "${deb[0]}")"
         for file in bin/joylark share/joylark/images/hide.iff share/applications/joylark.desktop \
-            share/man/man6/joylark.6 apps/joylark.png; do
+            share/man/man1/joylark.1 apps/joylark.png; do
             grep -q "$file\$" <<<"$contents" || fail "the package has no $file"
         done
         dpkg-deb -f "${deb[0]}" Depends | grep -q libqt6widgets6 ||
