@@ -3,15 +3,16 @@
 // game from one list to another (detach, change, attach), showing a
 // screenshot and feeding the output console. Each must fit a frame (16 ms).
 #include <QApplication>
-#include <QImage>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "core/app_context.h"
+#include "fixture.h"
 #include "host/assigns.h"
 #include "ui/main_window.h"
 #include "ui/output_console.h"
@@ -21,17 +22,24 @@ namespace {
 
 constexpr int rowCount = 45000;
 
-void fill(AppContext& context, RowList& list, int first) {
-    for (int i = first; i < first + rowCount; ++i) {
-        const std::string name = "set" + std::to_string(i);
-        const std::string description = "Game number " + std::to_string(i * 7919 % 100003);
+// The shared fixture's catalogue: names and descriptions as a current
+// emulator lists them (shared prefixes, duplicates, bytes beyond ASCII).
+const std::vector<std::pair<std::string, std::string>>& games() {
+    static const auto all = fixtureGames(rowCount);
+    return all;
+}
+
+void fill(AppContext& context, RowList& list) {
+    std::vector<std::unique_ptr<RomListNode>> rows;
+    for (const auto& [name, description] : games()) {
         const GameEntry& entry = appendGameEntry(context.romSets, name, description, "MAME:roms");
         auto row = std::make_unique<RomListNode>();
         row->sortKey = entry.description;
         row->entry = &entry;
         row->marks[1] = CellImage::WorkingSmall;
-        insertSorted(list, std::move(row));
+        rows.push_back(std::move(row));
     }
+    insertSortedAll(list, std::move(rows));
 }
 
 struct Window {
@@ -40,8 +48,8 @@ struct Window {
         setStartValues(*context, 200, 100);
         context->options.scaleXText = "1";
         context->options.scaleYText = "1";
-        fill(*context, context->availableList, 0);
-        fill(*context, context->workingList, rowCount);
+        fill(*context, context->availableList);
+        fill(*context, context->workingList);
         buildMainWindow(*context, 800, 600, false, [](const UiEvent&) {});
         installUiHooks(*context);
         openMainWindow(*context);
@@ -98,24 +106,18 @@ BENCHMARK(BM_MoveGame)->Unit(benchmark::kMillisecond);
 
 void BM_ShowScreenshot(benchmark::State& state) {
     AppContext& c = *window().context;
-    char pattern[] = "/tmp/joylark-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
-        state.SkipWithError("no temporary directory");
-        return;
-    }
-    const std::string dir = pattern;
-    QImage picture(640, 480, QImage::Format_RGB32);
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
-    picture.save(QString::fromStdString(dir + "/shot.png"));
-    setAssign("MAME", dir);
+    // The fixture's screenshot: a 640 x 480 picture like a game's screen.
+    const std::filesystem::path dir = makeTemporaryDirectory("joylark-bench");
+    const std::string png = makeScreenshotPng();
+    std::ofstream(dir / "shot.png", std::ios::binary)
+        .write(png.data(), std::streamsize(png.size()));
+    setAssign("MAME", dir.string());
     for (auto _ : state) {
         showScreenshot(c, "shot");
         c.screenshotGroup->repaint();
     }
     setAssign("MAME", "");
-    std::filesystem::remove_all(dir);
+    removeDirectory(dir);
 }
 BENCHMARK(BM_ShowScreenshot)->Unit(benchmark::kMillisecond);
 
