@@ -4,6 +4,9 @@
 // "1.19999999"); printf's rounding would change them.
 #include "settings/number_format.h"
 
+#include <locale.h>
+#include <stdlib.h>
+
 #include <cmath>
 #include <limits>
 
@@ -53,6 +56,13 @@ std::string formatScale(double x) {
 
 std::string formatInteger(std::int32_t n) {
     return std::to_string(n);
+}
+
+double parseDouble(const std::string& text) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t{});
+    if (cLocale == locale_t{})
+        return std::atof(text.c_str());
+    return strtod_l(text.c_str(), nullptr, cLocale);
 }
 
 double clampScale(double value) {

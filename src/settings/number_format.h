@@ -10,5 +10,9 @@ std::string formatScale(double x);
 // A scale kept within 0.1 .. 8.0. NaN compares false with both bounds, so
 // it is caught on its own and made the lower bound.
 double clampScale(double value);
+// The standard atof in the C locale. The program runs in the user's
+// locale, whose decimal point may be a comma, but the emulator's files
+// and the scale fields always use a point.
+double parseDouble(const std::string& text);
 // Decimal, as "%ld".
 std::string formatInteger(std::int32_t n);

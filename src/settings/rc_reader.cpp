@@ -61,7 +61,7 @@ class GadgetUpdates {
 
 void setScale(GadgetUpdates& updates, double& scale, std::string& text, QWidget* field,
               const std::string& value) {
-    scale = clampScale(std::atof(value.c_str()));
+    scale = clampScale(parseDouble(value));
     try {
         text = formatScale(scale);
     } catch (const std::bad_alloc&) {
@@ -154,9 +154,10 @@ void readRcFile(AppContext& context, LineList& lines, KeyLineIndex& keys, std::s
     clearKeyLineIndex(keys);
     clearLineList(lines);
 
-    // A missing file (or an unset assign) is the common case of a game
-    // without settings: no message, no option touched.
-    if (examinePath(path) == EntryKind::Missing)
+    // A file that does not open (as a rule a missing one: a game without
+    // settings, or an unset assign; but a directory or a protected file
+    // too) is passed over: no message, no option touched.
+    if (!canOpenForReading(path))
         return;
     try {
         std::optional<std::string> bytes = readWholeFile(path);

@@ -1,5 +1,8 @@
 // The rc reader: the line grammar, key lookup, what each file gives (values,
 // index, lines) and the gadget changes it makes while the window is open.
+#include <sys/stat.h>
+
+#include <clocale>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -278,13 +281,49 @@ TEST_F(RcReaderTest, MissingFileEmptiesListAndKeepsValues) {
     }
 }
 
-TEST_F(RcReaderTest, FileThatCannotBeReadIsReported) {
-    read("fs 3\n");
+// A path that does not open for reading is passed over like a missing
+// file; one that opens but is no file to read is reported.
+TEST_F(RcReaderTest, PathThatIsNoFile) {
     std::filesystem::create_directory(mame / "rcdir");
-    readRcFile(*context, context->globalRcLines, context->globalRcKeys, "MAME:rcdir");
-    EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not examine prefs file"});
-    EXPECT_EQ(lineCount(context->globalRcLines), 0);
-    EXPECT_EQ(describe(context->globalRcKeys), "0,0,0,0,0,0,0,0,0,0,0");
+    ASSERT_EQ(::mkfifo((mame / "rcfifo").c_str(), 0644), 0);
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"MAME:rcdir", {}},
+        {"MAME:rcfifo", {"Error: Could not examine prefs file"}},
+    };
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(path);
+        read("fs 3\n");
+        context->options.fullscreen = 0;
+        const std::string before = describe(context->options);
+        messages.clear();
+        readRcFile(*context, context->globalRcLines, context->globalRcKeys, path);
+        EXPECT_EQ(messages, expected);
+        EXPECT_EQ(lineCount(context->globalRcLines), 0);
+        EXPECT_EQ(describe(context->globalRcKeys), "0,0,0,0,0,0,0,0,0,0,0");
+        EXPECT_EQ(describe(context->options), before);
+    }
+}
+
+// The program runs in the user's locale (Qt sets it from the environment),
+// where the decimal point may be a comma; the files always use a point.
+TEST_F(RcReaderTest, ScalesReadTheSameInEveryLocale) {
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    bool commaLocale = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE"})
+        if (std::setlocale(LC_NUMERIC, name) &&
+            std::string(std::localeconv()->decimal_point) == ",") {
+            commaLocale = true;
+            break;
+        }
+    if (!commaLocale) {
+        std::setlocale(LC_NUMERIC, previous.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    read("ws 1.5\nhs 2,5\n");
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(context->options.scaleX, 1.5);
+    EXPECT_EQ(context->options.scaleXText, "1.5");
+    EXPECT_EQ(context->options.scaleY, 2.0);
 }
 
 // Gadget changes as the hooks see them: "name.Attr=value", "name=text"
