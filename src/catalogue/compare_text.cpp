@@ -1,6 +1,9 @@
 // strcasecmp in the C locale, over byte ranges (a NUL byte is just a byte).
 #include "catalogue/compare_text.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 inline unsigned char fold(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
@@ -9,7 +12,17 @@ inline unsigned char fold(unsigned char c) {
 
 int compareText(std::string_view a, std::string_view b) {
     const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (std::size_t i = 0; i < n; ++i) {
+    // Bytes that are equal are equal folded too, so equal stretches are
+    // skipped eight bytes at a time: the keys of a sorted game list share
+    // long beginnings ("Street Fighter II: The World Warrior (").
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y) break;
+    }
+    for (; i < n; ++i) {
         const int ca = fold(static_cast<unsigned char>(a[i]));
         const int cb = fold(static_cast<unsigned char>(b[i]));
         if (ca != cb) return ca - cb;
