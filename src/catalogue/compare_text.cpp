@@ -20,14 +20,17 @@ int compareText(std::string_view a, std::string_view b) {
         std::uint64_t x, y;
         std::memcpy(&x, a.data() + i, 8);
         std::memcpy(&y, b.data() + i, 8);
-        if (x != y) break;
+        if (x != y)
+            break;
     }
     for (; i < n; ++i) {
         const int ca = fold(static_cast<unsigned char>(a[i]));
         const int cb = fold(static_cast<unsigned char>(b[i]));
-        if (ca != cb) return ca - cb;
+        if (ca != cb)
+            return ca - cb;
     }
-    if (a.size() == b.size()) return 0;
+    if (a.size() == b.size())
+        return 0;
     return a.size() < b.size() ? -1 : 1;
 }
 
