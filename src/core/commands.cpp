@@ -224,7 +224,7 @@ void normaliseScaleFields(CommandLoop& loop) {
     for (Field f : {Field{c.scaleXField, c.options.scaleX, c.options.scaleXText},
                     Field{c.scaleYField, c.options.scaleY, c.options.scaleYText}}) {
         if (f.gadget == nullptr) continue;
-        f.value = clampScale(std::atof(getGadgetText(f.gadget).c_str()));
+        f.value = clampScale(parseDouble(getGadgetText(f.gadget)));
         f.text = formatScale(f.value);
         setGadgetText(f.gadget, f.text);
     }

@@ -3,6 +3,7 @@
 // the main function or the headless listing.
 #include <QApplication>
 #include <climits>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
     // The command loop decides when the program ends: the main window is
     // hidden while the emulator runs, and closing it only asks to quit.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt takes the C library's locale from the environment; the emulator's
+    // files and the scale fields always use a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
     installQtFeedback();
     runMainFunction(values);
     // Whatever happened, the program ends with 0.

@@ -190,9 +190,16 @@ std::optional<std::string> readWholeFile(std::string_view path) {
 }
 
 WriteResult replaceFileAtomically(std::string_view path, std::string_view bytes) {
-    const std::optional<std::string> hostPath = resolvePath(path);
+    std::optional<std::string> hostPath = resolvePath(path);
     if (!hostPath || hostPath->empty())
         return WriteResult::CannotCreate;
+    // A settings file kept elsewhere behind a symbolic link is replaced
+    // where it really is; renaming over the link would cut it off.
+    if (char* target = ::realpath(hostPath->c_str(), nullptr)) {
+        struct stat link {};
+        if (::lstat(hostPath->c_str(), &link) == 0 && S_ISLNK(link.st_mode)) *hostPath = target;
+        std::free(target);
+    }
 
     const std::size_t slash = hostPath->rfind('/');
     const std::string directory = slash == std::string::npos ? "." : hostPath->substr(0, slash + 1);

@@ -160,6 +160,17 @@ TEST_F(FilesTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(namesInDir(), std::vector<std::string>{"xmamerc"});
 }
 
+TEST_F(FilesTest, ReplaceThroughASymbolicLinkUpdatesItsTarget) {
+    ::mkdir((dir / "elsewhere").c_str(), 0777);
+    dir.write("elsewhere/xmamerc", "old\n");
+    ASSERT_EQ(::symlink((dir / "elsewhere/xmamerc").c_str(), (dir / "xmamerc").c_str()), 0);
+    EXPECT_EQ(replaceFileAtomically("MAME:xmamerc", "new\n"), WriteResult::Ok);
+    struct stat link {};
+    ASSERT_EQ(::lstat((dir / "xmamerc").c_str(), &link), 0);
+    EXPECT_TRUE(S_ISLNK(link.st_mode));
+    EXPECT_EQ(readWholeFile("MAME:elsewhere/xmamerc"), "new\n");
+}
+
 TEST_F(FilesTest, ReplaceFailures) {
     EXPECT_EQ(replaceFileAtomically("MAME:rc/pacman.rc", "x"), WriteResult::CannotCreate);
     EXPECT_EQ(replaceFileAtomically("NOASSIGN:romlists", "x"), WriteResult::CannotCreate);
