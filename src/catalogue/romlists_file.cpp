@@ -263,6 +263,19 @@ void readRomLists(AppContext& context) {
     }
 }
 
+namespace {
+
+// A set name from the ROM directory may hold a line feed or equal a header
+// ("Hidden:" is a valid directory name here). Written as it is, it would
+// read back as other names, or as a header that moves every name after
+// it into another section; left out, the set only loses its categories,
+// as a set gone from the disk does.
+bool readsBackAsItself(std::string_view name) {
+    return name.find('\n') == std::string_view::npos && headerOf(name) < 0;
+}
+
+} // namespace
+
 std::string formatRomLists(const AppContext& context) {
     std::size_t size = 0;
     for (int section = 0; section < 8; ++section) {
@@ -275,7 +288,8 @@ std::string formatRomLists(const AppContext& context) {
     for (int section = 0; section < 8; ++section) {
         bytes.append(romListHeaders[section]).push_back('\n');
         for (const auto& row : listOfSection(context, section).rows)
-            bytes.append(row->entry->name).push_back('\n');
+            if (readsBackAsItself(row->entry->name))
+                bytes.append(row->entry->name).push_back('\n');
     }
     return bytes;
 }

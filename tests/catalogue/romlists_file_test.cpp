@@ -60,6 +60,7 @@ const ReaderCase readerCases[] = {
     {"hidden while preferred", "HiddenRoms:\nc\nHiddenPreferred:\nc\nHidden:\nc\n",
      "A: a[...] b[...] LONG[...] | HR: c[P..] | HP: c[P..] | H: c[P..]"},
     {"empty file", "", untouched.c_str()},
+    {"the selected first row hidden", "Hidden:\na\n", "A: b[...] c[...] LONG[...] | H: a[...]"},
 };
 
 void PrintTo(const ReaderCase& c, std::ostream* os) {
@@ -74,18 +75,19 @@ TEST_P(RomListsReader, FillsTheLists) {
     const ReaderCase& c = GetParam();
     auto context = fourSets();
     RomListNode* firstAvailable = context->availableSelection;
+    const GameEntry* firstGame = firstAvailable->entry;
     parseRomLists(*context, c.bytes);
     EXPECT_EQ(shortSummary(*context), c.expected) << c.what;
 
     // The first rows become the remembered selections; the available one
-    // is left alone unless its row went.
+    // is left alone unless its row went, and then points at nothing.
     EXPECT_EQ(context->preferredSelection, context->preferredList.first());
     EXPECT_EQ(context->workingSelection, context->workingList.first());
     EXPECT_EQ(context->nonWorkingSelection, context->nonWorkingList.first());
     EXPECT_EQ(context->hiddenSelection, context->hiddenList.first());
-    if (findRowOfEntry(context->availableList, firstAvailable->entry)) {
-        EXPECT_EQ(context->availableSelection, firstAvailable);
-    }
+    const bool kept = findRowOfEntry(context->availableList, firstGame) != nullptr;
+    EXPECT_EQ(context->availableSelection, kept ? firstAvailable : nullptr);
+    EXPECT_EQ(context->selectedNode, kept ? firstAvailable : nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RomListsReader, testing::ValuesIn(readerCases),
@@ -251,6 +253,31 @@ TEST_F(RomListsFile, NamesOfSetsNoLongerOnDiskAreDroppedOnTheNextWrite) {
     EXPECT_EQ(readFile(mame / "romlists"),
               "HiddenRoms:\nPreferred:\nb\nHiddenPreferred:\nWorking:\nHiddenWorking:\n"
               "NonWorking:\nHiddenNonWorking:\nHidden:\n");
+}
+
+TEST_F(RomListsFile, ANameTheFileCannotHoldIsLeftOutNotMisread) {
+    // Set names come from the ROM directory, where a line feed or a name
+    // like "Hidden:" is possible. Written as they are, they would read back
+    // as other names or as a header that moves the names after them.
+    const char* names[] = {"Hidden:", "WORKING:", "odd\nHidden:", "b\n"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        const std::vector<Set> sets = {{name, "Alpha"}, {"b", "Beta"}, {"", "Empty"}};
+        auto context = contextWith(sets);
+        for (const char* preferred : {name, "b"}) {
+            selectGame(*context, ViewAvailable, preferred);
+            preferGame(*context);
+        }
+        writeRomLists(*context);
+        EXPECT_EQ(readFile(mame / "romlists"),
+                  "HiddenRoms:\nPreferred:\nb\nHiddenPreferred:\nWorking:\nHiddenWorking:\n"
+                  "NonWorking:\nHiddenNonWorking:\nHidden:\n");
+
+        auto again = contextWith(sets);
+        readRomLists(*again);
+        EXPECT_EQ(namesOf(again->preferredList), "b");
+        EXPECT_EQ(summary(*again).find(" | H"), std::string::npos) << summary(*again);
+    }
 }
 
 TEST_F(RomListsFile, AFailedWriteLeavesTheOldFileWhole) {
