@@ -5,9 +5,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMainWindow>
-#include <QWidget>
 #include <QMetaObject>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -55,11 +55,13 @@ double millisecondsSinceProcessStart() {
     std::ifstream file("/proc/self/stat");
     std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     const std::size_t end = stat.rfind(')'); // the command name may hold blanks
-    if (end == std::string::npos) return -1;
+    if (end == std::string::npos)
+        return -1;
     std::istringstream fields(stat.substr(end + 1));
     std::string field;
     for (int n = 3; n <= 22 && fields >> field; ++n) {
-        if (n < 22) continue;
+        if (n < 22)
+            continue;
         timespec now{};
         clock_gettime(CLOCK_BOOTTIME, &now);
         const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
@@ -75,13 +77,14 @@ double millisecondsSinceProcessStart() {
 // (no romlists). The first paint event of the window's tree starts the
 // frame; a zero timer runs once that frame has been painted and flushed.
 class FirstFrameProbe : public QObject {
-public:
+  public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!seen_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
             qobject_cast<QMainWindow*>(static_cast<QWidget*>(watched)->window()) != nullptr) {
             seen_ = true;
             QTimer::singleShot(0, [] {
-                std::printf("joylark: first frame after %.1f ms\n", millisecondsSinceProcessStart());
+                std::printf("joylark: first frame after %.1f ms\n",
+                            millisecondsSinceProcessStart());
                 std::fflush(stdout);
                 std::_Exit(0);
             });
@@ -89,7 +92,7 @@ public:
         return false;
     }
 
-private:
+  private:
     bool seen_ = false;
 };
 
@@ -148,6 +151,12 @@ int runListing(std::string_view view) {
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);
-    shutDown(std::move(context));
+    // The process ends next, and the system takes the record's memory back
+    // at once; released row by row and entry by entry it costs about 5 ms
+    // at full scale (45,000 sets), a tenth of the data steps. The record
+    // has no window or console to close, and it stays reachable, so leak
+    // checkers do not count it.
+    static AppContext* const keptUntilExit = context.release();
+    (void)keptUntilExit;
     return 0;
 }
