@@ -38,8 +38,10 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
         return false;
     }
 
-    // A set has its own settings when "MAME:rc/<set>rc" exists. Listing
-    // MAME:rc once answers that for every set without one lock each.
+    // A set has its own settings when "MAME:rc/<set>rc" can be locked.
+    // Listing MAME:rc once answers that for most sets without a lock each;
+    // a name listed there is locked all the same, since a link to nothing
+    // is listed too.
     const std::optional<std::vector<DirectoryEntry>> rcListing = listDirectory("MAME:rc");
     std::unordered_set<std::string_view> rcNames;
     if (rcListing) {
@@ -60,7 +62,8 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
                 continue;
             memoryMessage = "Error: Out of memory!";
             rcName.assign(*set).append("rc");
-            const bool ownSettings = rcNames.contains(rcName);
+            const bool ownSettings =
+                rcNames.contains(rcName) && lockPath(std::string("MAME:rc/").append(rcName));
             const GameEntry* known = findGameByName(context.catalogue, *set);
             const GameEntry& entry =
                 appendGameEntry(romSets, *set, known ? known->description : *set, path);

@@ -45,6 +45,8 @@ TEST_F(RomScan, MakesOneEntryAndRowPerSet) {
         writeFile(roms / file, "");
     writeFile(mame / "rc" / "pacmanrc", "");
     writeFile(mame / "rc" / "galaga", "");
+    // A link to nothing is no settings file: it cannot be opened.
+    std::filesystem::create_symlink("missing", mame / "rc" / "galagarc");
 
     AppContext context;
     appendGameEntry(context.catalogue, "pacman", "Pac-Man");
