@@ -1,6 +1,6 @@
 // libFuzzer target for the IFF ILBM reader: any bytes must give either a
 // picture or a null image with a reason, without reading outside them.
-// Seeds: the .iff files in images/.
+// Seeds: fuzz/corpus/ilbm, links to the committed images/*.iff.
 #include <QImage>
 
 #include <cstddef>
