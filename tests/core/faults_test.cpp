@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <ostream>
 #include <set>
 
 #include "core/main_loop.h"
@@ -77,6 +78,9 @@ struct WriteFault {
     std::function<void(ProgramFixture&)> remove;
     std::vector<std::string> messages;
 };
+
+// Its name, for the test listing.
+void PrintTo(const WriteFault& fault, std::ostream* out) { *out << fault.name; }
 
 const WriteFault writeFaults[] = {
     {"disk full",

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ struct EmulatorFault {
     mode_t mode;
     std::function<void(const std::string& console)> checkConsole;
 };
+
+// Its name, for the test listing.
+void PrintTo(const EmulatorFault& fault, std::ostream* out) { *out << fault.name; }
 
 const EmulatorFault emulatorFaults[] = {
     {"not executable", "#!/bin/sh\necho ran > ran\n", 0644,
