@@ -35,11 +35,17 @@ int compareText(std::string_view a, std::string_view b) {
 }
 
 std::size_t hashText(std::string_view text) {
-    // FNV-1a over the folded bytes.
-    std::size_t h = 1469598103934665603ull;
-    for (char c : text) {
-        h ^= fold(static_cast<unsigned char>(c));
-        h *= 1099511628211ull;
-    }
-    return h;
+    // Eight folded bytes a step, the last bytes padded with zero bytes (the
+    // length, mixed in first, tells padding from text), and a final mix so
+    // that the low bits, which place a name in a table, depend on every byte.
+    const auto mix = [](std::uint64_t h, std::uint64_t word) {
+        h = (h ^ foldWord(word)) * 0xbf58476d1ce4e5b9ull;
+        return h ^ (h >> 29);
+    };
+    std::uint64_t h = 0x9e3779b97f4a7c15ull ^ text.size();
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8)
+        h = mix(h, loadBytes(text.data() + i, 8));
+    h = mix(h, loadBytes(text.data() + i, text.size() - i)) * 0x94d049bb133111ebull;
+    return h ^ (h >> 32);
 }

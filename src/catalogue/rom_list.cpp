@@ -50,14 +50,10 @@ struct KeyedRow {
 };
 
 std::uint64_t keyPrefix(std::string_view key, std::size_t from) {
-    std::uint64_t prefix = 0;
-    for (std::size_t i = from; i < from + 8; ++i) {
-        unsigned char c = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<unsigned char>(c - 'A' + 'a');
-        prefix = (prefix << 8) | c;
-    }
-    return prefix;
+    // Eight bytes folded at once, the first byte made the highest so that
+    // the numbers compare as the texts do.
+    const std::size_t n = from < key.size() ? std::min<std::size_t>(8, key.size() - from) : 0;
+    return __builtin_bswap64(foldWord(loadBytes(key.data() + (n ? from : 0), n)));
 }
 
 bool keyedBelow(const KeyedRow& a, const KeyedRow& b) {
