@@ -6,8 +6,8 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <malloc.h>
+#include <string>
 #include <unistd.h>
 
 #include "core/main_loop.h"
