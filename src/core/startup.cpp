@@ -183,12 +183,20 @@ std::unique_ptr<AppContext> startUp(const StartArguments& arguments,
         });
         if (!underStatus("Searching for available ROM's...", [&] { return scanRoms(c); }))
             return fail(std::move(context));
-        underStatus("Loading ROM lists...", [&] {
-            readRomLists(c);
-            c.options.scaleXText = formatScale(c.options.scaleX);
-            c.options.scaleYText = formatScale(c.options.scaleY);
-            return true;
-        });
+        if (!underStatus("Loading ROM lists...", [&] {
+                readRomLists(c);
+                // Out of memory here is told in the formatter's words, not
+                // in the "Not enough memory" of the other steps.
+                try {
+                    c.options.scaleXText = formatScale(c.options.scaleX);
+                    c.options.scaleYText = formatScale(c.options.scaleY);
+                } catch (const std::bad_alloc&) {
+                    showMessage("Error: Out of memory!");
+                    return false;
+                }
+                return true;
+            }))
+            return fail(std::move(context));
         if (!underStatus("Opening GUI...", [&] {
                 if (buildMainWindow(c, arguments.width, arguments.height,
                                     arguments.autoLoadGamePrefs, std::move(onEvent)) == nullptr) {

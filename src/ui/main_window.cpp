@@ -80,6 +80,50 @@ class MarkDelegate : public QStyledItemDelegate {
     }
 };
 
+// The game list keeps its one selected row: a click beside the rows or a
+// Ctrl+click on the row would leave it showing none while the program
+// still has that game selected, and Start would run a game that is not
+// shown. Typing finds a game by its description whichever cell is current.
+class GameListView : public QTreeView {
+  public:
+    void keyboardSearch(const QString& search) override {
+        const QModelIndex current = currentIndex();
+        if (current.isValid() && current.column() != RomListModel::DescriptionColumn)
+            selectionModel()->setCurrentIndex(
+                current.siblingAtColumn(RomListModel::DescriptionColumn),
+                QItemSelectionModel::NoUpdate);
+        QTreeView::keyboardSearch(search);
+    }
+
+  protected:
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override {
+        const QItemSelectionModel::SelectionFlags command =
+            QTreeView::selectionCommand(index, event);
+        if (!index.isValid() || command.testFlag(QItemSelectionModel::Deselect))
+            return QItemSelectionModel::NoUpdate;
+        return command;
+    }
+};
+
+// A number field reports on Return and when focus leaves it, and on each
+// step of its arrows, the wheel or the arrow keys too: a stepped value is
+// chosen as a ticked checkbox is, and Save Prefs right after it must see it.
+class IntegerField : public QSpinBox {
+  public:
+    explicit IntegerField(std::function<void()> stepped) : stepped_(std::move(stepped)) {}
+
+    void stepBy(int steps) override {
+        const int before = value();
+        QSpinBox::stepBy(steps);
+        if (value() != before)
+            stepped_();
+    }
+
+  private:
+    std::function<void()> stepped_;
+};
+
 static void tagGadget(QWidget* gadget, int id) {
     gadget->setObjectName(QStringLiteral("gadget%1").arg(id));
     gadget->setProperty("gadgetId", id);
@@ -118,7 +162,7 @@ static QPushButton* makeImageButton(MainWindow* window, int id, const QPixmap* i
 }
 
 static QSpinBox* makeInteger(MainWindow* window, int id, int minimum, int maximum, int value) {
-    auto* field = new QSpinBox;
+    auto* field = new IntegerField([window, id] { window->deliver(EventClass::GadgetUp, id); });
     tagGadget(field, id);
     field->setRange(minimum, maximum);
     field->setValue(value);
@@ -154,6 +198,9 @@ static QAction* addMenuItem(MainWindow* window, QMenu* menu, const char* text,
                             const QKeySequence& shortcut, int userData) {
     QAction* item = menu->addAction(QString::fromLatin1(text));
     item->setShortcut(shortcut);
+    // A held key repeats; a command must not, or Start MAME would run the
+    // emulator again as soon as the window came back.
+    item->setAutoRepeat(false);
     item->setData(userData);
     QObject::connect(item, &QAction::triggered, window,
                      [window, userData] { window->deliver(EventClass::MenuPick, userData); });
@@ -317,7 +364,7 @@ static int markColumnWidth(const AppContext& context) {
 }
 
 static QTreeView* buildGameList(AppContext& context, MainWindow* window) {
-    auto* view = new QTreeView;
+    auto* view = new GameListView;
     tagGadget(view, GidRomList);
     auto* model = new RomListModel(context, view);
     view->setModel(model);
@@ -488,6 +535,9 @@ MainWindow* buildMainWindow(AppContext& context, int width, int height, bool aut
     // selected, which start-up then reads as the first selection.
     RowList* shown = context.currentList ? context.currentList : &context.availableList;
     setListLabels(context, shown, shown->first());
+    // The keyboard goes to the list first: picking a game is what the
+    // window is for.
+    window->listView->setFocus();
 
     const QSize least = window->minimumSizeHint();
     window->resize(std::max(width, least.width()), std::max(height, least.height()));

@@ -2,15 +2,19 @@
 // platform: start-up, real key presses and clicks, and the end.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "core/main_loop.h"
+#include "host/assigns.h"
 #include "program_fixture.h"
 
 namespace {
@@ -38,13 +42,71 @@ void press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
 
 // Runs the program; `script` runs once the window is open and ends with a
 // quit of its own. A guard quits after a while so a failing script cannot
-// hang the test run.
-void runProgram(std::function<void()> script, StartArguments arguments = {}) {
+// hang the test run. False when the guard had to end it.
+bool runProgram(std::function<void()> script, StartArguments arguments = {}) {
     QTimer guard;
     guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    bool guardFired = false;
+    QObject::connect(&guard, &QTimer::timeout, [&guardFired] {
+        guardFired = true;
+        QCoreApplication::exit(0);
+    });
     guard.start(20000);
     runMainFunction(arguments, script);
+    return !guardFired;
+}
+
+void click(int id) {
+    QWidget* button = gadget(id);
+    ASSERT_NE(button, nullptr) << "gadget " << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::qWait(10);
+}
+
+// Picks an entry of a chooser as a user does, with the arrow keys.
+void choose(int id, int index) {
+    auto* chooser = gadget<QComboBox>(id);
+    ASSERT_NE(chooser, nullptr) << "gadget " << id;
+    chooser->setFocus();
+    while (chooser->currentIndex() < index) QTest::keyClick(chooser, Qt::Key_Down);
+    while (chooser->currentIndex() > index) QTest::keyClick(chooser, Qt::Key_Up);
+    QTest::qWait(10);
+}
+
+// What the list side of the window shows: the view chosen, the image
+// buttons enabled (1) in the order delete, prefer, working, broken, hide,
+// the selected row, the description and the screenshot's size.
+struct ListSide {
+    int view;
+    std::string buttons;
+    QString row;
+    QString description;
+    QSize screenshot;
+    bool operator==(const ListSide&) const = default;
+};
+
+void PrintTo(const ListSide& s, std::ostream* os) {
+    *os << "view " << s.view << " buttons " << s.buttons << " row \"" << s.row.toStdString()
+        << "\" description \"" << s.description.toStdString() << "\" screenshot "
+        << s.screenshot.width() << "x" << s.screenshot.height();
+}
+
+ListSide listSide() {
+    ListSide s;
+    s.view = gadget<QComboBox>(14)->currentIndex();
+    for (int id : {16, 18, 19, 15, 17}) s.buttons += gadget(id)->isEnabled() ? '1' : '0';
+    const QModelIndexList rows = gadget<QTreeView>(6)->selectionModel()->selectedRows(3);
+    if (!rows.isEmpty()) s.row = rows.front().data().toString();
+    s.description = mainWindow()->findChild<QLineEdit*>("descriptionField")->text();
+    if (QWidget* holder = mainWindow()->findChild<QWidget*>("screenshotHolder"))
+        s.screenshot = holder->size();
+    return s;
+}
+
+void saveScreenshot(const ProgramFixture& f, const std::string& set) {
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    ASSERT_TRUE(picture.save(QString::fromStdString(f.path(set + ".png"))));
 }
 
 TEST(Program, CtrlMLaunchesTheSelectedGameAndTheWindowComesBack) {
@@ -121,6 +183,173 @@ TEST(Program, StartUpShowsOneStatusWindowPerStepAndCreatesTheGamelist) {
     EXPECT_EQ(f.statusTexts, expected);
     EXPECT_TRUE(f.exists("gamelist"));
 }
+
+// The image buttons of each view; a view whose list is empty shows no row
+// and an empty description, and the screenshot shown before stays.
+TEST(Program, EachCategoryViewSetsItsImageButtons) {
+    ProgramFixture f;
+    saveScreenshot(f, "dkong");
+    std::vector<ListSide> shown;
+    runProgram([&] {
+        for (int view : {1, 2, 3, 4, 0}) {
+            choose(14, view);
+            shown.push_back(listSide());
+        }
+        press(Qt::Key_Q);
+    });
+    const QSize kept(133, 100);
+    const std::vector<ListSide> expected = {
+        {1, "10111", "", "", kept},
+        {2, "11011", "", "", kept},
+        {3, "11101", "", "", kept},
+        {4, "10000", "", "", kept},
+        {0, "01111", "Donkey Kong (US set 1)", "Donkey Kong (US set 1)", kept},
+    };
+    EXPECT_EQ(shown, expected);
+}
+
+// A move ends in the view it names, with the moved game selected; taking
+// a game out of a view selects the row before it, or none.
+TEST(Program, MovesShowTheViewTheGameWentTo) {
+    ProgramFixture f;
+    std::vector<ListSide> shown;
+    runProgram([&] {
+        click(19); // dkong: working
+        shown.push_back(listSide());
+        click(18); // and preferred, from the Working view
+        shown.push_back(listSide());
+        choose(14, 0);
+        QTest::keyClick(gadget(6), Qt::Key_Down); // galaga
+        click(18);
+        shown.push_back(listSide());
+        click(16); // galaga was the last row of Preferred
+        shown.push_back(listSide());
+        choose(14, 2);
+        click(16); // dkong was the only row of Working
+        shown.push_back(listSide());
+        press(Qt::Key_Q);
+    });
+    const QString dkong = "Donkey Kong (US set 1)", galaga = "Galaga (Namco rev. B)";
+    const std::vector<ListSide> expected = {
+        {2, "11011", dkong, dkong, {0, 0}},
+        {1, "10111", dkong, dkong, {0, 0}},
+        {1, "10111", galaga, galaga, {0, 0}},
+        {1, "10111", dkong, dkong, {0, 0}},
+        {2, "11011", "", "", {0, 0}},
+    };
+    EXPECT_EQ(shown, expected);
+    EXPECT_TRUE(f.messages.empty()) << f.messages.front();
+}
+
+TEST(Program, EventsQueuedBehindAQuitAreStillHandled) {
+    ProgramFixture f;
+    EXPECT_TRUE(runProgram([&] {
+        // Both clicks are pending before the program looks at the quit.
+        QTest::mouseClick(gadget(4), Qt::LeftButton);
+        QTest::mouseClick(gadget(18), Qt::LeftButton);
+    }));
+    EXPECT_EQ(f.read("romlists"), "HiddenRoms:\nPreferred:\ndkong\nHiddenPreferred:\nWorking:\n"
+                                  "HiddenWorking:\nNonWorking:\nHiddenNonWorking:\nHidden:\n");
+}
+
+// The launch finds no MAME: and says so; the program then ends by itself
+// and still writes the categories (the assign is back by then).
+TEST(Program, AFailedLaunchEndsTheProgramAndStillWritesTheCategories) {
+    ProgramFixture f;
+    const FeedbackSink fixtureSink = setFeedbackSink(FeedbackSink{
+        [&f](std::string_view m) {
+            f.messages.emplace_back(m);
+            setAssign("MAME", f.mameDir);
+        },
+        [](std::string_view) -> void* { return nullptr; }, [](void*) {}});
+    const bool endedByItself = runProgram([&] {
+        click(18);
+        setAssign("MAME", f.mameDir + "/gone");
+        press(Qt::Key_M);
+    });
+    setFeedbackSink(fixtureSink);
+    EXPECT_TRUE(endedByItself);
+    EXPECT_EQ(f.messages, std::vector<std::string>{"Error: Please set MAME: to the MAME directory"});
+    EXPECT_EQ(f.read("romlists"), "HiddenRoms:\nPreferred:\ndkong\nHiddenPreferred:\nWorking:\n"
+                                  "HiddenWorking:\nNonWorking:\nHiddenNonWorking:\nHidden:\n");
+}
+
+// Start-up loads the first game's own settings when auto-load is on, and
+// the loop does not load them a second time. A FIFO in place of the file
+// opens but is no file to read, so each load says so.
+TEST(Program, TheFirstGamesSettingsAreLoadedOnceAtStart) {
+    for (bool autoLoad : {true, false}) {
+        ProgramFixture f;
+        std::filesystem::create_directories(f.path("rc"));
+        ASSERT_EQ(::mkfifo(f.path("rc/dkongrc").c_str(), 0644), 0);
+        StartArguments arguments;
+        arguments.autoLoadGamePrefs = autoLoad;
+        runProgram([&] { press(Qt::Key_Q); }, arguments);
+        const std::vector<std::string> once = {"Error: Could not examine prefs file"};
+        EXPECT_EQ(f.messages, autoLoad ? once : std::vector<std::string>{})
+            << "auto-load " << autoLoad;
+    }
+}
+
+// The executables found decide the chooser, which one a launch runs, and
+// whether a game list is made and can be made from the menu.
+struct ExecutablesCase {
+    const char* name;
+    std::vector<std::string> present;
+    QStringList chooser; // empty: no chooser
+    int chosen;          // chooser index picked before Ctrl+M
+    std::string started;
+    bool xmame;
+};
+
+void PrintTo(const ExecutablesCase& c, std::ostream* os) { *os << c.name; }
+
+class Executables : public testing::TestWithParam<ExecutablesCase> {};
+
+TEST_P(Executables, ChooserLaunchAndGameList) {
+    const ExecutablesCase& c = GetParam();
+    ProgramFixture f;
+    const std::string standIn = f.read("xMAME.SDL");
+    std::filesystem::remove(f.path("xMAME.SDL"));
+    for (const std::string& name : c.present) {
+        f.write(name, standIn + "basename \"$0\" > \"$dir/started.txt\"\n");
+        ::chmod(f.path(name).c_str(), 0755);
+    }
+    QStringList chooser;
+    bool createEnabled = false;
+    runProgram([&] {
+        if (auto* executables = gadget<QComboBox>(5)) {
+            for (int i = 0; i < executables->count(); ++i) chooser << executables->itemText(i);
+            if (!chooser.isEmpty()) {
+                EXPECT_EQ(executables->currentIndex(), 0);
+            }
+            choose(5, c.chosen);
+        }
+        for (QAction* item : mainWindow()->findChildren<QAction*>()) {
+            if (item->text() == "Create game list file") createEnabled = item->isEnabled();
+        }
+        press(Qt::Key_M);
+        press(Qt::Key_Q);
+    });
+    EXPECT_EQ(chooser, c.chooser);
+    EXPECT_EQ(f.read("started.txt"), c.started + "\n");
+    EXPECT_EQ(createEnabled, c.xmame);
+    EXPECT_EQ(f.exists("gamelist"), c.xmame);
+    EXPECT_EQ(f.messages, c.xmame ? std::vector<std::string>{}
+                                  : std::vector<std::string>{"Error while loading gamelist"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Executables,
+    testing::Values(
+        ExecutablesCase{"OnlyNeoMame", {"xNeoMAME.SDL"}, {}, 0, "xNeoMAME.SDL", false},
+        ExecutablesCase{"MameAndCpMame", {"xMAME.SDL", "xCpMAME.SDL"}, {"MAME", "CpMAME"}, 1,
+                        "xCpMAME.SDL", true},
+        ExecutablesCase{"NeoMameAndCpMame", {"xNeoMAME.SDL", "xCpMAME.SDL"},
+                        {"NeoMAME", "CpMAME"}, 1, "xCpMAME.SDL", false},
+        ExecutablesCase{"AllThree", {"xMAME.SDL", "xNeoMAME.SDL", "xCpMAME.SDL"},
+                        {"MAME", "NeoMAME", "CpMAME"}, 1, "xNeoMAME.SDL", true}),
+    [](const testing::TestParamInfo<ExecutablesCase>& info) { return info.param.name; });
 
 struct FailureCase {
     const char* name;

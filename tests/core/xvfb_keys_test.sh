@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The built program on a real X display, driven by key presses: Ctrl+M
-# starts the selected game through a recording stand-in emulator, the
+# starts the selected game once through a recording stand-in emulator, the
 # window comes back, Ctrl+Q ends the program and writes the categories.
 set -u
 binary="$1"
@@ -10,10 +10,13 @@ work=$(mktemp -d /tmp/joylark-xvfb-XXXXXX)
 trap 'kill $xvfb $program 2>/dev/null; rm -rf "$work"' EXIT
 mame="$work/mame"
 mkdir -p "$mame/roms/pacman"
+# The stand-in runs for a moment, as an emulator does, so that the window
+# is still away when the keys come up and the X server repeats the key.
 cat > "$mame/xMAME.SDL" <<'SCRIPT'
 #!/bin/sh
 dir=$(dirname "$0")
 for a in "$@"; do printf '%s\n' "$a" >> "$dir/args.txt"; done
+sleep 0.5
 SCRIPT
 chmod +x "$mame/xMAME.SDL"
 printf 'pacman "Pac-Man"\n' > "$mame/gamelist"
@@ -39,6 +42,11 @@ for i in $(seq 50); do [ -s "$mame/args.txt" ] && break; sleep 0.1; done
 [ "$(head -n 1 "$mame/args.txt" 2>/dev/null)" = pacman ] || fail "the emulator was not started with pacman"
 window=$(xdotool search --sync --onlyvisible --name '^Joylark$' | head -n 1)
 [ -n "$window" ] || fail "the window did not come back"
+# One key press, one run: a key that repeats must not start the game again
+# once the window is back.
+sleep 1
+runs=$(grep -cx pacman "$mame/args.txt")
+[ "$runs" = 1 ] || fail "the emulator ran $runs times for one Ctrl+M"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 xdotool key --window "$window" ctrl+q
 for i in $(seq 50); do kill -0 $program 2>/dev/null || break; sleep 0.1; done

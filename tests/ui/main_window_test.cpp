@@ -357,6 +357,11 @@ const ActionCase actionCases[] = {
     {"ReturnInSampleFreq",
      [](WindowFixture& f) { QTest::keyClick(f.gadget(GidSampleFreq), Qt::Key_Return); },
      EventClass::GadgetUp, GidSampleFreq},
+    // A step by the arrows, the wheel or the arrow keys changes the value
+    // as a click does, without waiting for Return.
+    {"StepUpInSampleFreq",
+     [](WindowFixture& f) { QTest::keyClick(f.gadget(GidSampleFreq), Qt::Key_Up); },
+     EventClass::GadgetUp, GidSampleFreq},
     {"ChooseCategory",
      [](WindowFixture& f) { QTest::keyClick(f.gadget(GidCategory), Qt::Key_Down); },
      EventClass::GadgetUp, GidCategory},
@@ -546,6 +551,60 @@ TEST(GameList, SelectsTheGivenRowAmongEqualKeysAndScrollsToIt) {
 
     setListLabels(c, &c.availableList, nullptr);
     EXPECT_EQ(listSelectedNode(c), nullptr);
+}
+
+// A key held down repeats; a command such as Start MAME must not, or the
+// emulator would be started again as soon as the window comes back.
+TEST(MainWindowMenus, AShortcutKeyThatRepeatsGivesOneCommand) {
+    WindowFixture f;
+    f.build();
+    ASSERT_TRUE(openMainWindow(*f.context));
+    QWidget* window = f.context->windowObject;
+    QApplication::setActiveWindow(window);
+    QTest::simulateEvent(window, true, Qt::Key_M, Qt::ControlModifier, QString(), false);
+    for (int i = 0; i < 3; ++i)
+        QTest::simulateEvent(window, true, Qt::Key_M, Qt::ControlModifier, QString(), true);
+    QTest::simulateEvent(window, false, Qt::Key_M, Qt::ControlModifier, QString(), false);
+    ASSERT_EQ(f.events.size(), 1u);
+    EXPECT_EQ(f.events[0].eventClass, EventClass::MenuPick);
+    EXPECT_EQ(f.events[0].number, MenuStart);
+}
+
+// The list as a user meets it: it has the keyboard when the window opens,
+// typing finds a game by its description, and no click leaves the list
+// without a selected row while the program still has a game selected.
+TEST(GameList, KeyboardFocusTypeAheadAndASelectionThatStays) {
+    WindowFixture f;
+    AppContext& c = *f.context;
+    for (const char* name : {"Alpine Ski", "Bosconian", "Centipede", "Dig Dug"}) {
+        const GameEntry& entry = appendGameEntry(c.romSets, name, name, "MAME:roms");
+        auto row = std::make_unique<RomListNode>();
+        row->sortKey = entry.description;
+        row->entry = &entry;
+        insertSorted(c.availableList, std::move(row));
+    }
+    f.build();
+    ASSERT_TRUE(openMainWindow(c));
+    auto* view = qobject_cast<QTreeView*>(c.romListBrowser);
+    EXPECT_EQ(QApplication::focusWidget(), view);
+
+    // Selected by the program, as after a change of category.
+    setListLabels(c, &c.availableList, c.availableList.rows[1].get());
+    f.events.clear();
+    QTest::keyClicks(view, "c");
+    EXPECT_EQ(listSelectedNode(c), c.availableList.rows[2].get());
+    EXPECT_EQ(f.events.size(), 1u);
+
+    f.events.clear();
+    const QRect last = view->visualRect(view->model()->index(3, 3));
+    ASSERT_LT(last.bottom() + 10, view->viewport()->height());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                      QPoint(last.center().x(), last.bottom() + 10));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      view->visualRect(view->model()->index(2, 3)).center());
+    QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(listSelectedNode(c), c.availableList.rows[2].get());
+    EXPECT_TRUE(f.events.empty());
 }
 
 TEST(WindowLifecycle, OpenCloseAndDestroyKeepTheRecordInStep) {
