@@ -39,15 +39,16 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
     }
 
     // A set has its own settings when "MAME:rc/<set>rc" can be locked.
-    // Listing MAME:rc once answers that for most sets without a lock each;
-    // a name listed there is locked all the same, since a link to nothing
-    // is listed too.
+    // Listing MAME:rc once answers that for every set without a lock each
+    // (2,000 of them at full scale); a link to nothing is listed too, but
+    // as an entry that does not exist, as its lock would say.
     const std::optional<std::vector<DirectoryEntry>> rcListing = listDirectory("MAME:rc");
     std::unordered_set<std::string_view> rcNames;
     if (rcListing) {
         rcNames.reserve(rcListing->size());
         for (const DirectoryEntry& e : *rcListing)
-            rcNames.insert(e.name);
+            if (e.exists)
+                rcNames.insert(e.name);
     }
 
     std::vector<std::unique_ptr<RomListNode>> rows;
@@ -62,8 +63,7 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
                 continue;
             memoryMessage = "Error: Out of memory!";
             rcName.assign(*set).append("rc");
-            const bool ownSettings =
-                rcNames.contains(rcName) && lockPath(std::string("MAME:rc/").append(rcName));
+            const bool ownSettings = rcNames.contains(rcName);
             const GameEntry* known = findGameByName(context.catalogue, *set);
             const GameEntry& entry =
                 appendGameEntry(romSets, *set, known ? known->description : *set, path);

@@ -130,12 +130,14 @@ std::optional<std::vector<DirectoryEntry>> listDirectory(std::string_view path) 
             if (name == "." || name == "..")
                 continue;
             bool isDirectory = entry->d_type == DT_DIR;
+            bool exists = true;
             if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
                 struct stat info {};
                 const std::string full = prefix + std::string(name);
-                isDirectory = ::stat(full.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+                exists = ::stat(full.c_str(), &info) == 0;
+                isDirectory = exists && S_ISDIR(info.st_mode);
             }
-            entries.push_back({std::string(name), isDirectory});
+            entries.push_back({std::string(name), isDirectory, exists});
         }
     } catch (...) {
         ::closedir(directory);

@@ -19,6 +19,9 @@ inline bool lockPath(std::string_view path) { return examinePath(path) != EntryK
 struct DirectoryEntry {
     std::string name;  // byte for byte as the host gives it
     bool isDirectory;  // symbolic links count as what they point at
+    // False for a symbolic link to nothing (or an entry gone by the time it
+    // was examined): what a lock of the entry would say, without one each.
+    bool exists = true;
 };
 // Every entry but "." and "..", in the host's order; nothing when the
 // directory cannot be opened.

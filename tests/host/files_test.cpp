@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "host/assigns.h"
 #include "host/write_faults.h"
@@ -79,13 +80,15 @@ TEST_F(FilesTest, ListsEntriesWithTheirKinds) {
 
     std::optional<std::vector<DirectoryEntry>> entries = listDirectory("MAME:roms");
     ASSERT_TRUE(entries.has_value());
-    std::vector<std::pair<std::string, bool>> got;
+    // Name, kind, and whether a lock of the entry would succeed.
+    std::vector<std::tuple<std::string, bool, bool>> got;
     for (const DirectoryEntry& e : *entries)
-        got.emplace_back(e.name, e.isDirectory);
+        got.emplace_back(e.name, e.isDirectory, e.exists);
     std::sort(got.begin(), got.end());
-    const std::vector<std::pair<std::string, bool>> expected = {
-        {"dangling", false},   {"galaga", true}, {"linked", true}, {"name with\tbytes \xe9", false},
-        {"pacman.zip", false},
+    const std::vector<std::tuple<std::string, bool, bool>> expected = {
+        {"dangling", false, false},  {"galaga", true, true},
+        {"linked", true, true},      {"name with\tbytes \xe9", false, true},
+        {"pacman.zip", false, true},
     };
     EXPECT_EQ(got, expected);
 
