@@ -168,6 +168,42 @@ std::vector<const GameEntry*> findGamesByName(const GameList& list, std::string_
     return found;
 }
 
+std::vector<const GameEntry*> findGameByEachName(const GameList& list,
+                                                 const std::vector<std::string_view>& names) {
+    std::vector<const GameEntry*> found(names.size(), nullptr);
+    if (!list.store || list.store->slots.empty())
+        return found;
+    const auto& slots = list.store->slots;
+    const std::size_t mask = slots.size() - 1;
+    std::vector<std::size_t> hashes(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        hashes[i] = hashText(names[i]);
+    // A pipeline over the names: the slot of name i + 2 * ahead is fetched,
+    // then the entry and name text that slot leads to (name i + ahead), and
+    // name i is looked up with all of it at hand. Each stage alone is a
+    // cache miss that a lookup by itself would wait for.
+    constexpr std::size_t ahead = 16;
+    const std::size_t count = names.size();
+    for (std::size_t i = 0; i < count + 2 * ahead; ++i) {
+        if (i < count)
+            __builtin_prefetch(&slots[hashes[i] & mask]);
+        if (i >= ahead && i - ahead < count) {
+            const NameSlot& slot = slots[hashes[i - ahead] & mask];
+            if (slot.first != noEntry) {
+                const GameEntry& entry = list.entries[slot.first];
+                __builtin_prefetch(&entry);
+                __builtin_prefetch(entry.name.data());
+            }
+        }
+        if (i >= 2 * ahead) {
+            const std::size_t k = i - 2 * ahead;
+            const NameSlot& slot = slots[probe(list, names[k], hashes[k])];
+            found[k] = slot.first == noEntry ? nullptr : &list.entries[slot.first];
+        }
+    }
+    return found;
+}
+
 void clearGameList(GameList& list) {
     list.entries.clear();
     list.store = std::make_unique<GameList::Store>();

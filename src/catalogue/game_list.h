@@ -47,5 +47,11 @@ const GameEntry* findGameByName(const GameList& list, std::string_view name);
 // Every entry of that name, in list order.
 std::vector<const GameEntry*> findGamesByName(const GameList& list, std::string_view name);
 
+// findGameByName for each of the names, in their order. The same answers,
+// faster for thousands of names: what each lookup reads is fetched from
+// memory while the lookups before it are still under way.
+std::vector<const GameEntry*> findGameByEachName(const GameList& list,
+                                                 const std::vector<std::string_view>& names);
+
 // Removes every entry.
 void clearGameList(GameList& list);

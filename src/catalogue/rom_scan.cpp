@@ -56,17 +56,23 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
     bool whole = true;
     try {
         rows.reserve(listing->size());
+        // The sets' catalogue entries, looked up all at once: one by one,
+        // each lookup would wait for memory (45,000 sets at full scale).
+        std::vector<std::string_view> sets;
+        sets.reserve(listing->size());
+        for (const DirectoryEntry& e : *listing)
+            if (const std::optional<std::string_view> set = romSetName(e.name, e.isDirectory))
+                sets.push_back(*set);
+        const std::vector<const GameEntry*> known = findGameByEachName(context.catalogue, sets);
+
         std::string rcName;
-        for (const DirectoryEntry& e : *listing) {
-            const std::optional<std::string_view> set = romSetName(e.name, e.isDirectory);
-            if (!set)
-                continue;
+        for (std::size_t i = 0; i < sets.size(); ++i) {
+            const std::string_view set = sets[i];
             memoryMessage = "Error: Out of memory!";
-            rcName.assign(*set).append("rc");
+            rcName.assign(set).append("rc");
             const bool ownSettings = rcNames.contains(rcName);
-            const GameEntry* known = findGameByName(context.catalogue, *set);
             const GameEntry& entry =
-                appendGameEntry(romSets, *set, known ? known->description : *set, path);
+                appendGameEntry(romSets, set, known[i] ? known[i]->description : set, path);
 
             memoryMessage = "Error: Not enough memory";
             auto row = std::make_unique<RomListNode>();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "catalogue/game_list.h"
 
@@ -38,6 +40,30 @@ TEST(GameList, ManyEntriesStayFindableWhileTheIndexGrows) {
     }
     // Entries do not move when more are appended.
     EXPECT_EQ(&list.entries[123], added[123]);
+}
+
+TEST(GameList, LookupsOfManyNamesAtOnceGiveTheAnswersOfOneByOne) {
+    GameList list;
+    const std::vector<std::string_view> none = {"set1", ""};
+    EXPECT_EQ(findGameByEachName(list, none), (std::vector<const GameEntry*>{nullptr, nullptr}));
+
+    for (int i = 0; i < 1000; ++i)
+        appendGameEntry(list, "set" + std::to_string(i), "Game " + std::to_string(i));
+    appendGameEntry(list, "SET5", "Game 5 again"); // the first from the head stays the answer
+    // Found, in another letter case, missing, empty, and repeated names, more
+    // of them than the lookups run ahead.
+    std::vector<std::string> texts;
+    for (int i = 0; i < 1200; i += 3)
+        texts.push_back((i % 2 ? "Set" : "set") + std::to_string(i));
+    texts.insert(texts.end(), {"", "set5", "set5", "sett5"});
+    const std::vector<std::string_view> names(texts.begin(), texts.end());
+    std::vector<const GameEntry*> oneByOne;
+    for (std::string_view name : names)
+        oneByOne.push_back(findGameByName(list, name));
+    EXPECT_EQ(findGameByEachName(list, names), oneByOne);
+    EXPECT_EQ(oneByOne[1], &list.entries[3]);
+    EXPECT_EQ(oneByOne.back(), nullptr);
+    EXPECT_TRUE(findGameByEachName(list, {}).empty());
 }
 
 TEST(GameList, TextsAreCopiesWhateverTheirLength) {
