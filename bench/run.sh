@@ -43,4 +43,8 @@ python3 "$here/bench/whole_program.py" --joylark "$build/bin/joylark" --mame-dir
   --runs "$runs" --output "$work/whole.json" >/dev/null
 
 echo >&2
+cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
+ram=$(awk '/^MemTotal:/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo)
+echo "Machine: $(nproc) CPUs ($cpu), $ram RAM; $(date -u +%Y-%m-%d)"
+echo
 python3 "$here/bench/speed_table.py" "$work/bench.json" "$work/whole.json"
