@@ -23,7 +23,11 @@ printf 'pacman "Pac-Man"\n' > "$mame/gamelist"
 
 for n in $(seq 90 140); do
   [ -e "/tmp/.X$n-lock" ] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  # The server's own key repeat is put far off: on a loaded machine the
+  # release of a key sent by xdotool can reach the server after the repeat
+  # delay, and the repeats (not marked as such without XKB's detectable
+  # repeat) would look like new presses. Marked repeats are a widget test.
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -ardelay 30000 >/dev/null 2>&1 &
   xvfb=$!
   sleep 0.5
   if kill -0 $xvfb 2>/dev/null; then export DISPLAY=":$n"; break; fi
