@@ -91,18 +91,6 @@ void selectGame(AppContext& context, int view, const std::string& name) {
     selectionOfView(context, view) = row;
 }
 
-void writeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 void CatalogueTest::SetUp() {
     char pattern[] = "/tmp/joylark-catalogue-XXXXXX";

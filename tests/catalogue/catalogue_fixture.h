@@ -3,6 +3,8 @@
 // records built from a list of (name, description) sets.
 #pragma once
 
+#include "common/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,8 +37,6 @@ std::string summary(const AppContext& context);
 // Shows the view and selects the game's row in it as a user would.
 void selectGame(AppContext& context, int view, const std::string& name);
 
-void writeFile(const std::filesystem::path& path, std::string_view bytes);
-std::string readFile(const std::filesystem::path& path);
 
 // A fresh directory under /tmp that is MAME: (and holds PROGDIR/, the
 // program's directory), with messages and status windows captured.

@@ -2,6 +2,8 @@
 // captured messages, and a record with a few ROM sets and their rows.
 #pragma once
 
+#include "common/test_files.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,8 +16,6 @@
 #include "host/assigns.h"
 #include "host/feedback.h"
 
-void writeFile(const std::filesystem::path& path, std::string_view bytes);
-std::string readFile(const std::filesystem::path& path);
 
 // The option values as one line, for comparing whole states.
 std::string describe(const EmulatorOptions& options);
