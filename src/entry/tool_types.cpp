@@ -93,7 +93,7 @@ std::optional<std::string> mameDirFromToolTypes(const std::optional<ToolTypes>& 
 }
 
 std::string toolTypesPath() {
-    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    // XDG base directories must be absolute; a relative XDG_CONFIG_HOME is ignored.
     const char* configHome = std::getenv("XDG_CONFIG_HOME");
     if (configHome != nullptr && configHome[0] == '/')
         return std::string(configHome) + "/joylark/tooltypes";
