@@ -41,7 +41,11 @@ fail() { echo "FAIL: $*"; exit 1; }
 window=$(xdotool search --sync --onlyvisible --name '^Joylark$' | head -n 1)
 [ -n "$window" ] || fail "no main window"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-xdotool key --window "$window" ctrl+m
+# Typed as a keyboard would (XTEST, to the focused window): with --window
+# the release goes by XSendEvent to a window that the launch has closed by
+# then, fails, and leaves the key held in the X server, whose auto-repeat
+# then presses Ctrl+M again into the window that comes back.
+xdotool key ctrl+m
 for i in $(seq 50); do [ -s "$mame/args.txt" ] && break; sleep 0.1; done
 [ "$(head -n 1 "$mame/args.txt" 2>/dev/null)" = pacman ] || fail "the emulator was not started with pacman"
 window=$(xdotool search --sync --onlyvisible --name '^Joylark$' | head -n 1)
