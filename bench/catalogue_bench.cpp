@@ -1,6 +1,7 @@
 // Speed and memory of the catalogue at the size of a current emulator:
 // a 45,000-line gamelist of about 2.5 MB, a ROM directory of 45,000 sets,
-// 10,000 sets in the categories, and the moves at 45,000 rows.
+// 10,000 sets in the categories. The moves at 45,000 rows are timed by
+// full_scale_bench.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -119,22 +120,6 @@ void setUp() {
     started->selectedNode = started->availableSelection;
 }
 
-// A set in the given state, for the moves (see FullScaleFixture).
-const std::string& setAt(int k) {
-    return fixture.categorySet(k);
-}
-const std::string& plainSet() {
-    return fixture.plainSet;
-} // in no category
-
-void select(AppContext& context, int view, const std::string& name) {
-    showView(context, view);
-    context.selectedNode = findRowByName(context, *context.currentList, name);
-    selectionOfView(context, view) = context.selectedNode;
-    if (!context.selectedNode)
-        std::abort();
-}
-
 void BM_readGameList(benchmark::State& state) {
     GameList catalogue;
     for (auto _ : state)
@@ -207,91 +192,6 @@ void BM_formatRomLists(benchmark::State& state) {
 }
 BENCHMARK(BM_formatRomLists)->Unit(benchmark::kMillisecond);
 
-// Each move is timed alone; the move that undoes it runs untimed.
-template <class Prepare, class Move, class Undo>
-void timeMove(benchmark::State& state, Prepare prepare, Move move, Undo undo) {
-    AppContext& context = *started;
-    for (auto _ : state) {
-        state.PauseTiming();
-        prepare(context);
-        state.ResumeTiming();
-        move(context);
-        state.PauseTiming();
-        undo(context);
-        state.ResumeTiming();
-    }
-    state.counters["rows"] = static_cast<double>(context.availableList.size());
-}
-
-void BM_preferGame(benchmark::State& state) {
-    timeMove(
-        state, [](AppContext& c) { select(c, ViewAvailable, plainSet()); }, preferGame,
-        [](AppContext& c) {
-            select(c, ViewPreferred, plainSet());
-            deleteGameFromView(c);
-        });
-}
-BENCHMARK(BM_preferGame)->Unit(benchmark::kMicrosecond);
-
-void BM_markGameWorking(benchmark::State& state) {
-    // A non-working set: marking it working also takes it out of Non-Working.
-    timeMove(
-        state, [](AppContext& c) { select(c, ViewAvailable, setAt(8500)); }, markGameWorking,
-        [](AppContext& c) {
-            select(c, ViewWorking, setAt(8500));
-            markGameNonWorking(c);
-        });
-}
-BENCHMARK(BM_markGameWorking)->Unit(benchmark::kMicrosecond);
-
-void BM_markGameNonWorking(benchmark::State& state) {
-    timeMove(
-        state, [](AppContext& c) { select(c, ViewAvailable, setAt(6000)); }, markGameNonWorking,
-        [](AppContext& c) {
-            select(c, ViewNonWorking, setAt(6000));
-            markGameWorking(c);
-        });
-}
-BENCHMARK(BM_markGameNonWorking)->Unit(benchmark::kMicrosecond);
-
-void BM_hideGame(benchmark::State& state) {
-    // A set that is preferred and working: hiding visits every pair of lists.
-    timeMove(
-        state, [](AppContext& c) { select(c, ViewAvailable, setAt(2001)); }, hideGame,
-        [](AppContext& c) {
-            select(c, ViewHidden, setAt(2001));
-            deleteGameFromView(c);
-        });
-}
-BENCHMARK(BM_hideGame)->Unit(benchmark::kMicrosecond);
-
-void BM_deleteGameFromView(benchmark::State& state) {
-    // Un-hiding, in view 4, a set that was preferred and working.
-    AppContext& context = *started;
-    select(context, ViewAvailable, setAt(2001));
-    hideGame(context);
-    timeMove(
-        state, [](AppContext& c) { select(c, ViewHidden, setAt(2001)); }, deleteGameFromView,
-        [](AppContext& c) {
-            select(c, ViewAvailable, setAt(2001));
-            hideGame(c);
-        });
-    select(context, ViewHidden, setAt(2001));
-    deleteGameFromView(context);
-}
-BENCHMARK(BM_deleteGameFromView)->Unit(benchmark::kMicrosecond);
-
-void BM_setMark(benchmark::State& state) {
-    AppContext& context = *started;
-    const RomListNode* row = findRowByName(context, context.availableList, setAt(2001));
-    bool on = false;
-    for (auto _ : state) {
-        setMark(context, *row, Mark::OwnSettings, on);
-        on = !on;
-    }
-    setMark(context, *row, Mark::OwnSettings, false);
-}
-BENCHMARK(BM_setMark)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
