@@ -1,0 +1,75 @@
+// The first-frame probe: an application-wide event filter that waits for
+// the main window's first paint.
+#include "core/first_frame_probe.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QTimer>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+// Milliseconds since this process started, from the start time the kernel
+// keeps for it (clock ticks since boot, field 22 of /proc/self/stat), so
+// that loading the program and its libraries counts too. -1 when unknown.
+double millisecondsSinceProcessStart() {
+    std::ifstream file("/proc/self/stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t end = stat.rfind(')'); // the command name may hold blanks
+    if (end == std::string::npos)
+        return -1;
+    std::istringstream fields(stat.substr(end + 1));
+    std::string field;
+    for (int n = 3; n <= 22 && fields >> field; ++n) {
+        if (n < 22)
+            continue;
+        timespec now{};
+        clock_gettime(CLOCK_BOOTTIME, &now);
+        const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+        return (static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9 - std::stod(field) / ticks) *
+               1000.0;
+    }
+    return -1;
+}
+
+// JOYLARK_EXIT_AFTER_FIRST_FRAME=1, for the start-up figure of
+// bench/run.sh: once the main window has painted its first frame, print
+// the time since the process started and end at once, writing nothing
+// (no romlists). The first paint event of the window's tree starts the
+// frame; a zero timer runs once that frame has been painted and flushed.
+class FirstFrameProbe : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!seen_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            qobject_cast<QMainWindow*>(static_cast<QWidget*>(watched)->window()) != nullptr) {
+            seen_ = true;
+            QTimer::singleShot(0, [] {
+                std::printf("joylark: first frame after %.1f ms\n",
+                            millisecondsSinceProcessStart());
+                std::fflush(stdout);
+                std::_Exit(0);
+            });
+        }
+        return false;
+    }
+
+  private:
+    bool seen_ = false;
+};
+
+} // namespace
+
+void installFirstFrameProbeIfAsked() {
+    const char* asked = std::getenv("JOYLARK_EXIT_AFTER_FIRST_FRAME");
+    if (asked != nullptr && std::string_view(asked) == "1")
+        QCoreApplication::instance()->installEventFilter(new FirstFrameProbe);
+}
