@@ -21,31 +21,7 @@
 
 namespace {
 
-class HostileScreenshots : public testing::Test {
-  protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/joylark-hostile-shots-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        setAssign("MAME", dir_);
-        previousSink_ = setFeedbackSink(
-            {[this](std::string_view m) { messages_.emplace_back(m); }, nullptr, nullptr});
-        f_.build();
-        ASSERT_TRUE(openMainWindow(*f_.context));
-    }
-    void TearDown() override {
-        setFeedbackSink(previousSink_);
-        setAssign("MAME", "");
-        std::filesystem::remove_all(dir_);
-        delete f_.context->screenshotImage;
-        f_.context->screenshotImage = nullptr;
-    }
-
-    std::string dir_;
-    WindowFixture f_;
-    std::vector<std::string> messages_;
-    FeedbackSink previousSink_;
-};
+class HostileScreenshots : public ScreenshotWindowTest {};
 
 TEST_F(HostileScreenshots, AFifoIsNoPictureAndIsNotWaitedFor) {
     const std::string fifo = dir_ + "/pipe.png";

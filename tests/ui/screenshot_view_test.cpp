@@ -77,30 +77,15 @@ QByteArray monochromePng(std::uint32_t width, std::uint32_t height) {
            pngChunk("IDAT", deflated) + pngChunk("IEND", {});
 }
 
-class ScreenshotView : public testing::Test {
+class ScreenshotView : public ScreenshotWindowTest {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/joylark-shots-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-        setAssign("MAME", dir_);
+        ScreenshotWindowTest::SetUp();
         writePicture("pac", 320, 240);
         writePicture("pac2", 640, 480); // fits the same 133 x 100
         writePicture("wide", 400, 100);
         writePicture("small", 100, 50);
         writeFile("junk.png", "this is no picture");
-        previousSink_ = setFeedbackSink(
-            {[this](std::string_view m) { messages_.emplace_back(m); }, nullptr, nullptr});
-
-        f_.build();
-        ASSERT_TRUE(openMainWindow(*f_.context));
-    }
-    void TearDown() override {
-        setFeedbackSink(previousSink_);
-        setAssign("MAME", "");
-        std::filesystem::remove_all(dir_);
-        delete f_.context->screenshotImage;
-        f_.context->screenshotImage = nullptr;
     }
     void writePicture(const std::string& set, int w, int h) {
         QImage picture(w, h, QImage::Format_RGB32);
@@ -112,11 +97,6 @@ class ScreenshotView : public testing::Test {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-
-    std::string dir_;
-    WindowFixture f_;
-    std::vector<std::string> messages_;
-    FeedbackSink previousSink_;
 };
 
 TEST_F(ScreenshotView, RelayoutOnlyWhenTheShownSizeChanges) {

@@ -3,11 +3,16 @@
 #pragma once
 
 #include <QApplication>
+#include <filesystem>
+#include <gtest/gtest.h>
 #include <memory>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
 #include "core/app_context.h"
+#include "host/assigns.h"
+#include "host/feedback.h"
 #include "ui/main_window.h"
 #include "ui/main_window_object.h"
 
@@ -48,4 +53,32 @@ struct WindowFixture {
                    ? context->rootLayout->findChild<T*>(QStringLiteral("gadget%1").arg(id))
                    : nullptr;
     }
+};
+
+// An open main window whose MAME: is a scratch directory for screenshots;
+// every message shown is kept in messages_.
+class ScreenshotWindowTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/joylark-shots-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        setAssign("MAME", dir_);
+        previousSink_ = setFeedbackSink(
+            {[this](std::string_view m) { messages_.emplace_back(m); }, nullptr, nullptr});
+        f_.build();
+        ASSERT_TRUE(openMainWindow(*f_.context));
+    }
+    void TearDown() override {
+        setFeedbackSink(previousSink_);
+        setAssign("MAME", "");
+        std::filesystem::remove_all(dir_);
+        delete f_.context->screenshotImage;
+        f_.context->screenshotImage = nullptr;
+    }
+
+    std::string dir_;
+    WindowFixture f_;
+    std::vector<std::string> messages_;
+    FeedbackSink previousSink_;
 };
