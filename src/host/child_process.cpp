@@ -64,28 +64,37 @@ ProcessResult waitForChild(pid_t pid) {
     return result;
 }
 
-// Reads until every writer has closed the pipe. Reading as the bytes come
-// keeps a child that writes a lot from blocking on a full pipe.
-void drainOutput(int fd, const OutputCallback& onOutput) {
+// Reads until every writer has closed its pipe. Reading as the bytes come
+// keeps a child that writes a lot from blocking on a full pipe. Each pipe
+// goes to its own callback; a pipe of -1 is not there.
+void drainOutput(int outputFd, const OutputCallback& onOutput, int stdoutFd,
+                 const OutputCallback& onStdout) {
     char buffer[65536];
-    pollfd watched{fd, POLLIN, 0};
-    for (;;) {
-        const int ready = ::poll(&watched, 1, -1);
+    pollfd watched[2] = {{outputFd, POLLIN, 0}, {stdoutFd, POLLIN, 0}};
+    const OutputCallback* callbacks[2] = {&onOutput, &onStdout};
+    int open = (outputFd >= 0) + (stdoutFd >= 0);
+    while (open > 0) {
+        const int ready = ::poll(watched, 2, -1);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR || errno == EAGAIN)
+        for (int i = 0; i < 2; ++i) {
+            if (watched[i].fd < 0 || watched[i].revents == 0)
                 continue;
-            return;
+            const ssize_t got = ::read(watched[i].fd, buffer, sizeof buffer);
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (got <= 0) {
+                // poll passes over a negative descriptor from now on.
+                watched[i].fd = -1;
+                --open;
+                continue;
+            }
+            if (*callbacks[i])
+                (*callbacks[i])(std::string_view(buffer, static_cast<std::size_t>(got)));
         }
-        if (got == 0)
-            return;
-        if (onOutput)
-            onOutput(std::string_view(buffer, static_cast<std::size_t>(got)));
     }
 }
 
@@ -110,6 +119,15 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
         return {};
     int& readEnd = pipeFds[0];
     int& writeEnd = pipeFds[1];
+    int stdoutFds[2] = {-1, -1};
+    const bool ownStdoutPipe = io.stdoutFile.empty() && io.onStdout;
+    if (ownStdoutPipe && ::pipe2(stdoutFds, O_CLOEXEC) != 0) {
+        closeIfOpen(readEnd);
+        closeIfOpen(writeEnd);
+        return {};
+    }
+    int& stdoutRead = stdoutFds[0];
+    int& stdoutWrite = stdoutFds[1];
 
     SpawnActions actions;
     posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -119,7 +137,8 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
         posix_spawn_file_actions_addopen(actions.get(), STDOUT_FILENO, io.stdoutFile.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0666);
     else
-        posix_spawn_file_actions_adddup2(actions.get(), writeEnd, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(actions.get(), ownStdoutPipe ? stdoutWrite : writeEnd,
+                                         STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(actions.get(), writeEnd, STDERR_FILENO);
     if (!workingDirectory.empty())
         posix_spawn_file_actions_addchdir_np(actions.get(), workingDirectory.c_str());
@@ -133,21 +152,25 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
                                       : ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr,
                                                       arguments.data(), environ);
     closeIfOpen(writeEnd);
+    closeIfOpen(stdoutWrite);
     if (spawnError != 0) {
         closeIfOpen(readEnd);
+        closeIfOpen(stdoutRead);
         return {};
     }
 
     try {
-        drainOutput(readEnd, io.onOutput);
+        drainOutput(readEnd, io.onOutput, stdoutRead, io.onStdout);
     } catch (...) {
         // The callback failed (out of memory): stop reading, so that the
         // child ends on a broken pipe, and do not leave it as a zombie.
         closeIfOpen(readEnd);
+        closeIfOpen(stdoutRead);
         waitForChild(pid);
         throw;
     }
     closeIfOpen(readEnd);
+    closeIfOpen(stdoutRead);
     return waitForChild(pid);
 }
 

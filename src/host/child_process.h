@@ -11,8 +11,12 @@ using OutputCallback = std::function<void(std::string_view bytes)>;
 
 struct ProcessIo {
     // When set, standard output goes to this host file (created or
-    // truncated); otherwise it goes to onOutput like standard error.
+    // truncated); otherwise it goes to onStdout when that is set, and to
+    // onOutput like standard error when neither is.
     std::string stdoutFile;
+    // Receives standard output alone, through a pipe of its own, so that
+    // what the child prints as its answer is not mixed with its messages.
+    OutputCallback onStdout;
     // Receives standard error (and standard output without stdoutFile) as
     // the bytes come. May be empty: the output is then discarded.
     OutputCallback onOutput;

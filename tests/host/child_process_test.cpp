@@ -69,6 +69,29 @@ TEST_F(ChildProcessTest, StandardOutputToAFile) {
     EXPECT_EQ(console, "problem\n");
 }
 
+// The answer on standard output apart from the messages on standard error,
+// both far more than a pipe holds, so neither pipe may wait for the other.
+TEST_F(ChildProcessTest, StandardOutputApartFromStandardError) {
+    const std::string both =
+        script("both", "for i in $(seq 1 20000); do echo \"out $i\"; echo \"err $i\" >&2; done\n");
+    std::string out;
+    std::string err;
+    ProcessIo io;
+    io.onOutput = [&err](std::string_view bytes) { err.append(bytes); };
+    io.onStdout = [&out](std::string_view bytes) { out.append(bytes); };
+    const ProcessResult result = runProcess({both}, dir.path(), io);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitStatus, 0);
+    std::string wantOut;
+    std::string wantErr;
+    for (int i = 1; i <= 20000; ++i) {
+        wantOut += "out " + std::to_string(i) + "\n";
+        wantErr += "err " + std::to_string(i) + "\n";
+    }
+    EXPECT_EQ(out, wantOut);
+    EXPECT_EQ(err, wantErr);
+}
+
 // Far more than a pipe holds: a reader that waited for the end first would
 // never see it.
 TEST_F(ChildProcessTest, OutputCallbackReceivesEverything) {
