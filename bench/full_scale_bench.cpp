@@ -18,6 +18,7 @@
 #include "catalogue/gamelist_file.h"
 #include "catalogue/rom_scan.h"
 #include "catalogue/romlists_file.h"
+#include "catalogue/row_filter.h"
 #include "catalogue/row_operations.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
@@ -210,6 +211,54 @@ void BM_setMark(benchmark::State& state) {
     setMark(context, *row, Mark::OwnSettings, false);
 }
 BENCHMARK(BM_setMark)->Unit(benchmark::kMicrosecond);
+
+// ---- The filter at 45,000 rows --------------------------------------------
+
+// Every scanned set in one list, the hidden ones too: the longest list a
+// view can show.
+RowList everyScannedRow(const AppContext& context) {
+    RowList all;
+    std::vector<std::unique_ptr<RomListNode>> copies;
+    for (const RowList* list : {&context.availableList, &context.hiddenRomsList})
+        for (const auto& row : list->rows)
+            copies.push_back(copyRow(*row));
+    insertSortedAll(all, std::move(copies));
+    return all;
+}
+
+// The texts of one keystroke after another. scan:0 is typing "pac man"
+// and erasing it again: typing on tests only the rows still shown, erasing
+// tests every row. scan:1 makes every keystroke test all rows.
+const std::vector<std::string>& keystrokes(bool everyRow) {
+    static const std::vector<std::string> typing = [] {
+        const std::string word = "pac man";
+        std::vector<std::string> texts;
+        for (std::size_t n = 1; n <= word.size(); ++n)
+            texts.push_back(word.substr(0, n));
+        for (std::size_t n = word.size(); n-- > 0;)
+            texts.push_back(word.substr(0, n));
+        return texts;
+    }();
+    static const std::vector<std::string> scanning = {"pac", "man"};
+    return everyRow ? scanning : typing;
+}
+
+void BM_filterKeystroke(benchmark::State& state) {
+    const RowList all = everyScannedRow(*loaded);
+    const std::vector<std::string>& texts = keystrokes(state.range(0) != 0);
+    RowFilter filter;
+    std::size_t next = 0;
+    std::size_t shownAfterP = 0;
+    for (auto _ : state) {
+        setFilterText(filter, all, texts[next]);
+        if (texts[next] == "p")
+            shownAfterP = shownCount(filter, all);
+        next = (next + 1) % texts.size();
+    }
+    state.counters["rows"] = static_cast<double>(all.size());
+    state.counters["shownAfterP"] = static_cast<double>(shownAfterP);
+}
+BENCHMARK(BM_filterKeystroke)->ArgName("scan")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // ---- Settings -------------------------------------------------------------
 

@@ -152,6 +152,26 @@ bool makeDirectory(std::string_view path) {
     return hostPath && ::mkdir(hostPath->c_str(), 0777) == 0;
 }
 
+bool makeDirectories(std::string_view path, unsigned mode) {
+    const std::optional<std::string> hostPath = resolvePath(path);
+    if (!hostPath || hostPath->empty())
+        return false;
+    const auto isDirectory = [](const std::string& p) {
+        struct stat info {};
+        return ::stat(p.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    };
+    // From the top down; a part that exists already (made by someone else
+    // meanwhile, too) is fine as long as it is a directory.
+    std::size_t end = 0;
+    while (end != std::string::npos) {
+        end = hostPath->find('/', end + 1);
+        const std::string part = hostPath->substr(0, end);
+        if (::mkdir(part.c_str(), static_cast<mode_t>(mode)) != 0 && errno != EEXIST)
+            return false;
+    }
+    return isDirectory(*hostPath);
+}
+
 bool deleteFile(std::string_view path) {
     const std::optional<std::string> hostPath = resolvePath(path);
     return hostPath && ::unlink(hostPath->c_str()) == 0;
@@ -199,7 +219,8 @@ WriteResult replaceFileAtomically(std::string_view path, std::string_view bytes)
     // where it really is; renaming over the link would cut it off.
     if (char* target = ::realpath(hostPath->c_str(), nullptr)) {
         struct stat link {};
-        if (::lstat(hostPath->c_str(), &link) == 0 && S_ISLNK(link.st_mode)) *hostPath = target;
+        if (::lstat(hostPath->c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            *hostPath = target;
         std::free(target);
     }
 

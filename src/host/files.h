@@ -14,11 +14,13 @@ bool canOpenForReading(std::string_view path);
 // A lock succeeds when the path exists, file or directory; examining it
 // tells which. Missing covers an unset assign as well.
 EntryKind examinePath(std::string_view path);
-inline bool lockPath(std::string_view path) { return examinePath(path) != EntryKind::Missing; }
+inline bool lockPath(std::string_view path) {
+    return examinePath(path) != EntryKind::Missing;
+}
 
 struct DirectoryEntry {
-    std::string name;  // byte for byte as the host gives it
-    bool isDirectory;  // symbolic links count as what they point at
+    std::string name; // byte for byte as the host gives it
+    bool isDirectory; // symbolic links count as what they point at
     // False for a symbolic link to nothing (or an entry gone by the time it
     // was examined): what a lock of the entry would say, without one each.
     bool exists = true;
@@ -28,6 +30,10 @@ struct DirectoryEntry {
 std::optional<std::vector<DirectoryEntry>> listDirectory(std::string_view path);
 
 bool makeDirectory(std::string_view path);
+// Makes every missing directory of the path, the last one included, with
+// the given permissions (less the umask); true when the path then names a
+// directory.
+bool makeDirectories(std::string_view path, unsigned mode);
 bool deleteFile(std::string_view path);
 
 // The whole file, or nothing when it cannot be opened or read.
