@@ -90,16 +90,14 @@ AppContext* started = nullptr;
 
 // Back to the state straight after the scan, whose rows were saved.
 void restoreScannedRows(AppContext& context, const std::vector<RomListNode>& scannedRows) {
-    for (RowList* list :
-         {&context.availableList, &context.hiddenRomsList, &context.preferredList,
-          &context.hiddenPreferredList, &context.workingList, &context.hiddenWorkingList,
-          &context.nonWorkingList, &context.hiddenNonWorkingList, &context.hiddenList})
-        list->rows.clear();
-    context.availableList.rows.reserve(scannedRows.size());
+    for (RowList& list : context.categories.lists)
+        list.rows.clear();
+    context.categories[ListAvailable].rows.reserve(scannedRows.size());
     for (const RomListNode& row : scannedRows)
-        context.availableList.rows.push_back(std::make_unique<RomListNode>(row));
-    context.preferredSelection = context.workingSelection = context.nonWorkingSelection =
-        context.hiddenSelection = nullptr;
+        context.categories[ListAvailable].rows.push_back(std::make_unique<RomListNode>(row));
+    context.categories.selections[ViewPreferred] = context.categories.selections[ViewWorking] =
+        context.categories.selections[ViewNonWorking] = context.categories.selections[ViewHidden] =
+            nullptr;
     showView(context, ViewAvailable);
 }
 
@@ -114,10 +112,10 @@ void setUp() {
     started = new AppContext;
     readGameList(started->catalogue);
     scanRomDirectory(started->romSets, *started, "MAME:roms");
-    started->currentList = &started->availableList;
+    started->categories.view = ViewAvailable;
     readRomLists(*started);
-    started->availableSelection = started->availableList.first();
-    started->selectedNode = started->availableSelection;
+    started->categories.selections[ViewAvailable] = started->categories[ListAvailable].first();
+    started->categories.selected = started->categories.selections[ViewAvailable];
 }
 
 void BM_readGameList(benchmark::State& state) {
@@ -148,17 +146,17 @@ BENCHMARK(BM_readGameList)->Unit(benchmark::kMillisecond);
 void BM_scanRomDirectory(benchmark::State& state) {
     AppContext& context = *started;
     RowList startedRows;
-    std::swap(context.availableList, startedRows);
+    std::swap(context.categories[ListAvailable], startedRows);
     GameList romSets;
     for (auto _ : state) {
         scanRomDirectory(romSets, context, "MAME:roms");
         state.PauseTiming();
-        state.counters["rows"] = static_cast<double>(context.availableList.size());
-        context.availableList.rows.clear();
+        state.counters["rows"] = static_cast<double>(context.categories[ListAvailable].size());
+        context.categories[ListAvailable].rows.clear();
         clearGameList(romSets);
         state.ResumeTiming();
     }
-    std::swap(context.availableList, startedRows);
+    std::swap(context.categories[ListAvailable], startedRows);
 }
 BENCHMARK(BM_scanRomDirectory)->Unit(benchmark::kMillisecond);
 
@@ -167,7 +165,7 @@ void BM_readRomLists(benchmark::State& state) {
     readGameList(context.catalogue);
     scanRomDirectory(context.romSets, context, "MAME:roms");
     std::vector<RomListNode> scannedRows;
-    for (const auto& row : context.availableList.rows)
+    for (const auto& row : context.categories[ListAvailable].rows)
         scannedRows.push_back(*row);
     for (auto _ : state) {
         state.PauseTiming();
@@ -175,8 +173,8 @@ void BM_readRomLists(benchmark::State& state) {
         state.ResumeTiming();
         readRomLists(context);
     }
-    state.counters["preferred"] = static_cast<double>(context.preferredList.size());
-    state.counters["hidden"] = static_cast<double>(context.hiddenList.size());
+    state.counters["preferred"] = static_cast<double>(context.categories[ListPreferred].size());
+    state.counters["hidden"] = static_cast<double>(context.categories[ListHidden].size());
 }
 BENCHMARK(BM_readRomLists)->Unit(benchmark::kMillisecond);
 
@@ -191,7 +189,6 @@ void BM_formatRomLists(benchmark::State& state) {
         benchmark::DoNotOptimize(formatRomLists(*started));
 }
 BENCHMARK(BM_formatRomLists)->Unit(benchmark::kMillisecond);
-
 
 } // namespace
 

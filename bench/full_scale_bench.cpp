@@ -65,8 +65,8 @@ void BM_scanRomDirectory(benchmark::State& state) {
     for (auto _ : state) {
         scanRomDirectory(context.romSets, context, "MAME:roms");
         state.PauseTiming();
-        state.counters["rows"] = static_cast<double>(context.availableList.size());
-        context.availableList.rows.clear();
+        state.counters["rows"] = static_cast<double>(context.categories[ListAvailable].size());
+        context.categories[ListAvailable].rows.clear();
         clearGameList(context.romSets);
         state.ResumeTiming();
     }
@@ -78,23 +78,20 @@ void BM_readRomLists(benchmark::State& state) {
     readGameList(context.catalogue);
     scanRomDirectory(context.romSets, context, "MAME:roms");
     std::vector<RomListNode> scanned;
-    for (const auto& row : context.availableList.rows)
+    for (const auto& row : context.categories[ListAvailable].rows)
         scanned.push_back(*row);
     for (auto _ : state) {
         // Back to the lists straight after the scan.
         state.PauseTiming();
-        for (RowList* list :
-             {&context.availableList, &context.hiddenRomsList, &context.preferredList,
-              &context.hiddenPreferredList, &context.workingList, &context.hiddenWorkingList,
-              &context.nonWorkingList, &context.hiddenNonWorkingList, &context.hiddenList})
-            list->rows.clear();
+        for (RowList& list : context.categories.lists)
+            list.rows.clear();
         for (const RomListNode& row : scanned)
-            context.availableList.rows.push_back(std::make_unique<RomListNode>(row));
+            context.categories[ListAvailable].rows.push_back(std::make_unique<RomListNode>(row));
         state.ResumeTiming();
         readRomLists(context);
     }
     state.counters["sets"] = static_cast<double>(fixture.sizes.categorySets);
-    state.counters["preferred"] = static_cast<double>(context.preferredList.size());
+    state.counters["preferred"] = static_cast<double>(context.categories[ListPreferred].size());
 }
 BENCHMARK(BM_readRomLists)->Unit(benchmark::kMillisecond);
 
@@ -109,9 +106,9 @@ BENCHMARK(BM_writeRomLists)->Unit(benchmark::kMillisecond);
 
 void select(AppContext& context, int view, const std::string& name) {
     showView(context, view);
-    context.selectedNode = findRowByName(context, *context.currentList, name);
-    selectionOfView(context, view) = context.selectedNode;
-    if (!context.selectedNode) {
+    context.categories.selected = findRowByName(context, context.categories.shown(), name);
+    context.categories.selectionOf(view) = context.categories.selected;
+    if (!context.categories.selected) {
         std::fprintf(stderr, "full_scale_bench: %s is not in view %d\n", name.c_str(), view);
         std::abort();
     }
@@ -131,7 +128,7 @@ void timeMove(benchmark::State& state, Prepare prepare, Move move, Undo undo) {
         undo(context);
         state.ResumeTiming();
     }
-    state.counters["rows"] = static_cast<double>(context.availableList.size());
+    state.counters["rows"] = static_cast<double>(context.categories[ListAvailable].size());
 }
 
 const std::string& categorySet(int which, int offset = 0) {
@@ -202,7 +199,8 @@ BENCHMARK(BM_deleteGameFromView)->Unit(benchmark::kMicrosecond);
 
 void BM_setMark(benchmark::State& state) {
     AppContext& context = *loaded;
-    const RomListNode* row = findRowByName(context, context.availableList, categorySet(1, 1));
+    const RomListNode* row =
+        findRowByName(context, context.categories[ListAvailable], categorySet(1, 1));
     bool on = false;
     for (auto _ : state) {
         setMark(context, *row, Mark::OwnSettings, on);
@@ -317,9 +315,10 @@ struct ShownWindow {
             std::exit(1);
         }
         installUiHooks(c);
-        c.currentList = &c.availableList;
-        c.availableSelection = c.selectedNode = c.availableList.first();
-        setListLabels(c, c.currentList, c.selectedNode);
+        c.categories.view = ViewAvailable;
+        c.categories.selections[ViewAvailable] = c.categories.selected =
+            c.categories[ListAvailable].first();
+        setListLabels(c, &c.categories.shown(), c.categories.selected);
         openMainWindow(c);
         QApplication::processEvents();
     }
@@ -335,7 +334,7 @@ void BM_showScreenshot(benchmark::State& state) {
     auto row = std::make_unique<RomListNode>();
     row->entry = &entry;
     row->sortKey = entry.description;
-    insertSorted(record->availableList, std::move(row));
+    insertSorted(record->categories[ListAvailable], std::move(row));
     ShownWindow window(std::move(record));
     AppContext& c = *window.context;
     for (auto _ : state)
@@ -353,26 +352,28 @@ void BM_switchCategory(benchmark::State& state) {
     AppContext& c = *window.context;
     // Every scanned set shown: the hidden ones back in the first list.
     std::vector<std::unique_ptr<RomListNode>> copies;
-    for (const auto& row : c.hiddenRomsList.rows)
+    for (const auto& row : c.categories[ListHiddenRoms].rows)
         copies.push_back(copyRow(*row));
     setListLabels(c, nullptr, nullptr);
-    insertSortedAll(c.availableList, std::move(copies));
+    insertSortedAll(c.categories[ListAvailable], std::move(copies));
     copies.clear();
-    RowList& second = c.workingList;
+    RowList& second = c.categories[ListWorking];
     second.rows.clear();
-    for (const auto& row : c.availableList.rows) {
+    for (const auto& row : c.categories[ListAvailable].rows) {
         copies.push_back(copyRow(*row));
         copies.back()->marks[1] = CellImage::WorkingSmall;
     }
     insertSortedAll(second, std::move(copies));
-    RowList* lists[2] = {&c.availableList, &second};
-    RomListNode* selected[2] = {c.availableList.rows[c.availableList.size() / 2].get(),
-                                second.rows[second.size() / 3].get()};
+    RowList* lists[2] = {&c.categories[ListAvailable], &second};
+    RomListNode* selected[2] = {
+        c.categories[ListAvailable].rows[c.categories[ListAvailable].size() / 2].get(),
+        second.rows[second.size() / 3].get()};
     auto* view = c.romListBrowser;
+    const int views[2] = {ViewAvailable, ViewWorking};
     int which = 0;
     for (auto _ : state) {
         which ^= 1;
-        c.currentList = lists[which];
+        c.categories.view = views[which];
         setListLabels(c, lists[which], selected[which]);
         if (state.range(0) != 0)
             view->repaint();

@@ -48,12 +48,13 @@ struct Window {
         setStartValues(*context, 200, 100);
         context->options.scaleXText = "1";
         context->options.scaleYText = "1";
-        fill(*context, context->availableList);
-        fill(*context, context->workingList);
+        fill(*context, context->categories[ListAvailable]);
+        fill(*context, context->categories[ListWorking]);
         buildMainWindow(*context, 800, 600, false, [](const UiEvent&) {});
         installUiHooks(*context);
         openMainWindow(*context);
-        setListLabels(*context, &context->availableList, context->availableList.first());
+        setListLabels(*context, &context->categories[ListAvailable],
+                      context->categories[ListAvailable].first());
         QApplication::processEvents();
     }
     ~Window() {
@@ -69,9 +70,9 @@ Window& window() {
 
 void BM_SwitchLists(benchmark::State& state) {
     AppContext& c = *window().context;
-    RowList* lists[2] = {&c.availableList, &c.workingList};
-    RomListNode* selected[2] = {c.availableList.rows[rowCount / 2].get(),
-                                c.workingList.rows[rowCount / 3].get()};
+    RowList* lists[2] = {&c.categories[ListAvailable], &c.categories[ListWorking]};
+    RomListNode* selected[2] = {c.categories[ListAvailable].rows[rowCount / 2].get(),
+                                c.categories[ListWorking].rows[rowCount / 3].get()};
     int which = 0;
     for (auto _ : state) {
         which ^= 1;
@@ -86,8 +87,8 @@ BENCHMARK(BM_SwitchLists)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 // put a copy into the other, attach the target list with the copy selected.
 void BM_MoveGame(benchmark::State& state) {
     AppContext& c = *window().context;
-    RowList* from = &c.availableList;
-    RowList* to = &c.workingList;
+    RowList* from = &c.categories[ListAvailable];
+    RowList* to = &c.categories[ListWorking];
     std::size_t position = rowCount / 2;
     for (auto _ : state) {
         setListLabels(c, nullptr, nullptr);

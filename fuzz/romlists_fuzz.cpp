@@ -49,20 +49,13 @@ std::unique_ptr<AppContext> scannedContext() {
         auto row = std::make_unique<RomListNode>();
         row->entry = &entry;
         row->sortKey = entry.description;
-        insertSorted(context->availableList, std::move(row));
+        insertSorted(context->categories[ListAvailable], std::move(row));
     }
-    context->currentList = &context->availableList;
+    context->categories.view = ViewAvailable;
     // A selection on a set that the file may hide.
-    context->selectedNode = context->availableList.first();
-    context->availableSelection = context->selectedNode;
+    context->categories.selected = context->categories[ListAvailable].first();
+    context->categories.selections[ViewAvailable] = context->categories.selected;
     return context;
-}
-
-RowList* allLists(AppContext& c, int i) {
-    RowList* lists[] = {&c.availableList,       &c.hiddenRomsList,       &c.preferredList,
-                        &c.hiddenPreferredList, &c.workingList,          &c.hiddenWorkingList,
-                        &c.nonWorkingList,      &c.hiddenNonWorkingList, &c.hiddenList};
-    return lists[i];
 }
 
 bool inList(const RowList& list, const RomListNode* row) {
@@ -80,8 +73,7 @@ const RomListNode* firstRowOf(const RowList& list, const GameEntry* entry) {
 }
 
 void checkLists(AppContext& c) {
-    for (int i = 0; i < 9; ++i) {
-        const RowList& list = *allLists(c, i);
+    for (const RowList& list : c.categories.lists) {
         for (std::size_t k = 0; k < list.size(); ++k) {
             const RomListNode& row = *list.rows[k];
             bool known = false;
@@ -94,13 +86,13 @@ void checkLists(AppContext& c) {
         }
     }
     for (const GameEntry& e : c.romSets.entries) {
-        const bool hidden = firstRowOf(c.hiddenList, &e) != nullptr;
-        const RomListNode* available = firstRowOf(c.availableList, &e);
+        const bool hidden = firstRowOf(c.categories[ListHidden], &e) != nullptr;
+        const RomListNode* available = firstRowOf(c.categories[ListAvailable], &e);
         if (hidden == (available != nullptr))
             std::abort();
         const RomListNode* reference = nullptr;
-        for (int i = 0; i < 9; ++i) {
-            const RomListNode* row = firstRowOf(*allLists(c, i), &e);
+        for (const RowList& list : c.categories.lists) {
+            const RomListNode* row = firstRowOf(list, &e);
             if (row == nullptr)
                 continue;
             if (reference && row->marks != reference->marks)
@@ -108,14 +100,11 @@ void checkLists(AppContext& c) {
             reference = row;
         }
     }
-    const auto firstOrNull = [](const RowList& list) { return list.first(); };
-    if (c.preferredSelection != firstOrNull(c.preferredList) ||
-        c.workingSelection != firstOrNull(c.workingList) ||
-        c.nonWorkingSelection != firstOrNull(c.nonWorkingList) ||
-        c.hiddenSelection != firstOrNull(c.hiddenList))
-        std::abort();
-    for (const RomListNode* row : {c.selectedNode, c.availableSelection})
-        if (row != nullptr && !inList(c.availableList, row))
+    for (int view = ViewPreferred; view < ViewCount; ++view)
+        if (c.categories.selections[view] != c.categories[listOfView(view)].first())
+            std::abort();
+    for (const RomListNode* row : {c.categories.selected, c.categories.selections[ViewAvailable]})
+        if (row != nullptr && !inList(c.categories[ListAvailable], row))
             std::abort();
 }
 

@@ -16,11 +16,16 @@ struct ListPair {
     RomListNode** selection;
 };
 
-std::array<ListPair, 4> hiddenPairs(AppContext& c) {
-    return {ListPair{&c.availableList, &c.hiddenRomsList, &c.availableSelection},
-            ListPair{&c.preferredList, &c.hiddenPreferredList, &c.preferredSelection},
-            ListPair{&c.workingList, &c.hiddenWorkingList, &c.workingSelection},
-            ListPair{&c.nonWorkingList, &c.hiddenNonWorkingList, &c.nonWorkingSelection}};
+// Every view but the hidden one; its list is followed, in list order, by
+// the hidden list that belongs to it.
+std::array<ListPair, ViewHidden> hiddenPairs(Categories& categories) {
+    std::array<ListPair, ViewHidden> pairs{};
+    for (int view = ViewAvailable; view < ViewHidden; ++view) {
+        const CategoryList shown = listOfView(view);
+        pairs[view] = {&categories[shown], &categories[static_cast<CategoryList>(shown + 1)],
+                       &categories.selections[view]};
+    }
+    return pairs;
 }
 
 RomListNode* insertCopy(RowList& list, const RomListNode& row) {
@@ -35,7 +40,7 @@ RomListNode* insertCopy(RowList& list, const RomListNode& row) {
 // hidden) with the category's mark on all its rows.
 void addToCategory(AppContext& context, RowList& list, const RowList& hiddenList,
                    RomListNode*& selection, Mark mark) {
-    const RomListNode& selected = *context.selectedNode;
+    const RomListNode& selected = *context.categories.selected;
     if (RomListNode* row = findRowOfGame(list, selected)) {
         selection = row;
     } else if (!findRowOfGame(hiddenList, selected)) {
@@ -58,56 +63,62 @@ void leaveCategory(const GameEntry* game, RowList& list, RowList& hiddenList,
 } // namespace
 
 void showView(AppContext& context, int view) {
-    context.currentList = &listOfView(context, view);
-    context.selectedNode = selectionOfView(context, view);
+    Categories& categories = context.categories;
+    categories.view = view >= 0 && view < ViewCount ? view : ViewAvailable;
+    categories.selected = categories.selectionOf(view);
 }
 
 MoveResult preferGame(AppContext& context) {
-    if (!context.selectedNode)
+    Categories& categories = context.categories;
+    if (!categories.selected)
         return MoveResult::Done;
-    addToCategory(context, context.preferredList, context.hiddenPreferredList,
-                  context.preferredSelection, Mark::Preferred);
+    addToCategory(context, categories[ListPreferred], categories[ListHiddenPreferred],
+                  categories.selections[ViewPreferred], Mark::Preferred);
     showView(context, ViewPreferred);
     return MoveResult::Done;
 }
 
 MoveResult markGameWorking(AppContext& context) {
-    if (!context.selectedNode)
+    Categories& categories = context.categories;
+    if (!categories.selected)
         return MoveResult::Done;
-    const GameEntry* game = context.selectedNode->entry;
-    addToCategory(context, context.workingList, context.hiddenWorkingList, context.workingSelection,
-                  Mark::Working);
-    leaveCategory(game, context.nonWorkingList, context.hiddenNonWorkingList,
-                  context.nonWorkingSelection);
+    const GameEntry* game = categories.selected->entry;
+    addToCategory(context, categories[ListWorking], categories[ListHiddenWorking],
+                  categories.selections[ViewWorking], Mark::Working);
+    leaveCategory(game, categories[ListNonWorking], categories[ListHiddenNonWorking],
+                  categories.selections[ViewNonWorking]);
     showView(context, ViewWorking);
     return MoveResult::Done;
 }
 
 MoveResult markGameNonWorking(AppContext& context) {
-    if (!context.selectedNode)
+    Categories& categories = context.categories;
+    if (!categories.selected)
         return MoveResult::Done;
-    const GameEntry* game = context.selectedNode->entry;
-    addToCategory(context, context.nonWorkingList, context.hiddenNonWorkingList,
-                  context.nonWorkingSelection, Mark::NonWorking);
-    leaveCategory(game, context.workingList, context.hiddenWorkingList, context.workingSelection);
+    const GameEntry* game = categories.selected->entry;
+    addToCategory(context, categories[ListNonWorking], categories[ListHiddenNonWorking],
+                  categories.selections[ViewNonWorking], Mark::NonWorking);
+    leaveCategory(game, categories[ListWorking], categories[ListHiddenWorking],
+                  categories.selections[ViewWorking]);
     showView(context, ViewNonWorking);
     return MoveResult::Done;
 }
 
 MoveResult hideGame(AppContext& context) {
-    if (!context.selectedNode)
+    Categories& categories = context.categories;
+    if (!categories.selected)
         return MoveResult::Done;
     // The selected row is released below; a plain copy keeps its entry and
     // cells at hand. All rows of a set carry the same marks, so the hidden
     // rows made from it carry the marks the game had.
-    const RomListNode game = *context.selectedNode;
+    const RomListNode game = *categories.selected;
 
-    if (RomListNode* row = findRowOfGame(context.hiddenList, game))
-        context.hiddenSelection = row;
+    if (RomListNode* row = findRowOfGame(categories[ListHidden], game))
+        categories.selections[ViewHidden] = row;
     else
-        context.hiddenSelection = insertCopy(context.hiddenList, game);
+        categories.selections[ViewHidden] = insertCopy(categories[ListHidden], game);
 
-    for (const ListPair& pair : hiddenPairs(context)) {
+    for (const ListPair& pair : hiddenPairs(categories)) {
         RomListNode* row = findRowOfGame(*pair.shown, game);
         if (!row)
             continue;
@@ -121,14 +132,15 @@ MoveResult hideGame(AppContext& context) {
 }
 
 MoveResult deleteGameFromView(AppContext& context) {
-    if (!context.selectedNode || !context.currentList)
+    Categories& categories = context.categories;
+    if (!categories.selected)
         return MoveResult::Done;
-    const int view = currentView(context);
-    RowList& list = *context.currentList;
-    const RomListNode game = *context.selectedNode;
+    const int view = categories.view;
+    RowList& list = categories.shown();
+    const RomListNode game = *categories.selected;
 
     // The row after the removed one is selected, or else the new last row.
-    const std::size_t at = positionOfRow(list, context.selectedNode);
+    const std::size_t at = positionOfRow(list, categories.selected);
     if (at == list.size())
         return MoveResult::Done; // not a row of this view
     list.rows.erase(list.rows.begin() + static_cast<std::ptrdiff_t>(at));
@@ -136,7 +148,7 @@ MoveResult deleteGameFromView(AppContext& context) {
 
     if (view == ViewHidden) {
         // Un-hide: back into exactly the lists the game had left.
-        for (const ListPair& pair : hiddenPairs(context)) {
+        for (const ListPair& pair : hiddenPairs(categories)) {
             RomListNode* row = findRowOfGame(*pair.hidden, game);
             if (!row)
                 continue;
@@ -148,8 +160,8 @@ MoveResult deleteGameFromView(AppContext& context) {
                 *pair.selection = back;
         }
     }
-    context.selectedNode = next;
-    selectionOfView(context, view) = next;
+    categories.selected = next;
+    categories.selectionOf(view) = next;
 
     switch (view) {
     case ViewPreferred:

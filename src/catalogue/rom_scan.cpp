@@ -89,7 +89,7 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
     // Rows made before a failure stay, as their entries do. All go in at
     // once, in the order one insertSorted each in the order found gives.
     try {
-        insertSortedAll(context.availableList, std::move(rows));
+        insertSortedAll(context.categories[ListAvailable], std::move(rows));
     } catch (const std::bad_alloc&) {
         if (whole)
             showMessage("Error: Not enough memory");

@@ -13,40 +13,15 @@
 
 namespace {
 
-enum Section {
-    HiddenRoms,
-    Preferred,
-    HiddenPreferred,
-    Working,
-    HiddenWorking,
-    NonWorking,
-    HiddenNonWorking,
-    Hidden,
-};
-
-template <class Context> auto& listOfSection(Context& context, int section) {
-    switch (section) {
-    case Preferred:
-        return context.preferredList;
-    case HiddenPreferred:
-        return context.hiddenPreferredList;
-    case Working:
-        return context.workingList;
-    case HiddenWorking:
-        return context.hiddenWorkingList;
-    case NonWorking:
-        return context.nonWorkingList;
-    case HiddenNonWorking:
-        return context.hiddenNonWorkingList;
-    case Hidden:
-        return context.hiddenList;
-    default:
-        return context.hiddenRomsList;
-    }
+// The file holds every list but the available one, in list order, one
+// section each.
+constexpr CategoryList listOfSection(int section) {
+    return static_cast<CategoryList>(section + 1);
 }
+constexpr int sectionCount = CategoryListCount - 1;
 
 int headerOf(std::string_view line) {
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < sectionCount; ++i)
         if (equalText(line, romListHeaders[i]))
             return i;
     return -1;
@@ -76,12 +51,13 @@ struct SetRows {
 //   the set's next row there, if any, takes its place in the lookups.
 class Parse {
   public:
-    explicit Parse(AppContext& context) : context_(context), rows_(context.availableList.rows) {
+    explicit Parse(AppContext& context)
+        : context_(context), rows_(context.categories[ListAvailable].rows) {
         // Every set looked up is in romSets or has a row: with more slots
         // than that the table always keeps a free slot.
         std::size_t sets = context.romSets.entries.size();
-        for (int section = -1; section < 8; ++section)
-            sets += section < 0 ? rows_.size() : listOfSection(context, section).size();
+        for (int section = -1; section < sectionCount; ++section)
+            sets += section < 0 ? rows_.size() : context.categories[listOfSection(section)].size();
         std::size_t size = 64;
         while (size <= sets)
             size *= 2;
@@ -90,8 +66,8 @@ class Parse {
         // From the last row back, so that a set's first row is the one kept.
         for (std::size_t i = rows_.size(); i-- > 0;)
             slotOf(rows_[i]->entry).available = static_cast<std::uint32_t>(i);
-        for (int section = 0; section < 8; ++section) {
-            const RowList& list = listOfSection(context, section);
+        for (int section = 0; section < sectionCount; ++section) {
+            const RowList& list = context.categories[listOfSection(section)];
             for (std::size_t i = list.size(); i-- > 0;)
                 categoryRowsOf(list.rows[i]->entry)[section] = list.rows[i].get();
         }
@@ -108,27 +84,27 @@ class Parse {
         if (!found)
             return; // a set no longer on disk
         RomListNode* row = rows_[found->available].get();
-        switch (section) {
-        case Preferred:
-        case HiddenPreferred:
+        switch (listOfSection(section)) {
+        case ListPreferred:
+        case ListHiddenPreferred:
             mark(*found, 0, CellImage::PreferSmall);
             break;
-        case Working:
-        case HiddenWorking:
+        case ListWorking:
+        case ListHiddenWorking:
             mark(*found, 1, CellImage::WorkingSmall);
             break;
-        case NonWorking:
-        case HiddenNonWorking:
+        case ListNonWorking:
+        case ListHiddenNonWorking:
             mark(*found, 1, CellImage::BrokenSmall);
             break;
         default:
             break;
         }
         // The copy is made after the mark so that it carries it.
-        std::array<RomListNode*, 8>& categories = categoryRowsOf(found->entry);
+        std::array<RomListNode*, sectionCount>& categories = categoryRowsOf(found->entry);
         added_[section].push_back(copyRow(*row));
         categories[section] = added_[section].back().get();
-        if (section == Hidden)
+        if (listOfSection(section) == ListHidden)
             removeAvailable(*found);
     }
 
@@ -142,8 +118,9 @@ class Parse {
                     rows_[kept++] = std::move(rows_[i]);
             rows_.resize(kept);
         }
-        for (int section = 0; section < 8; ++section)
-            insertSortedAll(listOfSection(context_, section), std::move(added_[section]));
+        for (int section = 0; section < sectionCount; ++section)
+            insertSortedAll(context_.categories[listOfSection(section)],
+                            std::move(added_[section]));
         if (anyMarked_)
             uiRowsChanged(context_);
     }
@@ -160,7 +137,7 @@ class Parse {
         return slots_[i];
     }
 
-    std::array<RomListNode*, 8>& categoryRowsOf(const GameEntry* entry) {
+    std::array<RomListNode*, sectionCount>& categoryRowsOf(const GameEntry* entry) {
         SetRows& set = slotOf(entry);
         if (set.categories == none) {
             categoryRows_.push_back({});
@@ -183,10 +160,10 @@ class Parse {
     void removeAvailable(SetRows& set) {
         const std::uint32_t at = set.available;
         RomListNode* row = rows_[at].get();
-        if (context_.availableSelection == row)
-            context_.availableSelection = nullptr;
-        if (context_.selectedNode == row)
-            context_.selectedNode = nullptr;
+        if (context_.categories.selections[ViewAvailable] == row)
+            context_.categories.selections[ViewAvailable] = nullptr;
+        if (context_.categories.selected == row)
+            context_.categories.selected = nullptr;
         removed_[at] = true;
         anyRemoved_ = true;
         // Another row of the set can only stand among the rows of its key.
@@ -204,8 +181,8 @@ class Parse {
     std::vector<std::unique_ptr<RomListNode>>& rows_;
     std::vector<SetRows> slots_;
     std::vector<bool> removed_;
-    std::vector<std::array<RomListNode*, 8>> categoryRows_;
-    std::vector<std::unique_ptr<RomListNode>> added_[8];
+    std::vector<std::array<RomListNode*, sectionCount>> categoryRows_;
+    std::vector<std::unique_ptr<RomListNode>> added_[sectionCount];
     bool anyRemoved_ = false;
     bool anyMarked_ = false;
 };
@@ -219,7 +196,7 @@ void parseRomLists(AppContext& context, std::string_view bytes) {
     bool whole = true;
     try {
         parse.emplace(context);
-        int section = HiddenRoms;
+        int section = 0;
         std::size_t p = 0;
         while (p < bytes.size()) {
             const std::size_t end = bytes.find('\n', p);
@@ -244,14 +221,11 @@ void parseRomLists(AppContext& context, std::string_view bytes) {
     if (!whole)
         return; // the lists keep what was read; no selections are set
 
-    if (!context.preferredList.empty())
-        context.preferredSelection = context.preferredList.first();
-    if (!context.workingList.empty())
-        context.workingSelection = context.workingList.first();
-    if (!context.nonWorkingList.empty())
-        context.nonWorkingSelection = context.nonWorkingList.first();
-    if (!context.hiddenList.empty())
-        context.hiddenSelection = context.hiddenList.first();
+    // Each view but the available one starts at its first row.
+    Categories& categories = context.categories;
+    for (int view = ViewPreferred; view < ViewCount; ++view)
+        if (!categories[listOfView(view)].empty())
+            categories.selections[view] = categories[listOfView(view)].first();
 }
 
 void readRomLists(AppContext& context) {
@@ -278,16 +252,16 @@ bool readsBackAsItself(std::string_view name) {
 
 std::string formatRomLists(const AppContext& context) {
     std::size_t size = 0;
-    for (int section = 0; section < 8; ++section) {
+    for (int section = 0; section < sectionCount; ++section) {
         size += std::char_traits<char>::length(romListHeaders[section]) + 1;
-        for (const auto& row : listOfSection(context, section).rows)
+        for (const auto& row : context.categories[listOfSection(section)].rows)
             size += row->entry->name.size() + 1;
     }
     std::string bytes;
     bytes.reserve(size);
-    for (int section = 0; section < 8; ++section) {
+    for (int section = 0; section < sectionCount; ++section) {
         bytes.append(romListHeaders[section]).push_back('\n');
-        for (const auto& row : listOfSection(context, section).rows)
+        for (const auto& row : context.categories[listOfSection(section)].rows)
             if (readsBackAsItself(row->entry->name))
                 bytes.append(row->entry->name).push_back('\n');
     }

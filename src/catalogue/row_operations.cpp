@@ -1,19 +1,6 @@
 // Row operations across the nine row lists of the record.
 #include "catalogue/row_operations.h"
 
-#include <array>
-
-namespace {
-
-// The lists in the order every change across them takes.
-std::array<RowList*, 9> allLists(AppContext& context) {
-    return {&context.availableList,       &context.hiddenRomsList,       &context.preferredList,
-            &context.hiddenPreferredList, &context.workingList,          &context.hiddenWorkingList,
-            &context.nonWorkingList,      &context.hiddenNonWorkingList, &context.hiddenList};
-}
-
-} // namespace
-
 RomListNode* findRowByName(const AppContext& context, const RowList& list, std::string_view name) {
     // Every row shows an entry of romSets, so the entries of that name
     // lead to the candidate rows; the first of them in list order wins.
@@ -49,8 +36,8 @@ void setMarkOfEntry(AppContext& context, const GameEntry* entry, Mark mark, bool
         column = 2, image = CellImage::PrefsSmall;
         break;
     }
-    for (RowList* list : allLists(context))
-        if (RomListNode* row = findRowOfEntry(*list, entry))
+    for (RowList& list : context.categories.lists)
+        if (RomListNode* row = findRowOfEntry(list, entry))
             row->marks[column] = on ? image : CellImage::None;
     uiRowsChanged(context);
 }

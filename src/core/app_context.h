@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/categories.h"
 #include "catalogue/game_list.h"
 #include "catalogue/rom_list.h"
 #include "settings/emulator_options.h"
@@ -28,15 +29,6 @@ enum ExecutableKind : std::uint8_t {
     ExecutableMame = 1,    // "MAME:xMAME.SDL", label "MAME"
     ExecutableNeoMame = 2, // "MAME:xNeoMAME.SDL", label "NeoMAME"
     ExecutableCpMame = 3,  // "MAME:xCpMAME.SDL", label "CpMAME"
-};
-
-// The five views of the ROM list, numbered as the category chooser.
-enum RomCategory : int {
-    ViewAvailable = 0,
-    ViewPreferred = 1,
-    ViewWorking = 2,
-    ViewNonWorking = 3,
-    ViewHidden = 4,
 };
 
 // Gadget attributes that logic changes on screen.
@@ -73,8 +65,7 @@ struct AppContext {
     // of their own; `executableLabels` is the list of executables found.
     std::vector<std::string> executableLabels; // empty unless two or more were found
 
-    // List shown, executables, logo and screenshot box.
-    RowList* currentList = nullptr;
+    // Executables, logo and screenshot box.
     std::uint8_t mameSlot = 0;
     std::uint8_t neoMameSlot = 0;
     std::uint8_t cpMameSlot = 0;
@@ -110,24 +101,8 @@ struct AppContext {
     QWidget* rootLayout = nullptr;
     QWidget* screenshotGroup = nullptr;
 
-    // The nine row lists.
-    RowList availableList;
-    RowList hiddenRomsList;
-    RowList preferredList;
-    RowList hiddenPreferredList;
-    RowList workingList;
-    RowList hiddenWorkingList;
-    RowList nonWorkingList;
-    RowList hiddenNonWorkingList;
-    RowList hiddenList;
-
-    // Selection memory; never owning.
-    RomListNode* availableSelection = nullptr;
-    RomListNode* hiddenSelection = nullptr;
-    RomListNode* preferredSelection = nullptr;
-    RomListNode* workingSelection = nullptr;
-    RomListNode* nonWorkingSelection = nullptr;
-    RomListNode* selectedNode = nullptr;
+    // The nine row lists, the selection of each view and the view shown.
+    Categories categories;
 
     // Settings and catalogue.
     std::uint8_t selectedExecutable = ExecutableNone;
@@ -146,13 +121,13 @@ struct AppContext {
     QWidget* fullscreenCheckbox = nullptr;    // ID 10
     QWidget* sampleFreqInteger = nullptr;     // ID 11
     QWidget* screenshotHolder = nullptr;
-    QWidget* scaleXField = nullptr;       // ID 20
-    QWidget* scaleYField = nullptr;       // ID 21
-    QWidget* effectChooser = nullptr;     // ID 22
-    QWidget* artworkCheckbox = nullptr;   // ID 24
-    QWidget* backdropCheckbox = nullptr;  // ID 25
-    QWidget* overlayCheckbox = nullptr;   // ID 26
-    QWidget* bezelCheckbox = nullptr;     // ID 27
+    QWidget* scaleXField = nullptr;      // ID 20
+    QWidget* scaleYField = nullptr;      // ID 21
+    QWidget* effectChooser = nullptr;    // ID 22
+    QWidget* artworkCheckbox = nullptr;  // ID 24
+    QWidget* backdropCheckbox = nullptr; // ID 25
+    QWidget* overlayCheckbox = nullptr;  // ID 26
+    QWidget* bezelCheckbox = nullptr;    // ID 27
 
     // Output and the screenshot shown. The console is a separate window
     // that appears with the first output of a child process.
@@ -164,13 +139,16 @@ struct AppContext {
 };
 
 // Fixed chooser labels.
-inline constexpr const char* effectLabels[8] = {
-    "None", "Smooth scaling", "Light scanlines", "3x2 rgb vertical stripes",
-    "2x3 rgb horizontal scanlines", "3x3 deluxe scanlines", "2x low quality filter",
-    "2x high quality filter"};
-inline constexpr const char* categoryLabels[5] = {"Available ROM's", "Preferred ROM's",
-                                                  "Working ROM's", "Non-Working ROM's",
-                                                  "Hidden ROM's"};
+inline constexpr const char* effectLabels[8] = {"None",
+                                                "Smooth scaling",
+                                                "Light scanlines",
+                                                "3x2 rgb vertical stripes",
+                                                "2x3 rgb horizontal scanlines",
+                                                "3x3 deluxe scanlines",
+                                                "2x low quality filter",
+                                                "2x high quality filter"};
+inline constexpr const char* categoryLabels[5] = {
+    "Available ROM's", "Preferred ROM's", "Working ROM's", "Non-Working ROM's", "Hidden ROM's"};
 
 // The start values that start-up gives, before the window opens: options
 // at their defaults, the logo expected, the screenshot box from the start
@@ -184,45 +162,20 @@ inline void setStartValues(AppContext& context, std::int32_t screenshotWidth,
     context.screenshotMaxHeight = off ? 0 : screenshotHeight;
 }
 
-// The row list and remembered selection of a view (0 to 4).
-inline RowList& listOfView(AppContext& context, int view) {
-    switch (view) {
-    case ViewPreferred: return context.preferredList;
-    case ViewWorking: return context.workingList;
-    case ViewNonWorking: return context.nonWorkingList;
-    case ViewHidden: return context.hiddenList;
-    default: return context.availableList;
-    }
-}
-inline RomListNode*& selectionOfView(AppContext& context, int view) {
-    switch (view) {
-    case ViewPreferred: return context.preferredSelection;
-    case ViewWorking: return context.workingSelection;
-    case ViewNonWorking: return context.nonWorkingSelection;
-    case ViewHidden: return context.hiddenSelection;
-    default: return context.availableSelection;
-    }
-}
-// The view whose list is currentList.
-inline int currentView(const AppContext& context) {
-    const RowList* list = context.currentList;
-    if (list == &context.preferredList) return ViewPreferred;
-    if (list == &context.workingList) return ViewWorking;
-    if (list == &context.nonWorkingList) return ViewNonWorking;
-    if (list == &context.hiddenList) return ViewHidden;
-    return ViewAvailable;
-}
-
 // Calls a hook when both it and the window are there.
 inline void uiSetGadgetAttr(AppContext& context, QWidget* gadget, GadgetAttr attr, long value) {
-    if (context.window && context.ui.setGadgetAttr) context.ui.setGadgetAttr(gadget, attr, value);
+    if (context.window && context.ui.setGadgetAttr)
+        context.ui.setGadgetAttr(gadget, attr, value);
 }
 inline void uiSetGadgetText(AppContext& context, QWidget* gadget, const std::string& text) {
-    if (context.window && context.ui.setGadgetText) context.ui.setGadgetText(gadget, text);
+    if (context.window && context.ui.setGadgetText)
+        context.ui.setGadgetText(gadget, text);
 }
 inline void uiRefreshGadget(AppContext& context, QWidget* gadget) {
-    if (context.window && context.ui.refreshGadget) context.ui.refreshGadget(gadget);
+    if (context.window && context.ui.refreshGadget)
+        context.ui.refreshGadget(gadget);
 }
 inline void uiRowsChanged(AppContext& context) {
-    if (context.window && context.ui.rowsChanged) context.ui.rowsChanged();
+    if (context.window && context.ui.rowsChanged)
+        context.ui.rowsChanged();
 }

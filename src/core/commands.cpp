@@ -26,19 +26,20 @@ void setDescription(AppContext& c, const RomListNode* row) {
 
 // Per view: is the button enabled? Order: delete, prefer, working, broken, hide.
 constexpr bool buttonEnabled[5][5] = {
-    {false, true, true, true, true},   // Available
-    {true, false, true, true, true},   // Preferred
-    {true, true, false, true, true},   // Working
-    {true, true, true, false, true},   // Non-Working
+    {false, true, true, true, true},    // Available
+    {true, false, true, true, true},    // Preferred
+    {true, true, false, true, true},    // Working
+    {true, true, true, false, true},    // Non-Working
     {true, false, false, false, false}, // Hidden
 };
 
 void listClick(CommandLoop& loop) {
     AppContext& c = *loop.context;
     RomListNode* row = listSelectedNode(c);
-    if (row == nullptr) return;
-    c.selectedNode = row;
-    selectionOfView(c, currentView(c)) = row;
+    if (row == nullptr)
+        return;
+    c.categories.selected = row;
+    c.categories.selectionOf(c.categories.view) = row;
     setDescription(c, row);
     presentSelection(loop);
 }
@@ -50,14 +51,16 @@ void showCategory(CommandLoop& loop) {
         showView(c, static_cast<int>(view));
         setButtonsForView(c, static_cast<int>(view));
     }
-    setListLabels(c, c.currentList, c.selectedNode);
-    setDescription(c, c.selectedNode);
-    if (c.selectedNode != nullptr) presentSelection(loop);
+    setListLabels(c, &c.categories.shown(), c.categories.selected);
+    setDescription(c, c.categories.selected);
+    if (c.categories.selected != nullptr)
+        presentSelection(loop);
 }
 
 void move(CommandLoop& loop, MoveResult (*operation)(AppContext&), int endView) {
     AppContext& c = *loop.context;
-    if (c.selectedNode == nullptr) return;
+    if (c.categories.selected == nullptr)
+        return;
     setListLabels(c, nullptr, nullptr);
     MoveResult result;
     try {
@@ -72,42 +75,48 @@ void move(CommandLoop& loop, MoveResult (*operation)(AppContext&), int endView) 
     }
     if (result == MoveResult::Stopped) {
         showMessage("Error: Not enough memory");
-        setListLabels(c, c.currentList, c.selectedNode);
+        setListLabels(c, &c.categories.shown(), c.categories.selected);
         return;
     }
     if (endView >= 0) {
         setGadgetAttr(c.categoryChooser, GadgetAttr::ChooserSelected, endView);
         setButtonsForView(c, endView);
     }
-    setListLabels(c, c.currentList, c.selectedNode);
-    if (endView < 0) setDescription(c, c.selectedNode);
+    setListLabels(c, &c.categories.shown(), c.categories.selected);
+    if (endView < 0)
+        setDescription(c, c.categories.selected);
     presentSelection(loop);
 }
 
 void start(CommandLoop& loop) {
     AppContext& c = *loop.context;
-    if (c.selectedNode == nullptr) {
+    if (c.categories.selected == nullptr) {
         showMessage("Error: No game selected");
         return;
     }
-    if (!launchEmulator(c)) loop.quitRequested = true;
-    if (c.selectedNode != nullptr) showScreenshot(c, c.selectedNode->entry->name);
+    if (!launchEmulator(c))
+        loop.quitRequested = true;
+    if (c.categories.selected != nullptr)
+        showScreenshot(c, c.categories.selected->entry->name);
 }
 
 void gameSettings(CommandLoop& loop, void (*operation)(AppContext&, std::string_view)) {
     AppContext& c = *loop.context;
-    if (c.selectedNode == nullptr) {
+    if (c.categories.selected == nullptr) {
         showMessage("Error: No game selected");
         return;
     }
-    operation(c, c.selectedNode->entry->name);
+    operation(c, c.categories.selected->entry->name);
 }
 
 void selectExecutable(AppContext& c) {
     const long index = getGadgetAttr(c.executableChooser, GadgetAttr::ChooserSelected);
-    if (c.mameSlot == index + 1) c.selectedExecutable = ExecutableMame;
-    else if (c.neoMameSlot == index + 1) c.selectedExecutable = ExecutableNeoMame;
-    else if (c.cpMameSlot == index + 1) c.selectedExecutable = ExecutableCpMame;
+    if (c.mameSlot == index + 1)
+        c.selectedExecutable = ExecutableMame;
+    else if (c.neoMameSlot == index + 1)
+        c.selectedExecutable = ExecutableNeoMame;
+    else if (c.cpMameSlot == index + 1)
+        c.selectedExecutable = ExecutableCpMame;
 }
 
 void autoFrameskip(AppContext& c) {
@@ -146,54 +155,112 @@ std::int32_t selectedOf(QWidget* gadget) {
 void gadgetUp(CommandLoop& loop, int id) {
     AppContext& c = *loop.context;
     switch (id) {
-    case GidStart: start(loop); break;
-    case GidLoadPrefs: readRcFile(c, c.globalRcLines, c.globalRcKeys, "MAME:xmamerc"); break;
-    case GidSavePrefs: writeRcFile(c, c.globalRcLines, c.globalRcKeys, "MAME:xmamerc"); break;
-    case GidQuit: loop.quitRequested = true; break;
-    case GidExecutable: selectExecutable(c); break;
-    case GidRomList: listClick(loop); break;
-    case GidAutoFrameskip: autoFrameskip(c); break;
+    case GidStart:
+        start(loop);
+        break;
+    case GidLoadPrefs:
+        readRcFile(c, c.globalRcLines, c.globalRcKeys, "MAME:xmamerc");
+        break;
+    case GidSavePrefs:
+        writeRcFile(c, c.globalRcLines, c.globalRcKeys, "MAME:xmamerc");
+        break;
+    case GidQuit:
+        loop.quitRequested = true;
+        break;
+    case GidExecutable:
+        selectExecutable(c);
+        break;
+    case GidRomList:
+        listClick(loop);
+        break;
+    case GidAutoFrameskip:
+        autoFrameskip(c);
+        break;
     case GidFrameskipNumber:
         c.options.frameskip =
             static_cast<std::int32_t>(getGadgetAttr(c.frameskipInteger, GadgetAttr::Number));
         break;
-    case GidFrameskip: fixedFrameskip(c); break;
-    case GidFullscreen: c.options.fullscreen = selectedOf(c.fullscreenCheckbox); break;
+    case GidFrameskip:
+        fixedFrameskip(c);
+        break;
+    case GidFullscreen:
+        c.options.fullscreen = selectedOf(c.fullscreenCheckbox);
+        break;
     case GidSampleFreq:
         c.options.sampleFreq =
             static_cast<std::int32_t>(getGadgetAttr(c.sampleFreqInteger, GadgetAttr::Number));
         break;
-    case GidLoadGamePrefs: gameSettings(loop, loadGameSettings); break;
-    case GidSaveGamePrefs: gameSettings(loop, saveGameSettings); break;
-    case GidCategory: showCategory(loop); break;
-    case GidBroken: move(loop, markGameNonWorking, ViewNonWorking); break;
-    case GidDelete: move(loop, deleteGameFromView, -1); break;
-    case GidHide: move(loop, hideGame, ViewHidden); break;
-    case GidPrefer: move(loop, preferGame, ViewPreferred); break;
-    case GidWorking: move(loop, markGameWorking, ViewWorking); break;
+    case GidLoadGamePrefs:
+        gameSettings(loop, loadGameSettings);
+        break;
+    case GidSaveGamePrefs:
+        gameSettings(loop, saveGameSettings);
+        break;
+    case GidCategory:
+        showCategory(loop);
+        break;
+    case GidBroken:
+        move(loop, markGameNonWorking, ViewNonWorking);
+        break;
+    case GidDelete:
+        move(loop, deleteGameFromView, -1);
+        break;
+    case GidHide:
+        move(loop, hideGame, ViewHidden);
+        break;
+    case GidPrefer:
+        move(loop, preferGame, ViewPreferred);
+        break;
+    case GidWorking:
+        move(loop, markGameWorking, ViewWorking);
+        break;
     case GidEffect:
         c.options.effect =
             static_cast<std::int32_t>(getGadgetAttr(c.effectChooser, GadgetAttr::ChooserSelected));
         break;
-    case GidDeleteGamePrefs: gameSettings(loop, deleteGameSettings); break;
-    case GidArtwork: artwork(c); break;
-    case GidBackdrop: c.options.backdrop = selectedOf(c.backdropCheckbox); break;
-    case GidOverlay: c.options.overlay = selectedOf(c.overlayCheckbox); break;
-    case GidBezel: c.options.bezel = selectedOf(c.bezelCheckbox); break;
-    default: break; // 0, the scale fields (20, 21) and IDs above the table
+    case GidDeleteGamePrefs:
+        gameSettings(loop, deleteGameSettings);
+        break;
+    case GidArtwork:
+        artwork(c);
+        break;
+    case GidBackdrop:
+        c.options.backdrop = selectedOf(c.backdropCheckbox);
+        break;
+    case GidOverlay:
+        c.options.overlay = selectedOf(c.overlayCheckbox);
+        break;
+    case GidBezel:
+        c.options.bezel = selectedOf(c.bezelCheckbox);
+        break;
+    default:
+        break; // 0, the scale fields (20, 21) and IDs above the table
     }
 }
 
 void menuPick(CommandLoop& loop, int number) {
     AppContext& c = *loop.context;
     switch (number) {
-    case MenuStart: start(loop); break;
-    case MenuCreateGameList: createGameList(c); break;
-    case MenuQuit: loop.quitRequested = true; break;
-    case MenuAutoLoad: loop.autoLoadGamePrefs = autoLoadChecked(c); break;
-    case MenuLoadPrefs: readRcFile(c, c.globalRcLines, c.globalRcKeys, "MAME:xmamerc"); break;
-    case MenuSavePrefs: writeRcFile(c, c.globalRcLines, c.globalRcKeys, "MAME:xmamerc"); break;
-    default: break;
+    case MenuStart:
+        start(loop);
+        break;
+    case MenuCreateGameList:
+        createGameList(c);
+        break;
+    case MenuQuit:
+        loop.quitRequested = true;
+        break;
+    case MenuAutoLoad:
+        loop.autoLoadGamePrefs = autoLoadChecked(c);
+        break;
+    case MenuLoadPrefs:
+        readRcFile(c, c.globalRcLines, c.globalRcKeys, "MAME:xmamerc");
+        break;
+    case MenuSavePrefs:
+        writeRcFile(c, c.globalRcLines, c.globalRcKeys, "MAME:xmamerc");
+        break;
+    default:
+        break;
     }
 }
 
@@ -208,9 +275,11 @@ void setButtonsForView(AppContext& c, int view) {
 
 void presentSelection(CommandLoop& loop) {
     AppContext& c = *loop.context;
-    if (c.selectedNode == nullptr) return;
-    const std::string_view name = c.selectedNode->entry->name;
-    if (loop.autoLoadGamePrefs) loadGameSettings(c, name);
+    if (c.categories.selected == nullptr)
+        return;
+    const std::string_view name = c.categories.selected->entry->name;
+    if (loop.autoLoadGamePrefs)
+        loadGameSettings(c, name);
     showScreenshot(c, name);
 }
 
@@ -223,7 +292,8 @@ void normaliseScaleFields(CommandLoop& loop) {
     };
     for (Field f : {Field{c.scaleXField, c.options.scaleX, c.options.scaleXText},
                     Field{c.scaleYField, c.options.scaleY, c.options.scaleYText}}) {
-        if (f.gadget == nullptr) continue;
+        if (f.gadget == nullptr)
+            continue;
         f.value = clampScale(parseDouble(getGadgetText(f.gadget)));
         f.text = formatScale(f.value);
         setGadgetText(f.gadget, f.text);
@@ -232,19 +302,28 @@ void normaliseScaleFields(CommandLoop& loop) {
 
 void dispatchEvent(CommandLoop& loop, const UiEvent& event) {
     switch (event.eventClass) {
-    case EventClass::CloseWindow: loop.quitRequested = true; break;
-    case EventClass::GadgetUp: gadgetUp(loop, event.number); break;
-    case EventClass::MenuPick: menuPick(loop, event.number); break;
+    case EventClass::CloseWindow:
+        loop.quitRequested = true;
+        break;
+    case EventClass::GadgetUp:
+        gadgetUp(loop, event.number);
+        break;
+    case EventClass::MenuPick:
+        menuPick(loop, event.number);
+        break;
     }
 }
 
-void postEvent(CommandLoop& loop, const UiEvent& event) { loop.pending.push_back(event); }
+void postEvent(CommandLoop& loop, const UiEvent& event) {
+    loop.pending.push_back(event);
+}
 
 bool drainEvents(CommandLoop& loop) {
     // Commands may run nested event loops (the requester); events that
     // arrive meanwhile are queued and handled here, in order, afterwards.
     // Events that come while start-up still runs wait until it is done.
-    if (loop.draining || !loop.context) return false;
+    if (loop.draining || !loop.context)
+        return false;
     loop.draining = true;
     while (!loop.pending.empty() && !loop.aborted) {
         const UiEvent event = loop.pending.front();

@@ -51,26 +51,33 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
         postEvent(loop, event);
         scheduleDrain(loop);
     });
-    if (!loop.context) return;
+    if (!loop.context)
+        return;
     AppContext& c = *loop.context;
-    if (c.selectedNode != nullptr) showScreenshot(c, c.selectedNode->entry->name);
-    if (!loop.pending.empty()) scheduleDrain(loop);
-    if (onRunning) QMetaObject::invokeMethod(QCoreApplication::instance(), onRunning,
-                                             Qt::QueuedConnection);
+    if (c.categories.selected != nullptr)
+        showScreenshot(c, c.categories.selected->entry->name);
+    if (!loop.pending.empty())
+        scheduleDrain(loop);
+    if (onRunning)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), onRunning, Qt::QueuedConnection);
 
     QCoreApplication::exec();
 
-    if (!loop.aborted) writeRomLists(c);
+    if (!loop.aborted)
+        writeRomLists(c);
     shutDown(std::move(loop.context));
 }
 
 int runListing(std::string_view view) {
-    static constexpr std::pair<std::string_view, int> views[] = {
-        {"available", ViewAvailable}, {"preferred", ViewPreferred}, {"working", ViewWorking},
-        {"nonworking", ViewNonWorking}, {"hidden", ViewHidden}};
+    static constexpr std::pair<std::string_view, int> views[] = {{"available", ViewAvailable},
+                                                                 {"preferred", ViewPreferred},
+                                                                 {"working", ViewWorking},
+                                                                 {"nonworking", ViewNonWorking},
+                                                                 {"hidden", ViewHidden}};
     int index = -1;
     for (const auto& [name, number] : views) {
-        if (name == view) index = number;
+        if (name == view)
+            index = number;
     }
     if (index < 0) {
         std::fprintf(stderr, "Unknown view: %.*s\n", static_cast<int>(view.size()), view.data());
@@ -83,7 +90,7 @@ int runListing(std::string_view view) {
         return 1;
     }
     std::string out;
-    const RowList& list = listOfView(*context, index);
+    const RowList& list = context->categories[listOfView(index)];
     out.reserve(list.size() * 48);
     for (const auto& row : list.rows) {
         out.append(row->entry->name);

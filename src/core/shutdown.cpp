@@ -16,7 +16,8 @@ void release(QPixmap*& image) {
 } // namespace
 
 void shutDown(std::unique_ptr<AppContext> context) {
-    if (!context) return;
+    if (!context)
+        return;
     AppContext& c = *context;
     c.ui = UiHooks{};
     if (c.windowObject != nullptr) {
@@ -29,15 +30,7 @@ void shutDown(std::unique_ptr<AppContext> context) {
         release(*image);
     }
     c.executableLabels.clear();
-    c.selectedNode = nullptr;
-    c.availableSelection = c.hiddenSelection = c.preferredSelection = nullptr;
-    c.workingSelection = c.nonWorkingSelection = nullptr;
-    c.currentList = nullptr;
-    for (RowList* list : {&c.availableList, &c.hiddenRomsList, &c.preferredList,
-                          &c.hiddenPreferredList, &c.workingList, &c.hiddenWorkingList,
-                          &c.nonWorkingList, &c.hiddenNonWorkingList, &c.hiddenList}) {
-        list->rows.clear();
-    }
+    c.categories = Categories{};
     clearLineList(c.globalRcLines);
     clearKeyLineIndex(c.globalRcKeys);
     clearLineList(c.gameRcLines);

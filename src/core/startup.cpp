@@ -37,9 +37,11 @@ constexpr Executable executables[] = {
 bool findExecutables(AppContext& context) {
     std::uint8_t counter = 1;
     for (const Executable& e : executables) {
-        if (!canOpenForReading(e.path)) continue;
+        if (!canOpenForReading(e.path))
+            continue;
         context.*(e.slot) = counter++;
-        if (context.selectedExecutable == ExecutableNone) context.selectedExecutable = e.kind;
+        if (context.selectedExecutable == ExecutableNone)
+            context.selectedExecutable = e.kind;
     }
     if (counter == 1) {
         showMessage("Error: No MAME executable found");
@@ -50,25 +52,28 @@ bool findExecutables(AppContext& context) {
 
 // Step 7: a gamelist is made only when none of the three places has one.
 void ensureGameListExists(AppContext& context) {
-    if (context.mameSlot == 0) return;
+    if (context.mameSlot == 0)
+        return;
     for (const char* path : {"PROGDIR:gamelist", "MAME:gamelist", "gamelist"}) {
-        if (canOpenForReading(path)) return;
+        if (canOpenForReading(path))
+            return;
     }
     createGameListFile(context);
 }
 
 void loadCatalogue(AppContext& context) {
-    if (!readGameList(context.catalogue)) showMessage("Error while loading gamelist");
+    if (!readGameList(context.catalogue))
+        showMessage("Error while loading gamelist");
 }
 
 // Only an empty ROM list after the scan stops start-up.
 bool scanRoms(AppContext& context) {
     scanRomDirectory(context.romSets, context, "MAME:roms");
-    if (context.availableList.empty()) {
+    if (context.categories[ListAvailable].empty()) {
         showMessage("Error: No ROMs found in MAME:roms");
         return false;
     }
-    context.currentList = &context.availableList;
+    context.categories.view = ViewAvailable;
     return true;
 }
 
@@ -93,11 +98,13 @@ constexpr ButtonImage listImages[] = {
 bool loadImages(AppContext& context) {
     int found = 0;
     for (const Executable& e : executables) {
-        if (context.*(e.slot) != 0) ++found;
+        if (context.*(e.slot) != 0)
+            ++found;
     }
     if (found >= 2) {
         for (const Executable& e : executables) {
-            if (context.*(e.slot) != 0) context.executableLabels.emplace_back(e.label);
+            if (context.*(e.slot) != 0)
+                context.executableLabels.emplace_back(e.label);
         }
     }
     if (QGuiApplication::primaryScreen() == nullptr) {
@@ -119,7 +126,8 @@ bool loadImages(AppContext& context) {
         }
     }
     context.logoImage = loadPngImage("PROGDIR:images/xmame.png");
-    if (context.logoImage == nullptr) context.haveLogo = 0;
+    if (context.logoImage == nullptr)
+        context.haveLogo = 0;
     return true;
 }
 
@@ -140,10 +148,12 @@ std::unique_ptr<AppContext> fail(std::unique_ptr<AppContext> context) {
 } // namespace
 
 bool loadGameData(AppContext& context) {
-    if (!findExecutables(context)) return false;
+    if (!findExecutables(context))
+        return false;
     ensureGameListExists(context);
     loadCatalogue(context);
-    if (!scanRoms(context)) return false;
+    if (!scanRoms(context))
+        return false;
     readRomLists(context);
     return true;
 }
@@ -205,12 +215,13 @@ std::unique_ptr<AppContext> startUp(const StartArguments& arguments,
                 }
                 installUiHooks(c);
                 // The list starts with its first row selected.
-                c.availableSelection = c.availableList.first();
-                c.selectedNode = c.availableSelection;
-                setListLabels(c, &c.availableList, c.selectedNode);
+                c.categories.selections[ViewAvailable] = c.categories[ListAvailable].first();
+                c.categories.selected = c.categories.selections[ViewAvailable];
+                setListLabels(c, &c.categories[ListAvailable], c.categories.selected);
                 setGadgetText(c.descriptionField,
-                              c.selectedNode ? std::string(c.selectedNode->entry->description)
-                                             : std::string());
+                              c.categories.selected
+                                  ? std::string(c.categories.selected->entry->description)
+                                  : std::string());
                 return true;
             }))
             return fail(std::move(context));
@@ -218,9 +229,10 @@ std::unique_ptr<AppContext> startUp(const StartArguments& arguments,
             showMessage("Error: Could not open window");
             return fail(std::move(context));
         }
-        if (c.mameSlot == 0) setCreateGameListEnabled(c, false);
-        if (arguments.autoLoadGamePrefs && c.selectedNode != nullptr)
-            loadGameSettings(c, c.selectedNode->entry->name);
+        if (c.mameSlot == 0)
+            setCreateGameListEnabled(c, false);
+        if (arguments.autoLoadGamePrefs && c.categories.selected != nullptr)
+            loadGameSettings(c, c.categories.selected->entry->name);
     } catch (const std::bad_alloc&) {
         showMessage("Error: Not enough memory");
         return fail(std::move(context));

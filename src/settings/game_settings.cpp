@@ -22,7 +22,7 @@ bool ensureRcDirectory() {
 // is the one named (the usual case), otherwise the first ROM set of that
 // name.
 const GameEntry* entryOfGame(const AppContext& context, std::string_view setName) {
-    const RomListNode* selected = context.selectedNode;
+    const RomListNode* selected = context.categories.selected;
     if (selected && selected->entry && equalText(selected->entry->name, setName))
         return selected->entry;
     return findGameByName(context.romSets, setName);
@@ -59,7 +59,7 @@ void saveGameSettings(AppContext& context, std::string_view setName) {
         return;
     }
     // The mark follows the save whatever the writer reported.
-    if (context.selectedNode)
+    if (context.categories.selected)
         if (const GameEntry* entry = entryOfGame(context, setName))
             setMarkOfEntry(context, entry, Mark::OwnSettings, true);
 }

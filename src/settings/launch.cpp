@@ -73,11 +73,11 @@ bool launchEmulator(AppContext& context) {
     }
     // The command loop only launches with a game selected; this keeps a
     // stray call from dereferencing nothing.
-    if (context.selectedNode == nullptr || context.selectedNode->entry == nullptr) {
+    if (context.categories.selected == nullptr || context.categories.selected->entry == nullptr) {
         showMessage("Error: No game selected");
         return true;
     }
-    const GameEntry& game = *context.selectedNode->entry;
+    const GameEntry& game = *context.categories.selected->entry;
     // The set name is the first argument after the program. One that
     // begins with "-" would be taken by the emulator as an option, so it
     // is refused; the window stays open and the program goes on.

@@ -533,7 +533,7 @@ MainWindow* buildMainWindow(AppContext& context, int width, int height, bool aut
 
     // The list browser starts with the list shown and its first row
     // selected, which start-up then reads as the first selection.
-    RowList* shown = context.currentList ? context.currentList : &context.availableList;
+    RowList* shown = &context.categories.shown();
     setListLabels(context, shown, shown->first());
     // The keyboard goes to the list first: picking a game is what the
     // window is for.

@@ -18,11 +18,11 @@ std::unique_ptr<AppContext> contextWith(const std::vector<Set>& sets) {
         auto row = std::make_unique<RomListNode>();
         row->entry = &entry;
         row->sortKey = entry.description;
-        insertSorted(context->availableList, std::move(row));
+        insertSorted(context->categories[ListAvailable], std::move(row));
     }
-    context->currentList = &context->availableList;
-    context->availableSelection = context->availableList.first();
-    context->selectedNode = context->availableSelection;
+    context->categories.view = ViewAvailable;
+    context->categories.selections[ViewAvailable] = context->categories[ListAvailable].first();
+    context->categories.selected = context->categories.selections[ViewAvailable];
     return context;
 }
 
@@ -57,14 +57,13 @@ char markLetter(CellImage image) {
 } // namespace
 
 std::string summary(const AppContext& c) {
-    const std::pair<const char*, const RowList*> lists[] = {
-        {"A", &c.availableList},  {"HR", &c.hiddenRomsList},
-        {"P", &c.preferredList},  {"HP", &c.hiddenPreferredList},
-        {"W", &c.workingList},    {"HW", &c.hiddenWorkingList},
-        {"N", &c.nonWorkingList}, {"HN", &c.hiddenNonWorkingList},
-        {"H", &c.hiddenList}};
+    // Labels in list order.
+    static constexpr const char* labels[CategoryListCount] = {"A",  "HR", "P",  "HP", "W",
+                                                              "HW", "N",  "HN", "H"};
     std::string text;
-    for (const auto& [label, list] : lists) {
+    for (int i = 0; i < CategoryListCount; ++i) {
+        const char* label = labels[i];
+        const RowList* list = &c.categories.lists[i];
         if (list->empty())
             continue;
         if (!text.empty())
@@ -85,12 +84,11 @@ std::string summary(const AppContext& c) {
 
 void selectGame(AppContext& context, int view, const std::string& name) {
     showView(context, view);
-    RomListNode* row = findRowByName(context, *context.currentList, name);
+    RomListNode* row = findRowByName(context, context.categories.shown(), name);
     ASSERT_NE(row, nullptr) << name << " is not in view " << view;
-    context.selectedNode = row;
-    selectionOfView(context, view) = row;
+    context.categories.selected = row;
+    context.categories.selectionOf(view) = row;
 }
-
 
 void CatalogueTest::SetUp() {
     char pattern[] = "/tmp/joylark-catalogue-XXXXXX";

@@ -27,7 +27,7 @@ TEST(CategoryViews, HideAndUnhideRestoreListsMarksAndSelections) {
     preferGame(*context);
     selectGame(*context, ViewAvailable, "b");
     markGameWorking(*context);
-    context->workingSelection = nullptr; // as if nothing was chosen there yet
+    context->categories.selections[ViewWorking] = nullptr; // as if nothing was chosen there yet
     const std::string before = summary(*context);
     ASSERT_EQ(before, "A: a[P..] b[PW.] d[...] c[...] | P: a[P..] b[PW.] | W: b[PW.]");
 
@@ -35,22 +35,27 @@ TEST(CategoryViews, HideAndUnhideRestoreListsMarksAndSelections) {
     hideGame(*context);
     EXPECT_EQ(summary(*context), "A: a[P..] d[...] c[...] | HR: b[PW.] | P: a[P..] | "
                                  "HP: b[PW.] | HW: b[PW.] | H: b[PW.]");
-    EXPECT_EQ(context->currentList, &context->hiddenList);
-    EXPECT_EQ(context->selectedNode, context->hiddenList.first());
-    EXPECT_EQ(context->hiddenSelection, context->hiddenList.first());
-    EXPECT_EQ(context->availableSelection, rowOf(*context, context->availableList, "a"));
-    EXPECT_EQ(context->preferredSelection, rowOf(*context, context->preferredList, "a"));
-    EXPECT_EQ(context->workingSelection, nullptr);
+    EXPECT_EQ(context->categories.view, ViewHidden);
+    EXPECT_EQ(context->categories.selected, context->categories[ListHidden].first());
+    EXPECT_EQ(context->categories.selections[ViewHidden], context->categories[ListHidden].first());
+    EXPECT_EQ(context->categories.selections[ViewAvailable],
+              rowOf(*context, context->categories[ListAvailable], "a"));
+    EXPECT_EQ(context->categories.selections[ViewPreferred],
+              rowOf(*context, context->categories[ListPreferred], "a"));
+    EXPECT_EQ(context->categories.selections[ViewWorking], nullptr);
 
     // Un-hide: Delete in view 4.
     deleteGameFromView(*context);
     EXPECT_EQ(summary(*context), before);
-    EXPECT_EQ(context->currentList, &context->hiddenList);
-    EXPECT_EQ(context->selectedNode, nullptr);
-    EXPECT_EQ(context->hiddenSelection, nullptr);
-    EXPECT_EQ(context->availableSelection, rowOf(*context, context->availableList, "a"));
-    EXPECT_EQ(context->preferredSelection, rowOf(*context, context->preferredList, "a"));
-    EXPECT_EQ(context->workingSelection, rowOf(*context, context->workingList, "b"));
+    EXPECT_EQ(context->categories.view, ViewHidden);
+    EXPECT_EQ(context->categories.selected, nullptr);
+    EXPECT_EQ(context->categories.selections[ViewHidden], nullptr);
+    EXPECT_EQ(context->categories.selections[ViewAvailable],
+              rowOf(*context, context->categories[ListAvailable], "a"));
+    EXPECT_EQ(context->categories.selections[ViewPreferred],
+              rowOf(*context, context->categories[ListPreferred], "a"));
+    EXPECT_EQ(context->categories.selections[ViewWorking],
+              rowOf(*context, context->categories[ListWorking], "b"));
 }
 
 TEST(CategoryViews, MarkingWorkingMovesAGameOutOfNonWorking) {
@@ -67,16 +72,17 @@ TEST(CategoryViews, MarkingWorkingMovesAGameOutOfNonWorking) {
 
     markGameWorking(*context);
     EXPECT_EQ(summary(*context), "A: a[...] b[.W.] d[...] c[.B.] | W: b[.W.] | N: c[.B.]");
-    EXPECT_EQ(context->nonWorkingSelection, rowOf(*context, context->nonWorkingList, "c"));
-    EXPECT_EQ(context->currentList, &context->workingList);
-    EXPECT_EQ(context->selectedNode, rowOf(*context, context->workingList, "b"));
-    EXPECT_EQ(context->workingSelection, context->selectedNode);
+    EXPECT_EQ(context->categories.selections[ViewNonWorking],
+              rowOf(*context, context->categories[ListNonWorking], "c"));
+    EXPECT_EQ(context->categories.view, ViewWorking);
+    EXPECT_EQ(context->categories.selected, rowOf(*context, context->categories[ListWorking], "b"));
+    EXPECT_EQ(context->categories.selections[ViewWorking], context->categories.selected);
     EXPECT_GT(redraws, 0);
 
     // The last non-working game moved leaves no selection there.
     selectGame(*context, ViewNonWorking, "c");
     markGameWorking(*context);
-    EXPECT_EQ(context->nonWorkingSelection, nullptr);
+    EXPECT_EQ(context->categories.selections[ViewNonWorking], nullptr);
     EXPECT_EQ(summary(*context), "A: a[...] b[.W.] d[...] c[.W.] | W: b[.W.] c[.W.]");
 }
 
@@ -89,18 +95,18 @@ TEST(CategoryViews, PreferFromTheWorkingView) {
     selectGame(*context, ViewWorking, "b");
     preferGame(*context);
     EXPECT_EQ(summary(*context), "A: a[.W.] b[PW.] d[...] c[...] | P: b[PW.] | W: a[.W.] b[PW.]");
-    EXPECT_EQ(context->currentList, &context->preferredList);
-    RomListNode* preferred = rowOf(*context, context->preferredList, "b");
-    EXPECT_EQ(context->selectedNode, preferred);
-    EXPECT_EQ(context->preferredSelection, preferred);
+    EXPECT_EQ(context->categories.view, ViewPreferred);
+    RomListNode* preferred = rowOf(*context, context->categories[ListPreferred], "b");
+    EXPECT_EQ(context->categories.selected, preferred);
+    EXPECT_EQ(context->categories.selections[ViewPreferred], preferred);
 
     // Preferring it again adds nothing and opens view 1 on its row.
     selectGame(*context, ViewAvailable, "d");
     preferGame(*context);
     selectGame(*context, ViewWorking, "b");
     preferGame(*context);
-    EXPECT_EQ(namesOf(context->preferredList), "b,d");
-    EXPECT_EQ(context->selectedNode, preferred);
+    EXPECT_EQ(namesOf(context->categories[ListPreferred]), "b,d");
+    EXPECT_EQ(context->categories.selected, preferred);
 }
 
 TEST(CategoryViews, DeletingTheLastAndTheOnlyRowOfAView) {
@@ -112,14 +118,15 @@ TEST(CategoryViews, DeletingTheLastAndTheOnlyRowOfAView) {
     selectGame(*context, ViewPreferred, "b");
     deleteGameFromView(*context);
     EXPECT_EQ(summary(*context), "A: a[P..] b[...] d[...] c[...] | P: a[P..]");
-    EXPECT_EQ(context->currentList, &context->preferredList);
-    EXPECT_EQ(context->selectedNode, rowOf(*context, context->preferredList, "a"));
-    EXPECT_EQ(context->preferredSelection, context->selectedNode);
+    EXPECT_EQ(context->categories.view, ViewPreferred);
+    EXPECT_EQ(context->categories.selected,
+              rowOf(*context, context->categories[ListPreferred], "a"));
+    EXPECT_EQ(context->categories.selections[ViewPreferred], context->categories.selected);
 
     deleteGameFromView(*context);
     EXPECT_EQ(summary(*context), "A: a[...] b[...] d[...] c[...]");
-    EXPECT_EQ(context->selectedNode, nullptr);
-    EXPECT_EQ(context->preferredSelection, nullptr);
+    EXPECT_EQ(context->categories.selected, nullptr);
+    EXPECT_EQ(context->categories.selections[ViewPreferred], nullptr);
 }
 
 TEST(CategoryViews, DeletingARowSelectsTheOneAfterIt) {
@@ -130,9 +137,10 @@ TEST(CategoryViews, DeletingARowSelectsTheOneAfterIt) {
     }
     selectGame(*context, ViewNonWorking, "b");
     deleteGameFromView(*context);
-    EXPECT_EQ(namesOf(context->nonWorkingList), "a,c");
-    EXPECT_EQ(context->selectedNode, rowOf(*context, context->nonWorkingList, "c"));
-    EXPECT_EQ(context->nonWorkingSelection, context->selectedNode);
+    EXPECT_EQ(namesOf(context->categories[ListNonWorking]), "a,c");
+    EXPECT_EQ(context->categories.selected,
+              rowOf(*context, context->categories[ListNonWorking], "c"));
+    EXPECT_EQ(context->categories.selections[ViewNonWorking], context->categories.selected);
     EXPECT_EQ(summary(*context), "A: a[.B.] b[...] d[...] c[.B.] | N: a[.B.] c[.B.]");
 }
 
@@ -147,5 +155,6 @@ TEST(CategoryViews, TwoRowsOfOneGameChangeOnlyTheFirst) {
     hideGame(*context);
     EXPECT_EQ(summary(*context), "A: a[...] d[...] c[...] | HR: b[PW.] | P: b[P..] | "
                                  "HP: b[PW.] | HW: b[PW.] | H: b[PW.]");
-    EXPECT_EQ(context->preferredSelection, context->preferredList.first());
+    EXPECT_EQ(context->categories.selections[ViewPreferred],
+              context->categories[ListPreferred].first());
 }

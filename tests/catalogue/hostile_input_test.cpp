@@ -93,9 +93,9 @@ TEST_F(HostileInput, RomListsWithALongLineAndBinaryNames) {
     readRomLists(*context);
 
     // "Hid\0den:" is no header: galaga stays in the working section.
-    EXPECT_EQ(namesOf(context->preferredList), "pacman");
-    EXPECT_EQ(namesOf(context->workingList), binary + ",galaga," + withNul);
-    EXPECT_TRUE(context->hiddenList.empty());
+    EXPECT_EQ(namesOf(context->categories[ListPreferred]), "pacman");
+    EXPECT_EQ(namesOf(context->categories[ListWorking]), binary + ",galaga," + withNul);
+    EXPECT_TRUE(context->categories[ListHidden].empty());
 
     writeRomLists(*context);
     EXPECT_EQ(readFile(mame / "romlists"),

@@ -14,7 +14,7 @@ TEST(RowList, NewRowGoesBeforeEqualKeysAndAfterSmallerOnes) {
                                 {"c1", "Gamma"},
                                 {"e", ""},
                                 {"b3", "Beta"}});
-    const RowList& list = context->availableList;
+    const RowList& list = context->categories[ListAvailable];
     EXPECT_EQ(namesOf(list), "e,a2,a1,b3,b2,b1,c1");
 
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -28,7 +28,7 @@ TEST(RowList, NewRowGoesBeforeEqualKeysAndAfterSmallerOnes) {
 
 TEST(RowList, FindRowOfGameTakesTheFirstRowOfThatEntry) {
     auto context = contextWith({{"x", "Same"}, {"y", "Same"}, {"z", "Same"}});
-    RowList& list = context->availableList;
+    RowList& list = context->categories[ListAvailable];
     RomListNode* y = findRowOfEntry(list, &context->romSets.entries[1]);
     ASSERT_NE(y, nullptr);
     // A second row of y, as a hand-made category file can give.

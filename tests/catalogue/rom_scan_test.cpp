@@ -66,7 +66,7 @@ TEST_F(RomScan, MakesOneEntryAndRowPerSet) {
               (std::vector<std::string>{"", "PACMAN", "galaga", "pacman", "pacman", "unknown"}));
 
     // Description order; equal descriptions with the later-found first.
-    const RowList& list = context.availableList;
+    const RowList& list = context.categories[ListAvailable];
     ASSERT_EQ(list.size(), 6u);
     std::vector<std::string> keys;
     for (const auto& row : list.rows)
@@ -117,16 +117,16 @@ TEST_F(RomScan, MergesIntoAFilledListAsInsertingOneByOneWould) {
         row->sortKey = e.description;
         insertSorted(expected, std::move(row));
     }
-    ASSERT_EQ(context.availableList.size(), expected.size());
+    ASSERT_EQ(context.categories[ListAvailable].size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
-        EXPECT_EQ(context.availableList.rows[i]->entry, expected.rows[i]->entry) << i;
+        EXPECT_EQ(context.categories[ListAvailable].rows[i]->entry, expected.rows[i]->entry) << i;
 }
 
 TEST_F(RomScan, EmptyDirectoryGivesNoRowsAndTrue) {
     std::filesystem::create_directories(mame / "roms");
     AppContext context;
     EXPECT_TRUE(scanRomDirectory(context.romSets, context, "MAME:roms"));
-    EXPECT_TRUE(context.availableList.empty());
+    EXPECT_TRUE(context.categories[ListAvailable].empty());
     EXPECT_TRUE(messages.empty());
 }
 
@@ -149,7 +149,7 @@ TEST_F(RomScan, ReportsEachFailureWithThePathShownLiterally) {
         AppContext context;
         EXPECT_FALSE(scanRomDirectory(context.romSets, context, c.path)) << c.path;
         EXPECT_EQ(messages, std::vector<std::string>{c.message});
-        EXPECT_TRUE(context.availableList.empty());
+        EXPECT_TRUE(context.categories[ListAvailable].empty());
     }
 }
 

@@ -74,20 +74,23 @@ class RomListsReader : public testing::TestWithParam<ReaderCase> {};
 TEST_P(RomListsReader, FillsTheLists) {
     const ReaderCase& c = GetParam();
     auto context = fourSets();
-    RomListNode* firstAvailable = context->availableSelection;
+    RomListNode* firstAvailable = context->categories.selections[ViewAvailable];
     const GameEntry* firstGame = firstAvailable->entry;
     parseRomLists(*context, c.bytes);
     EXPECT_EQ(shortSummary(*context), c.expected) << c.what;
 
     // The first rows become the remembered selections; the available one
     // is left alone unless its row went, and then points at nothing.
-    EXPECT_EQ(context->preferredSelection, context->preferredList.first());
-    EXPECT_EQ(context->workingSelection, context->workingList.first());
-    EXPECT_EQ(context->nonWorkingSelection, context->nonWorkingList.first());
-    EXPECT_EQ(context->hiddenSelection, context->hiddenList.first());
-    const bool kept = findRowOfEntry(context->availableList, firstGame) != nullptr;
-    EXPECT_EQ(context->availableSelection, kept ? firstAvailable : nullptr);
-    EXPECT_EQ(context->selectedNode, kept ? firstAvailable : nullptr);
+    EXPECT_EQ(context->categories.selections[ViewPreferred],
+              context->categories[ListPreferred].first());
+    EXPECT_EQ(context->categories.selections[ViewWorking],
+              context->categories[ListWorking].first());
+    EXPECT_EQ(context->categories.selections[ViewNonWorking],
+              context->categories[ListNonWorking].first());
+    EXPECT_EQ(context->categories.selections[ViewHidden], context->categories[ListHidden].first());
+    const bool kept = findRowOfEntry(context->categories[ListAvailable], firstGame) != nullptr;
+    EXPECT_EQ(context->categories.selections[ViewAvailable], kept ? firstAvailable : nullptr);
+    EXPECT_EQ(context->categories.selected, kept ? firstAvailable : nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RomListsReader, testing::ValuesIn(readerCases),
@@ -98,10 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RomListsReader, testing::ValuesIn(readerCases),
 namespace {
 
 RowList& listOfSection(AppContext& c, int section) {
-    RowList* lists[] = {&c.hiddenRomsList,       &c.preferredList,     &c.hiddenPreferredList,
-                        &c.workingList,          &c.hiddenWorkingList, &c.nonWorkingList,
-                        &c.hiddenNonWorkingList, &c.hiddenList};
-    return *lists[section];
+    return c.categories[static_cast<CategoryList>(section + 1)];
 }
 
 // The reader as one findRowByName, setMark, copyRow, insertSorted and
@@ -120,7 +120,7 @@ void readLineByLine(AppContext& c, std::string_view bytes) {
             section = header;
             continue;
         }
-        RomListNode* row = findRowByName(c, c.availableList, line);
+        RomListNode* row = findRowByName(c, c.categories[ListAvailable], line);
         if (!row)
             continue;
         if (section == 1 || section == 2)
@@ -131,7 +131,7 @@ void readLineByLine(AppContext& c, std::string_view bytes) {
             setMark(c, *row, Mark::NonWorking, true);
         insertSorted(listOfSection(c, section), copyRow(*row));
         if (section == 7)
-            removeRow(c.availableList, row);
+            removeRow(c.categories[ListAvailable], row);
     }
 }
 
@@ -139,11 +139,8 @@ void readLineByLine(AppContext& c, std::string_view bytes) {
 // which tells apart sets of equal name.
 std::string detailed(const AppContext& c) {
     std::string text;
-    const RowList* lists[] = {&c.availableList,       &c.hiddenRomsList,       &c.preferredList,
-                              &c.hiddenPreferredList, &c.workingList,          &c.hiddenWorkingList,
-                              &c.nonWorkingList,      &c.hiddenNonWorkingList, &c.hiddenList};
-    for (const RowList* list : lists) {
-        for (const auto& row : list->rows) {
+    for (const RowList& list : c.categories.lists) {
+        for (const auto& row : list.rows) {
             std::size_t at = 0;
             while (&c.romSets.entries[at] != row->entry)
                 ++at;
@@ -199,7 +196,8 @@ TEST(RomListsReader, MatchesReadingLineByLine) {
             // A second row of one set in availableList, which nothing in
             // the program makes, still reads the same.
             for (AppContext* c : {expected.get(), got.get()})
-                insertSorted(c->availableList, copyRow(*findRowByName(*c, c->availableList, "b")));
+                insertSorted(c->categories[ListAvailable],
+                             copyRow(*findRowByName(*c, c->categories[ListAvailable], "b")));
         }
         readLineByLine(*expected, bytes);
         parseRomLists(*got, bytes);
@@ -275,7 +273,7 @@ TEST_F(RomListsFile, ANameTheFileCannotHoldIsLeftOutNotMisread) {
 
         auto again = contextWith(sets);
         readRomLists(*again);
-        EXPECT_EQ(namesOf(again->preferredList), "b");
+        EXPECT_EQ(namesOf(again->categories[ListPreferred]), "b");
         EXPECT_EQ(summary(*again).find(" | H"), std::string::npos) << summary(*again);
     }
 }

@@ -31,8 +31,8 @@ TEST(DemoLaunch, PongRunsThroughTheAdapterAndTheWindowComesBack) {
     AppContext context;
     setStartValues(context, 200, 100);
     scanRomDirectory(context.romSets, context, "MAME:roms");
-    ASSERT_EQ(context.availableList.size(), 1u);
-    context.selectedNode = context.availableList.first();
+    ASSERT_EQ(context.categories[ListAvailable].size(), 1u);
+    context.categories.selected = context.categories[ListAvailable].first();
     context.selectedExecutable = ExecutableMame;
     int fakeWindow = 0;
     context.window = reinterpret_cast<QWidget*>(&fakeWindow);

@@ -24,7 +24,9 @@ struct EmulatorFault {
 };
 
 // Its name, for the test listing.
-void PrintTo(const EmulatorFault& fault, std::ostream* out) { *out << fault.name; }
+void PrintTo(const EmulatorFault& fault, std::ostream* out) {
+    *out << fault.name;
+}
 
 const EmulatorFault emulatorFaults[] = {
     {"not executable", "#!/bin/sh\necho ran > ran\n", 0644,
@@ -55,7 +57,7 @@ TEST_P(EmulatorFaults, LaunchReturnsAndTheWindowOpensAgain) {
     writeFile(mame / "xMAME.SDL", fault.script);
     ASSERT_EQ(::chmod((mame / "xMAME.SDL").c_str(), fault.mode), 0);
     addGames({"pacman"});
-    context->selectedNode = context->availableList.first();
+    context->categories.selected = context->categories[ListAvailable].first();
 
     QWidget* const shown = reinterpret_cast<QWidget*>(std::uintptr_t{0x10});
     std::vector<std::string> events;

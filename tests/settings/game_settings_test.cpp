@@ -18,7 +18,8 @@ class GameSettingsTest : public SettingsTest {
     std::string marksOf(std::string_view name) {
         std::string marks;
         for (const RowList* list :
-             {&context->availableList, &context->preferredList, &context->hiddenWorkingList}) {
+             {&context->categories[ListAvailable], &context->categories[ListPreferred],
+              &context->categories[ListHiddenWorking]}) {
             for (const auto& row : list->rows)
                 if (row->entry->name == name)
                     marks += row->marks[2] == CellImage::PrefsSmall ? 'S' : '.';
@@ -72,14 +73,14 @@ TEST_F(GameSettingsTest, SaveWritesTheLinesOfTheGameLoadedLast) {
 
 TEST_F(GameSettingsTest, SaveMakesTheDirectoryAndMarksEveryRowOfTheGame) {
     std::filesystem::remove(mame / "rc");
-    addRowTo(context->preferredList, "galaga");
-    addRowTo(context->hiddenWorkingList, "galaga");
-    addRowTo(context->preferredList, "dkong");
+    addRowTo(context->categories[ListPreferred], "galaga");
+    addRowTo(context->categories[ListHiddenWorking], "galaga");
+    addRowTo(context->categories[ListPreferred], "dkong");
     int redraws = 0;
     context->window = reinterpret_cast<QWidget*>(std::uintptr_t{0x10});
     context->ui.rowsChanged = [&redraws] { ++redraws; };
-    context->selectedNode =
-        findRowOfEntry(context->availableList, findGameByName(context->romSets, "galaga"));
+    context->categories.selected = findRowOfEntry(context->categories[ListAvailable],
+                                                  findGameByName(context->romSets, "galaga"));
 
     saveGameSettings(*context, "galaga");
     EXPECT_TRUE(messages.empty());

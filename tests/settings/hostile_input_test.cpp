@@ -159,15 +159,15 @@ TEST_F(SettingsTest, AwkwardRomNamesAreScannedLaunchedAndKeepTheirSettings) {
         EXPECT_EQ(entry.description, entry.name);
     }
     EXPECT_EQ(scanned, std::multiset<std::string>(names.begin(), names.end()));
-    ASSERT_EQ(context->availableList.size(), names.size());
+    ASSERT_EQ(context->categories[ListAvailable].size(), names.size());
 
     context->window = reinterpret_cast<QWidget*>(std::uintptr_t{0x10});
-    for (const auto& row : context->availableList.rows) {
+    for (const auto& row : context->categories[ListAvailable].rows) {
         const std::string name(row->entry->name);
         SCOPED_TRACE(name);
         messages.clear();
         std::filesystem::remove(mame / "args");
-        context->selectedNode = row.get();
+        context->categories.selected = row.get();
         EXPECT_TRUE(launchEmulator(*context));
         if (name.front() == '-') {
             EXPECT_EQ(messages, std::vector<std::string>{"Error: Invalid game name"});

@@ -101,7 +101,7 @@ class LaunchTest : public SettingsTest {
     }
     void select(const std::string& name) {
         addGames({name});
-        context->selectedNode = context->availableList.first();
+        context->categories.selected = context->categories[ListAvailable].first();
     }
 
     QWidget* const shownWindow = reinterpret_cast<QWidget*>(std::uintptr_t{0x10});

@@ -11,7 +11,6 @@
 #include "host/assigns.h"
 #include "settings/number_format.h"
 
-
 std::string describe(const EmulatorOptions& o) {
     std::ostringstream text;
     text << "afs=" << o.autoFrameskip << " fs=" << o.frameskip << " fsOn=" << o.frameskipEnabled
@@ -46,7 +45,7 @@ void SettingsTest::SetUp() {
     previousSink = setFeedbackSink(sink);
     context->options = startOptions();
     context->selectedExecutable = ExecutableMame;
-    context->currentList = &context->availableList;
+    context->categories.view = ViewAvailable;
 }
 
 void SettingsTest::TearDown() {
@@ -70,10 +69,10 @@ void SettingsTest::addGames(const std::vector<std::string>& names) {
         auto row = std::make_unique<RomListNode>();
         row->entry = &entry;
         row->sortKey = entry.description;
-        insertSorted(context->availableList, std::move(row));
+        insertSorted(context->categories[ListAvailable], std::move(row));
     }
-    context->availableSelection = context->availableList.first();
-    context->selectedNode = context->availableSelection;
+    context->categories.selections[ViewAvailable] = context->categories[ListAvailable].first();
+    context->categories.selected = context->categories.selections[ViewAvailable];
 }
 
 void SettingsTest::addRowTo(RowList& list, std::string_view name) {

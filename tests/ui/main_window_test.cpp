@@ -209,7 +209,7 @@ class GadgetTable : public testing::TestWithParam<SettingsCase> {};
 TEST_P(GadgetTable, EveryGadgetAsTheSettingsSay) {
     const SettingsCase& settings = GetParam();
     WindowFixture f;
-    addGames(*f.context, f.context->availableList, 3);
+    addGames(*f.context, f.context->categories[ListAvailable], 3);
     settings.configure(*f.context);
     ASSERT_NE(f.build(), nullptr);
     AppContext& c = *f.context;
@@ -276,7 +276,7 @@ TEST_P(GadgetTable, EveryGadgetAsTheSettingsSay) {
     EXPECT_EQ(c.screenshotHolder->parentWidget(), c.screenshotGroup);
     EXPECT_EQ(c.windowObject->centralWidget(), c.rootLayout);
     EXPECT_EQ(c.window, nullptr); // built, not yet open
-    EXPECT_EQ(listSelectedNode(c), c.availableList.first());
+    EXPECT_EQ(listSelectedNode(c), c.categories[ListAvailable].first());
     EXPECT_TRUE(f.events.empty());
     delete c.logoImage;
     c.logoImage = nullptr;
@@ -388,10 +388,11 @@ class UserActions : public testing::TestWithParam<ActionCase> {};
 
 TEST_P(UserActions, ProduceExactlyOneEvent) {
     WindowFixture f;
-    addGames(*f.context, f.context->availableList, 5);
+    addGames(*f.context, f.context->categories[ListAvailable], 5);
     f.build();
     ASSERT_TRUE(openMainWindow(*f.context));
-    setListLabels(*f.context, &f.context->availableList, f.context->availableList.first());
+    setListLabels(*f.context, &f.context->categories[ListAvailable],
+                  f.context->categories[ListAvailable].first());
     f.events.clear();
 
     GetParam().act(f);
@@ -408,12 +409,13 @@ INSTANTIATE_TEST_SUITE_P(Window, UserActions, testing::ValuesIn(actionCases),
 
 TEST(UserActions, ClickedRowAndToggledStatesAreReadBack) {
     WindowFixture f;
-    addGames(*f.context, f.context->availableList, 5);
+    addGames(*f.context, f.context->categories[ListAvailable], 5);
     f.build(true);
     openMainWindow(*f.context);
-    setListLabels(*f.context, &f.context->availableList, f.context->availableList.first());
+    setListLabels(*f.context, &f.context->categories[ListAvailable],
+                  f.context->categories[ListAvailable].first());
     clickRow(f, 3);
-    EXPECT_EQ(listSelectedNode(*f.context), f.context->availableList.rows[3].get());
+    EXPECT_EQ(listSelectedNode(*f.context), f.context->categories[ListAvailable].rows[3].get());
     QTest::mouseClick(f.context->artworkCheckbox, Qt::LeftButton);
     EXPECT_EQ(getGadgetAttr(f.context->artworkCheckbox, GadgetAttr::Selected), 1);
     f.context->autoLoadItem->trigger();
@@ -424,17 +426,17 @@ TEST(UserActions, ClickedRowAndToggledStatesAreReadBack) {
 
 TEST(ProgramChanges, SendNoEvents) {
     WindowFixture f;
-    addGames(*f.context, f.context->availableList, 50);
-    addGames(*f.context, f.context->preferredList, 3, 100);
+    addGames(*f.context, f.context->categories[ListAvailable], 50);
+    addGames(*f.context, f.context->categories[ListPreferred], 3, 100);
     f.build();
     openMainWindow(*f.context);
     AppContext& c = *f.context;
     f.events.clear();
 
-    setListLabels(c, &c.availableList, c.availableList.rows[40].get());
+    setListLabels(c, &c.categories[ListAvailable], c.categories[ListAvailable].rows[40].get());
     setListLabels(c, nullptr, nullptr);
-    setListLabels(c, &c.preferredList, c.preferredList.rows[1].get());
-    setListLabels(c, &c.preferredList, nullptr);
+    setListLabels(c, &c.categories[ListPreferred], c.categories[ListPreferred].rows[1].get());
+    setListLabels(c, &c.categories[ListPreferred], nullptr);
     c.ui.setGadgetAttr(c.artworkCheckbox, GadgetAttr::Selected, 1);
     c.ui.setGadgetAttr(c.categoryChooser, GadgetAttr::ChooserSelected, 2);
     c.ui.setGadgetAttr(c.frameskipInteger, GadgetAttr::Number, 7);
@@ -476,19 +478,19 @@ TEST(GameList, ShowsRowsWithMarksThroughTheModel) {
     c.prefsSmallImage = new QPixmap(11, 11);
     for (QPixmap* p : {c.preferSmallImage, c.workingSmallImage, c.prefsSmallImage})
         p->fill(Qt::red);
-    addGames(c, c.availableList, 3);
-    c.availableList.rows[0]->marks = {CellImage::PreferSmall, CellImage::WorkingSmall,
-                                      CellImage::PrefsSmall};
+    addGames(c, c.categories[ListAvailable], 3);
+    c.categories[ListAvailable].rows[0]->marks = {CellImage::PreferSmall, CellImage::WorkingSmall,
+                                                  CellImage::PrefsSmall};
     // A mark whose image is missing shows nothing rather than failing.
-    c.availableList.rows[1]->marks[1] = CellImage::BrokenSmall;
+    c.categories[ListAvailable].rows[1]->marks[1] = CellImage::BrokenSmall;
     // Latin-1 bytes in a description (not UTF-8) still show.
     const GameEntry& odd = appendGameEntry(c.romSets, "odd", "Gr\xfcn", "MAME:roms");
     auto row = std::make_unique<RomListNode>();
     row->sortKey = odd.description;
     row->entry = &odd;
-    insertSorted(c.availableList, std::move(row));
+    insertSorted(c.categories[ListAvailable], std::move(row));
     f.build();
-    setListLabels(c, &c.availableList, c.availableList.first());
+    setListLabels(c, &c.categories[ListAvailable], c.categories[ListAvailable].first());
 
     auto* view = qobject_cast<QTreeView*>(c.romListBrowser);
     QAbstractItemModel* model = view->model();
@@ -514,7 +516,7 @@ TEST(GameList, ShowsRowsWithMarksThroughTheModel) {
     // A mark set while the list is shown reaches the view.
     int changes = 0;
     QObject::connect(model, &QAbstractItemModel::dataChanged, [&] { ++changes; });
-    c.availableList.rows[2]->marks[0] = CellImage::PreferSmall;
+    c.categories[ListAvailable].rows[2]->marks[0] = CellImage::PreferSmall;
     openMainWindow(c);
     uiRowsChanged(c);
     EXPECT_EQ(changes, 1);
@@ -533,23 +535,23 @@ TEST(GameList, ShowsRowsWithMarksThroughTheModel) {
 TEST(GameList, SelectsTheGivenRowAmongEqualKeysAndScrollsToIt) {
     WindowFixture f;
     AppContext& c = *f.context;
-    addGames(c, c.availableList, 400);
+    addGames(c, c.categories[ListAvailable], 400);
     const GameEntry& twin = appendGameEntry(c.romSets, "twin", "Game 300", "MAME:roms");
     auto row = std::make_unique<RomListNode>();
     row->sortKey = twin.description;
     row->entry = &twin;
     RomListNode* second = row.get();
-    insertSorted(c.availableList, std::move(row));
+    insertSorted(c.categories[ListAvailable], std::move(row));
     f.build();
     openMainWindow(c);
 
-    setListLabels(c, &c.availableList, second);
+    setListLabels(c, &c.categories[ListAvailable], second);
     EXPECT_EQ(listSelectedNode(c), second);
     auto* view = qobject_cast<QTreeView*>(c.romListBrowser);
     const QModelIndex shown = view->currentIndex();
     EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(shown)));
 
-    setListLabels(c, &c.availableList, nullptr);
+    setListLabels(c, &c.categories[ListAvailable], nullptr);
     EXPECT_EQ(listSelectedNode(c), nullptr);
 }
 
@@ -581,7 +583,7 @@ TEST(GameList, KeyboardFocusTypeAheadAndASelectionThatStays) {
         auto row = std::make_unique<RomListNode>();
         row->sortKey = entry.description;
         row->entry = &entry;
-        insertSorted(c.availableList, std::move(row));
+        insertSorted(c.categories[ListAvailable], std::move(row));
     }
     f.build();
     ASSERT_TRUE(openMainWindow(c));
@@ -589,10 +591,10 @@ TEST(GameList, KeyboardFocusTypeAheadAndASelectionThatStays) {
     EXPECT_EQ(QApplication::focusWidget(), view);
 
     // Selected by the program, as after a change of category.
-    setListLabels(c, &c.availableList, c.availableList.rows[1].get());
+    setListLabels(c, &c.categories[ListAvailable], c.categories[ListAvailable].rows[1].get());
     f.events.clear();
     QTest::keyClicks(view, "c");
-    EXPECT_EQ(listSelectedNode(c), c.availableList.rows[2].get());
+    EXPECT_EQ(listSelectedNode(c), c.categories[ListAvailable].rows[2].get());
     EXPECT_EQ(f.events.size(), 1u);
 
     f.events.clear();
@@ -603,7 +605,7 @@ TEST(GameList, KeyboardFocusTypeAheadAndASelectionThatStays) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       view->visualRect(view->model()->index(2, 3)).center());
     QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
-    EXPECT_EQ(listSelectedNode(c), c.availableList.rows[2].get());
+    EXPECT_EQ(listSelectedNode(c), c.categories[ListAvailable].rows[2].get());
     EXPECT_TRUE(f.events.empty());
 }
 

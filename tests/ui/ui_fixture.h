@@ -38,7 +38,7 @@ struct WindowFixture {
         context->haveLogo = 0;
         context->options.scaleXText = "1";
         context->options.scaleYText = "1";
-        context->currentList = &context->availableList;
+        context->categories.view = ViewAvailable;
     }
     ~WindowFixture() { destroyMainWindow(*context); }
 
