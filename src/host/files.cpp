@@ -11,6 +11,9 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <set>
 
 #include "host/assigns.h"
 #include "host/write_faults.h"
@@ -49,9 +52,12 @@ class FileDescriptor {
     int fd_;
 };
 
-// Writes everything, honouring the test fault budget.
-bool writeAll(int fd, std::string_view bytes) {
-    std::size_t budget = writeFaultBudget.value_or(bytes.size());
+// Writes everything. `alreadyWritten` counts the bytes this file got
+// before, so that the test fault budget applies to the file as a whole.
+bool writeAll(int fd, std::string_view bytes, std::size_t alreadyWritten = 0) {
+    std::size_t budget = bytes.size();
+    if (writeFaultBudget)
+        budget = *writeFaultBudget - std::min(*writeFaultBudget, alreadyWritten);
     while (!bytes.empty()) {
         std::size_t chunk = bytes.size();
         if (writeFaultBudget) {
@@ -79,6 +85,110 @@ mode_t currentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
+}
+
+// When this run started: temporary files older than that are leftovers
+// of a run that was killed, never a save in progress of this one.
+const struct timespec runStart = [] {
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
+
+std::string directoryOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+std::string nameOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The path with every symbolic link at its end followed, relative links
+// taken from the link's own directory. The result need not exist (a link
+// to nothing gives the path it names). Nothing for a loop of links or a
+// path that cannot be examined.
+std::optional<std::string> finalTarget(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0)
+            return errno == ENOENT ? std::optional<std::string>(path) : std::nullopt;
+        if (!S_ISLNK(info.st_mode))
+            return path;
+        std::string link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), link.data(), link.size());
+        if (length <= 0 || static_cast<std::size_t>(length) >= link.size())
+            return std::nullopt;
+        link.resize(static_cast<std::size_t>(length));
+        path = link.front() == '/' ? link : directoryOf(path) + link;
+    }
+    return std::nullopt;
+}
+
+// The temporary files of a file are named "." + stem + "." + six letters
+// or digits (mkostemp's pattern); the stem is the file's name cut to leave
+// room for the dot and the suffix, so that every name the host allows can
+// be saved.
+std::string temporaryStem(const std::string& name) {
+    return "." + name.substr(0, NAME_MAX - 8) + ".";
+}
+
+bool isTemporaryOf(std::string_view entry, const std::string& stem) {
+    if (entry.size() != stem.size() + 6 || entry.substr(0, stem.size()) != stem)
+        return false;
+    for (const char c : entry.substr(stem.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+// File times come from a coarser clock than clock_gettime, so a file made
+// just after the start may carry an earlier time; a second's margin keeps
+// such a file.
+bool olderThanRunStart(const struct stat& info) {
+    return info.st_mtim.tv_sec < runStart.tv_sec - 1;
+}
+
+// Removes what killed runs left of the file's temporary files. Once per
+// file and run is enough: no leftover older than this run can appear
+// later, and a large directory is not read again at every save.
+void removeStaleTemporaries(const std::string& directory, const std::string& stem) {
+    static std::set<std::string> cleaned;
+    if (!cleaned.insert(directory + stem).second)
+        return;
+    const std::unique_ptr<DIR, int (*)(DIR*)> listing(
+        ::opendir(directory.empty() ? "." : directory.c_str()), ::closedir);
+    if (!listing)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(listing.get())) {
+        if (!isTemporaryOf(entry->d_name, stem))
+            continue;
+        // Only regular files: a link planted under such a name is left
+        // alone, and so is whatever it points at.
+        struct stat info {};
+        const std::string path = directory + entry->d_name;
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && olderThanRunStart(info))
+            stale.push_back(path);
+    }
+    for (const std::string& path : stale)
+        ::unlink(path.c_str());
+}
+
+bool mayBeWritten(const std::string& path, const struct stat& info) {
+    return (info.st_mode & 0222) != 0 && ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// The in-place save of a file whose directory takes no new file: emptied,
+// written and flushed, as the old writers did.
+WriteResult writeInPlace(const std::string& target, std::string_view bytes) {
+    FileDescriptor fd(openRetrying(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK));
+    struct stat info {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return WriteResult::CannotCreate;
+    const bool written = ::ftruncate(fd.get(), 0) == 0 && writeAll(fd.get(), bytes) &&
+                         ::fsync(fd.get()) == 0 && fd.closeChecked();
+    return written ? WriteResult::Ok : WriteResult::WriteFailed;
 }
 
 } // namespace
@@ -211,51 +321,89 @@ std::optional<std::string> readWholeFile(std::string_view path) {
     return bytes;
 }
 
-WriteResult replaceFileAtomically(std::string_view path, std::string_view bytes) {
-    std::optional<std::string> hostPath = resolvePath(path);
+FileReplacement::FileReplacement(std::string_view path) {
+    const std::optional<std::string> hostPath = resolvePath(path);
     if (!hostPath || hostPath->empty())
-        return WriteResult::CannotCreate;
-    // A settings file kept elsewhere behind a symbolic link is replaced
-    // where it really is; renaming over the link would cut it off.
-    if (char* target = ::realpath(hostPath->c_str(), nullptr)) {
-        struct stat link {};
-        if (::lstat(hostPath->c_str(), &link) == 0 && S_ISLNK(link.st_mode))
-            *hostPath = target;
-        std::free(target);
-    }
-
-    const std::size_t slash = hostPath->rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : hostPath->substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? *hostPath : hostPath->substr(slash + 1);
+        return;
+    std::optional<std::string> target = finalTarget(*hostPath);
+    if (!target)
+        return;
+    target_ = std::move(*target);
+    const std::string directory = directoryOf(target_);
+    const std::string name = nameOf(target_);
     if (name.empty() || name.size() > NAME_MAX)
-        return WriteResult::CannotCreate;
-
-    // The temporary file sits beside the old one, so that the rename stays
-    // on one file system and is atomic; the leading dot keeps it out of
-    // sight should the program die before it is renamed or removed. Its
-    // name is cut to leave room for the dot and the suffix, so that every
-    // file name the host allows can be written.
-    const std::string stem = name.substr(0, NAME_MAX - 8);
-    std::string temporary = (slash == std::string::npos ? "" : directory) + "." + stem + ".XXXXXX";
-    FileDescriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
-    if (fd.get() < 0)
-        return WriteResult::CannotCreate;
+        return;
 
     struct stat old {};
-    const mode_t mode =
-        ::stat(hostPath->c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~currentUmask());
-    const bool written = ::fchmod(fd.get(), mode) == 0 && writeAll(fd.get(), bytes) &&
-                         ::fsync(fd.get()) == 0 && fd.closeChecked() &&
-                         ::rename(temporary.c_str(), hostPath->c_str()) == 0;
-    if (!written) {
-        ::unlink(temporary.c_str());
-        return WriteResult::WriteFailed;
+    const bool exists = ::stat(target_.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return;
+    if (exists && (!S_ISREG(old.st_mode) || !mayBeWritten(target_, old)))
+        return;
+
+    const std::string stem = temporaryStem(name);
+    removeStaleTemporaries(directory, stem);
+
+    // The leading dot keeps the temporary file out of sight should the
+    // program die before it is renamed or removed; beside the target, the
+    // rename stays on one file system and is atomic. mkostemp creates it
+    // with O_EXCL, so a link planted under the name is never followed.
+    std::string temporary = directory + stem + "XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        mayWriteInPlace_ = exists && (errno == EACCES || errno == EPERM);
+        return;
     }
+    fd_ = fd;
+    temporary_ = std::move(temporary);
+    const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~currentUmask());
+    failed_ = ::fchmod(fd_, mode) != 0;
+}
+
+FileReplacement::~FileReplacement() {
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+}
+
+bool FileReplacement::append(std::string_view bytes) {
+    if (fd_ < 0 || failed_)
+        return false;
+    failed_ = !writeAll(fd_, bytes, written_);
+    written_ += bytes.size();
+    return !failed_;
+}
+
+WriteResult FileReplacement::commit() {
+    if (fd_ < 0)
+        return WriteResult::CannotCreate;
+    const int fd = fd_;
+    fd_ = -1;
+    // The close is checked: on some file systems a failed write only
+    // shows up there.
+    const bool flushed = !failed_ && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!flushed || !closed || ::rename(temporary_.c_str(), target_.c_str()) != 0)
+        return WriteResult::WriteFailed; // the destructor removes the file
+    temporary_.clear();
 
     // Flush the directory too, so that the new name survives a crash; the
     // file itself is already safe, so a failure here is not reported.
-    FileDescriptor directoryFd(openRetrying(directory.c_str(), O_RDONLY | O_DIRECTORY));
+    const std::string directory = directoryOf(target_);
+    FileDescriptor directoryFd(
+        openRetrying(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY));
     if (directoryFd.get() >= 0)
         ::fsync(directoryFd.get());
     return WriteResult::Ok;
+}
+
+WriteResult replaceFileAtomically(std::string_view path, std::string_view bytes) {
+    FileReplacement replacement(path);
+    if (!replacement.isOpen())
+        return replacement.mayWriteInPlace_ ? writeInPlace(replacement.target_, bytes)
+                                            : WriteResult::CannotCreate;
+    if (!replacement.append(bytes))
+        return WriteResult::WriteFailed;
+    return replacement.commit();
 }

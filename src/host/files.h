@@ -41,10 +41,60 @@ std::optional<std::string> readWholeFile(std::string_view path);
 
 enum class WriteResult { Ok, CannotCreate, WriteFailed };
 
-// Replaces the file atomically: a temporary file in the same directory,
-// written, flushed to disk and renamed over the old one. On any failure
-// the old file stays as it was and the temporary file is removed.
-// CannotCreate: the temporary file could not be created (missing or
-// protected directory, unset assign); WriteFailed: it was created but
-// writing, flushing or renaming failed.
+// Saves replace a regular file only. A symbolic link is followed to its
+// final target, which is written where it is; the link stays. The save is
+// refused (CannotCreate, nothing touched) when that target exists and is
+// no regular file, or is not writable by the user. A file with no write
+// permission bit at all counts as write-protected for root too: root's
+// bypass of the mode bits is no reason to overwrite a file someone
+// protected on purpose.
+//
+// Replaces the file atomically: a temporary file beside the target,
+// written, flushed to disk and renamed over it. On any failure the old
+// file stays as it was and the temporary file is removed. When the
+// directory refuses a temporary file (permission) but the target exists
+// and may be written, the file is written in place instead (emptied,
+// written, flushed); a failure then leaves what got written.
+// CannotCreate: the file could not be opened for writing (missing or
+// protected directory, refused target, unset assign); WriteFailed: it was
+// opened but writing, flushing or renaming failed.
 WriteResult replaceFileAtomically(std::string_view path, std::string_view bytes);
+
+// A new version of a file, written as it comes and put in place of the
+// old one only by commit(). The temporary file is created exclusively
+// under a random name (no link followed) beside the final target, with
+// the rules of replaceFileAtomically for what may be replaced. Dropping
+// an uncommitted replacement removes its temporary file.
+//
+// Temporary files of this program that a killed run left beside the
+// target (older than the start of this run) are removed when the first
+// replacement of that file in this run starts.
+class FileReplacement {
+  public:
+    explicit FileReplacement(std::string_view path);
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // False when the temporary file could not be made (the save is then
+    // CannotCreate); append and commit fail at once.
+    bool isOpen() const { return fd_ >= 0; }
+    // Writes the bytes to the temporary file. False once any write has
+    // failed; later calls write nothing more.
+    bool append(std::string_view bytes);
+    // Flushes and renames over the target: Ok, or WriteFailed when
+    // anything failed on the way (the temporary file is then removed).
+    WriteResult commit();
+
+  private:
+    friend WriteResult replaceFileAtomically(std::string_view, std::string_view);
+
+    std::string target_;    // host path of the final target
+    std::string temporary_; // host path of the temporary file, empty when none
+    int fd_ = -1;
+    bool failed_ = false;
+    std::size_t written_ = 0;
+    // Why the start failed: the directory refused the temporary file
+    // though the target exists and may be written.
+    bool mayWriteInPlace_ = false;
+};

@@ -80,15 +80,23 @@ struct WriteFault {
 };
 
 // Its name, for the test listing.
-void PrintTo(const WriteFault& fault, std::ostream* out) { *out << fault.name; }
+void PrintTo(const WriteFault& fault, std::ostream* out) {
+    *out << fault.name;
+}
 
 const WriteFault writeFaults[] = {
     {"disk full",
      [](ProgramFixture&) { setWriteFaultForTesting(5); },
      [](ProgramFixture&) { clearWriteFaultForTesting(); },
      {"Error while writing prefs file"}},
-    {"read-only directory",
-     [](ProgramFixture& f) { ::chmod(f.mameDir.c_str(), 0555); },
+    // Write-protected files are refused for root as well, so this case
+    // runs whoever runs the tests.
+    {"write-protected files in a read-only directory",
+     [](ProgramFixture& f) {
+         ::chmod(f.path("xmamerc").c_str(), 0444);
+         ::chmod(f.path("romlists").c_str(), 0444);
+         ::chmod(f.mameDir.c_str(), 0555);
+     },
      [](ProgramFixture& f) { ::chmod(f.mameDir.c_str(), 0755); },
      {"Error: Could not write prefs file"}},
 };
@@ -100,8 +108,6 @@ class ProgramWriteFaults : public testing::TestWithParam<WriteFault> {};
 // told, the category file's is silent.
 TEST_P(ProgramWriteFaults, OldFilesStayByteForByte) {
     const WriteFault& fault = GetParam();
-    if (std::string(fault.name) == "read-only directory" && ::geteuid() == 0)
-        GTEST_SKIP() << "root writes into a read-only directory";
     ProgramFixture f;
     f.write("xmamerc", oldSettings);
     f.write("romlists", oldCategories);

@@ -2,11 +2,19 @@
 // replacement of a file.
 #include "host/files.h"
 
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <iostream>
+#include <map>
 #include <tuple>
 
 #include "host/assigns.h"
@@ -14,6 +22,83 @@
 #include "temp_dir.h"
 
 namespace {
+
+// One entry of a directory tree: its kind ('f' file, 'd' directory, 'l'
+// link, 'c' device, '?' other), mode bits, and contents or link text.
+struct TreeEntry {
+    char kind = '?';
+    mode_t mode = 0;
+    std::string bytes;
+    bool operator==(const TreeEntry&) const = default;
+};
+void PrintTo(const TreeEntry& e, std::ostream* out) {
+    *out << e.kind << ' ' << std::oct << e.mode << std::dec << " \"" << e.bytes << '"';
+}
+
+std::map<std::string, TreeEntry> treeOf(const std::string& root) {
+    std::map<std::string, TreeEntry> tree;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+        const std::string path = item.path().string();
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0)
+            continue;
+        TreeEntry entry{'?', info.st_mode & 07777, {}};
+        if (S_ISREG(info.st_mode)) {
+            entry.kind = 'f';
+            std::ifstream in(path, std::ios::binary);
+            entry.bytes.assign(std::istreambuf_iterator<char>(in), {});
+        } else if (S_ISDIR(info.st_mode)) {
+            entry.kind = 'd';
+        } else if (S_ISLNK(info.st_mode)) {
+            entry.kind = 'l';
+            entry.bytes = std::filesystem::read_symlink(item.path()).string();
+        } else if (S_ISCHR(info.st_mode)) {
+            entry.kind = 'c';
+        }
+        tree[path.substr(root.size() + 1)] = entry;
+    }
+    return tree;
+}
+
+// An unprivileged user for the cases about who may write what: "nobody",
+// which every Debian system has.
+std::optional<std::pair<uid_t, gid_t>> ordinaryUser() {
+    const passwd* user = ::getpwnam("nobody");
+    if (user == nullptr)
+        return std::nullopt;
+    return std::make_pair(user->pw_uid, user->pw_gid);
+}
+
+// Hands a path to the ordinary user when we run as root (otherwise it is
+// ours already).
+void giveToOrdinaryUser(const std::string& path) {
+    if (::geteuid() != 0)
+        return;
+    if (const auto user = ordinaryUser()) {
+        ASSERT_EQ(::lchown(path.c_str(), user->first, user->second), 0) << path;
+    }
+}
+
+// Runs the call in a child process that has given up root for the
+// ordinary user, and gives its result; nothing when that user cannot be
+// taken on.
+std::optional<int> asOrdinaryUser(const std::function<int()>& call) {
+    const auto user = ordinaryUser();
+    if (!user)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(user->second) != 0 ||
+            ::setuid(user->first) != 0)
+            ::_exit(100);
+        ::_exit(call());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) == 100)
+        return std::nullopt;
+    return WEXITSTATUS(status);
+}
 
 class FilesTest : public ::testing::Test {
   protected:
@@ -163,26 +248,171 @@ TEST_F(FilesTest, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
     EXPECT_EQ(namesInDir(), std::vector<std::string>{"xmamerc"});
 }
 
-TEST_F(FilesTest, ReplaceThroughASymbolicLinkUpdatesItsTarget) {
-    ::mkdir((dir / "elsewhere").c_str(), 0777);
-    dir.write("elsewhere/xmamerc", "old\n");
-    ASSERT_EQ(::symlink((dir / "elsewhere/xmamerc").c_str(), (dir / "xmamerc").c_str()), 0);
-    EXPECT_EQ(replaceFileAtomically("MAME:xmamerc", "new\n"), WriteResult::Ok);
-    struct stat link {};
-    ASSERT_EQ(::lstat((dir / "xmamerc").c_str(), &link), 0);
-    EXPECT_TRUE(S_ISLNK(link.st_mode));
-    EXPECT_EQ(readWholeFile("MAME:elsewhere/xmamerc"), "new\n");
-}
-
 TEST_F(FilesTest, ReplaceFailures) {
     EXPECT_EQ(replaceFileAtomically("MAME:rc/pacman.rc", "x"), WriteResult::CannotCreate);
     EXPECT_EQ(replaceFileAtomically("NOASSIGN:romlists", "x"), WriteResult::CannotCreate);
+}
 
-    // A directory in the way: the temporary file is made, the rename fails.
-    ::mkdir((dir / "romlists").c_str(), 0777);
-    EXPECT_EQ(replaceFileAtomically("MAME:romlists", "x"), WriteResult::WriteFailed);
-    EXPECT_EQ(examinePath("MAME:romlists"), EntryKind::Directory);
-    EXPECT_EQ(namesInDir(), std::vector<std::string>{"romlists"});
+// What a save may replace, by the kind of its target and by who saves.
+// Each case starts from a fresh MAME: with xmamerc (or what stands in its
+// place) and a directory "other" for link targets. The whole tree is
+// compared before and after: a refused save leaves every byte, mode and
+// link as it was, a save changes just the one file, and no case leaves a
+// temporary file behind.
+TEST_F(FilesTest, ReplaceOnlyRegularFilesTheUserMayWrite) {
+    enum class Who { Us, OrdinaryUser };
+    using Stage = std::function<void(const TempDir&)>;
+    struct Case {
+        const char* what;
+        Who who;
+        Stage stage;
+        WriteResult expected;
+        const char* written = nullptr; // the file then holding the new bytes
+        std::optional<std::size_t> diskFullAfter = std::nullopt;
+    };
+    const bool root = ::geteuid() == 0;
+    const auto file = [](const TempDir& d, const char* name, mode_t mode) {
+        d.write(name, "old\n");
+        ASSERT_EQ(::chmod((d / name).c_str(), mode), 0);
+    };
+    const auto linkTo = [](std::string target) {
+        return [target](const TempDir& d) {
+            ASSERT_EQ(::symlink(target.c_str(), (d / "xmamerc").c_str()), 0);
+        };
+    };
+    // A directory the ordinary user may not write to, holding a file the
+    // user may write: root's directory, or one we shut for ourselves.
+    const Stage protectedDirectory = [root, file](const TempDir& d) {
+        file(d, "xmamerc", 0666);
+        ::chmod(d.path().c_str(), root ? 0755 : 0555);
+    };
+    const Case cases[] = {
+        {"regular file", Who::Us, [file](const TempDir& d) { file(d, "xmamerc", 0640); },
+         WriteResult::Ok, "xmamerc"},
+        {"link to a file", Who::Us,
+         [file](const TempDir& d) {
+             file(d, "other/xmamerc", 0644);
+             ASSERT_EQ(::symlink("other/xmamerc", (d / "xmamerc").c_str()), 0);
+         },
+         WriteResult::Ok, "other/xmamerc"},
+        {"link to a link to a file", Who::Us,
+         [file](const TempDir& d) {
+             file(d, "other/xmamerc", 0644);
+             ASSERT_EQ(::symlink("xmamerc", (d / "other/link").c_str()), 0);
+             ASSERT_EQ(::symlink((d / "other/link").c_str(), (d / "xmamerc").c_str()), 0);
+         },
+         WriteResult::Ok, "other/xmamerc"},
+        // Root gets a null device node of its own; anybody else links to
+        // /dev/null itself, which they could not replace anyway.
+        {"link to a device", Who::Us,
+         [root](const TempDir& d) {
+             const std::string device = root ? d / "other/null" : "/dev/null";
+             if (root) {
+                 ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+             }
+             ASSERT_EQ(::symlink(device.c_str(), (d / "xmamerc").c_str()), 0);
+         },
+         WriteResult::CannotCreate},
+        {"link to a directory", Who::Us, linkTo("other"), WriteResult::CannotCreate},
+        {"dangling link", Who::Us, linkTo("other/xmamerc"), WriteResult::Ok, "other/xmamerc"},
+        {"dangling link into no directory", Who::Us, linkTo("none/xmamerc"),
+         WriteResult::CannotCreate},
+        {"loop of links", Who::Us, linkTo("xmamerc"), WriteResult::CannotCreate},
+        {"directory", Who::Us,
+         [](const TempDir& d) { ASSERT_EQ(::mkdir((d / "xmamerc").c_str(), 0777), 0); },
+         WriteResult::CannotCreate},
+        {"mode 0444", Who::Us, [file](const TempDir& d) { file(d, "xmamerc", 0444); },
+         WriteResult::CannotCreate},
+        {"mode 0444 as an ordinary user", Who::OrdinaryUser,
+         [file](const TempDir& d) {
+             file(d, "xmamerc", 0444);
+             giveToOrdinaryUser(d.path());
+             giveToOrdinaryUser(d / "xmamerc");
+         },
+         WriteResult::CannotCreate},
+        // The directory would allow the rename; the file's owner does not.
+        {"mode 0644 of another user as an ordinary user", Who::OrdinaryUser,
+         [root, file](const TempDir& d) {
+             file(d, "xmamerc", root ? 0644 : 0044);
+             giveToOrdinaryUser(d.path());
+         },
+         WriteResult::CannotCreate},
+        {"mode 0666 in a root-owned directory as an ordinary user", Who::OrdinaryUser,
+         protectedDirectory, WriteResult::Ok, "xmamerc"},
+        // Written in place, so a failure is reported and leaves what got out.
+        {"mode 0666 in a root-owned directory, disk full", Who::OrdinaryUser, protectedDirectory,
+         WriteResult::WriteFailed, "xmamerc", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir mame;
+        setAssign("MAME", mame.path());
+        ::chmod(mame.path().c_str(), 0755);
+        ASSERT_EQ(::mkdir((mame / "other").c_str(), 0777), 0);
+        ::chmod((mame / "other").c_str(), 0777);
+        c.stage(mame);
+
+        std::map<std::string, TreeEntry> expected = treeOf(mame.path());
+        if (c.written) {
+            TreeEntry& entry = expected[c.written];
+            const std::string bytes = "new\n";
+            entry = {'f', entry.kind == 'f' ? entry.mode : 0644u,
+                     bytes.substr(0, c.diskFullAfter.value_or(bytes.size()))};
+        }
+
+        if (c.diskFullAfter)
+            setWriteFaultForTesting(*c.diskFullAfter);
+        const mode_t mask = ::umask(022);
+        const auto save = [] {
+            return static_cast<int>(replaceFileAtomically("MAME:xmamerc", "new\n"));
+        };
+        const std::optional<int> result =
+            c.who == Who::OrdinaryUser && root ? asOrdinaryUser(save) : save();
+        ::umask(mask);
+        clearWriteFaultForTesting();
+        ::chmod(mame.path().c_str(), 0755);
+        if (!result) {
+            std::cout << "[  SKIPPED ] " << c.what << ": cannot become an ordinary user\n";
+            continue;
+        }
+        EXPECT_EQ(*result, static_cast<int>(c.expected));
+        EXPECT_EQ(treeOf(mame.path()), expected);
+    }
+}
+
+// Leftovers of killed saves go at the next save of the same file: only
+// regular files of its own temporary pattern, older than this run.
+TEST_F(FilesTest, ReplaceRemovesStaleTemporariesOfTheSameFile) {
+    dir.write("victim", "keep\n");
+    const std::vector<std::string> stale = {".xmamerc.AbC123", ".xmamerc.zz9999"};
+    const std::vector<std::string> kept = {
+        ".romlists.AbC123", // another file's
+        "xmamerc.AbC123",   // not hidden: not ours
+        ".xmamerc.AbC12",   // too short
+        ".xmamerc.AbC-23",  // not mkostemp's letters
+        ".xmamerc.Fresh1",  // newer than this run: maybe a save in progress
+        ".xmamerc.Linked",  // a link under our pattern, and its target
+        "victim",
+    };
+    for (const std::string& name : stale)
+        dir.write(name, "stale");
+    for (const std::string& name : kept)
+        if (name != ".xmamerc.Linked" && name != "victim")
+            dir.write(name, "other");
+    ASSERT_EQ(::symlink("victim", (dir / ".xmamerc.Linked").c_str()), 0);
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    for (const std::string& name : kept)
+        if (name != ".xmamerc.Fresh1")
+            ::utimensat(AT_FDCWD, (dir / name).c_str(), old, AT_SYMLINK_NOFOLLOW);
+    for (const std::string& name : stale)
+        ::utimensat(AT_FDCWD, (dir / name).c_str(), old, 0);
+
+    EXPECT_EQ(replaceFileAtomically("MAME:xmamerc", "new\n"), WriteResult::Ok);
+    std::vector<std::string> expected = kept;
+    expected.push_back("xmamerc");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesInDir(), expected);
+    EXPECT_EQ(readWholeFile("MAME:victim"), "keep\n");
 }
 
 TEST_F(FilesTest, ReplaceByRelativeHostPath) {

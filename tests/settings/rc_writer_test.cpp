@@ -160,6 +160,20 @@ TEST_F(RcWriterTest, FileThatCannotBeCreatedIsReported) {
                          "widthscale\t1", "heightscale\t1", "effect\t2", "artwork\t0",
                          "use_backdrops\t1", "use_overlays\t1", "use_bezels\t1"}));
 
+    // A directory, or a link to something that is no file, where the rc
+    // file should be: the file cannot be opened for writing either.
+    std::filesystem::create_directory(mame / "rc");
+    std::filesystem::create_directory(mame / "rc/pacmanrc");
+    std::filesystem::create_symlink("/dev/null", mame / "rc/galagarc");
+    for (const char* path : {"MAME:rc/pacmanrc", "MAME:rc/galagarc"}) {
+        SCOPED_TRACE(path);
+        messages.clear();
+        save(path);
+        EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not write prefs file"});
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(mame / "rc/pacmanrc"));
+    EXPECT_TRUE(std::filesystem::is_character_file(mame / "rc/galagarc"));
+
     setAssign("MAME", "");
     messages.clear();
     save();
