@@ -2,16 +2,12 @@
 // listing.
 #include "catalogue/gamelist_file.h"
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <new>
 #include <string>
-#include <system_error>
 
 #include "core/app_context.h"
 #include "host/assigns.h"
-#include "host/child_process.h"
+#include "host/command_output.h"
 #include "host/feedback.h"
 #include "host/files.h"
 
@@ -93,27 +89,13 @@ bool createGameListFile(AppContext& context) {
         return false;
     const std::optional<std::string> mameDirectory = resolvePath("MAME:");
     const std::optional<std::string> program = resolvePath("MAME:xMAME.SDL");
-    const std::optional<std::string> gamelist = resolvePath("MAME:gamelist");
-    if (!mameDirectory || !program || !gamelist)
+    if (!mameDirectory || !program)
         return false;
 
     StatusWindow status("Please wait while creating game list file");
-
-    // The listing goes to a file of its own first: an emulator that fails
-    // or is killed part-way must not leave a cut or empty gamelist behind,
-    // nor spoil one that is already there.
-    const std::string temporary = *gamelist + "." + std::to_string(getpid()) + ".tmp";
-    ProcessIo io;
-    io.stdoutFile = temporary;
-    io.onOutput = context.ui.consoleOutput;
-    const ProcessResult result = runProcess({*program, "-lf"}, *mameDirectory, io);
-
-    std::error_code error;
-    const auto written = std::filesystem::file_size(temporary, error);
-    const bool complete = result.started && result.exitedNormally && !error && written > 0;
-    if (complete)
-        std::filesystem::rename(temporary, *gamelist, error);
-    if (!complete || error)
-        std::filesystem::remove(temporary, error);
+    // A listing that failed, was cut or was killed part-way leaves the old
+    // gamelist (or none) as it was; the outcome is not reported.
+    replaceFileWithCommandOutput({*program, "-lf"}, *mameDirectory, "MAME:gamelist",
+                                 context.ui.consoleOutput);
     return true;
 }

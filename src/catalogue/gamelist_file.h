@@ -16,9 +16,9 @@ bool parseGameList(GameList& catalogue, std::string_view bytes);
 // opens or reading failed. An empty file gives an empty catalogue and true.
 bool readGameList(GameList& catalogue);
 
-// Runs "xMAME.SDL -lf" in MAME: with its standard output going to
-// "MAME:gamelist", under a status window. The listing is written to a
-// temporary file that becomes the gamelist only when the emulator ended
-// by itself and wrote something. False, running nothing, when MAME: does
-// not exist. Standard error goes to the output console.
+// Runs "xMAME.SDL -lf" in MAME: under a status window, its standard
+// output becoming "MAME:gamelist" (replaceFileWithCommandOutput): only a
+// listing that exited with 0, wrote a whole line and was written whole
+// replaces the file. False, running nothing, when MAME: does not exist.
+// Standard error goes to the output console.
 bool createGameListFile(AppContext& context);

@@ -163,8 +163,8 @@ TEST_F(GameListFile, CreationRunsTheListingInMameAndKeepsOnlyACompleteOutput) {
     const Case cases[] = {
         {"listing written", "echo 'Name:             Description:'\necho 'pacman  \"Pac-Man\"'\n",
          nullptr, "Name:             Description:\npacman  \"Pac-Man\"\n"},
-        {"failing exit status with output still counts", "echo 'pacman  \"Pac-Man\"'\nexit 3\n",
-         nullptr, "pacman  \"Pac-Man\"\n"},
+        {"failing exit status keeps the old gamelist", "echo 'pacman  \"Pac-Man\"'\nexit 3\n",
+         "old  \"Old\"\n", "old  \"Old\"\n"},
         {"killed part-way", "echo 'a  \"A\"'\necho 'b  \"B\"'\nkill -9 $$\n", nullptr, nullptr},
         {"killed part-way keeps the old gamelist", "echo 'a  \"A\"'\nkill -9 $$\n",
          "old  \"Old\"\n", "old  \"Old\"\n"},
