@@ -217,7 +217,8 @@ BENCHMARK(BM_setMark)->Unit(benchmark::kMicrosecond);
 RowList everyScannedRow(const AppContext& context) {
     RowList all;
     std::vector<std::unique_ptr<RomListNode>> copies;
-    for (const RowList* list : {&context.availableList, &context.hiddenRomsList})
+    for (const RowList* list :
+         {&context.categories[ListAvailable], &context.categories[ListHiddenRoms]})
         for (const auto& row : list->rows)
             copies.push_back(copyRow(*row));
     insertSortedAll(all, std::move(copies));
