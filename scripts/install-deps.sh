@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl1-mesa-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool x11-utils openbox
 )
 if [ "$#" -gt 0 ]; then packages+=("$@"); fi
 

@@ -3,12 +3,15 @@
 #include "ui/feedback_ui.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "host/feedback.h"
 #include "ui/main_window.h"
@@ -50,6 +53,49 @@ std::unique_ptr<QWidget> makeStatusWindow(std::string_view text) {
     return window;
 }
 
+namespace {
+
+// Ends a wait once the window has been painted on the screen: the paint
+// event comes when the window is exposed, and the zero timer runs after
+// the painted frame has been flushed to the display.
+class PaintedWatch : public QObject {
+  public:
+    explicit PaintedWatch(QEventLoop& loop) : loop_(loop) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted_) {
+            const QWindow* handle = static_cast<QWidget*>(watched)->windowHandle();
+            if (handle != nullptr && handle->isExposed()) {
+                painted_ = true;
+                QTimer::singleShot(0, &loop_, [this] { loop_.quit(); });
+            }
+        }
+        return false;
+    }
+
+  private:
+    QEventLoop& loop_;
+    bool painted_ = false;
+};
+
+// The step a status window announces often keeps the thread busy at once.
+// Under a window manager the window is mapped, exposed and only then
+// painted, some turns of the event loop after it is shown; so the window
+// is waited for until it is on the screen with its text, for a short time
+// at most (a display that never exposes it must not hold the step up).
+constexpr int statusPaintWaitMs = 200;
+
+} // namespace
+
+void showPainted(QWidget* window) {
+    QEventLoop loop;
+    PaintedWatch watch(loop);
+    window->installEventFilter(&watch);
+    window->show();
+    QTimer::singleShot(statusPaintWaitMs, &loop, [&loop] { loop.quit(); });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    window->removeEventFilter(&watch);
+}
+
 void installQtFeedback() {
     FeedbackSink sink;
     sink.showMessage = [](std::string_view message) {
@@ -58,10 +104,7 @@ void installQtFeedback() {
     };
     sink.openStatus = [](std::string_view text) -> void* {
         QWidget* window = makeStatusWindow(text).release();
-        window->show();
-        // The step that follows blocks the event loop: paint now.
-        window->repaint();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        showPainted(window);
         return window;
     };
     sink.closeStatus = [](void* handle) { delete static_cast<QWidget*>(handle); };

@@ -15,5 +15,9 @@ std::unique_ptr<QMessageBox> makeErrorRequester(std::string_view message);
 // The status window for a text, not yet shown.
 std::unique_ptr<QWidget> makeStatusWindow(std::string_view text);
 
+// Shows a window and waits, briefly, until it has been painted on the
+// screen (exposed by the window manager, drawn and flushed).
+void showPainted(QWidget* window);
+
 // Routes showMessage and status windows to the Qt windows.
 void installQtFeedback();

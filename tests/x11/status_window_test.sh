@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Status windows under a window manager show their text while their step
+# runs: at the first start, the listing of a stand-in emulator that takes
+# its time writes the gamelist under "Please wait while creating game list
+# file"; the same from the menu, over the main window.
+set -u
+binary="$1" screen_tool="$2"
+. "$(dirname "$0")/xserver.sh"
+command -v xdotool >/dev/null || { echo "needs xdotool"; exit 77; }
+start_x_server
+
+work=$(mktemp -d /tmp/joylark-status-XXXXXX)
+program=
+trap 'kill $program 2>/dev/null; stop_x_server; [ -n "${JOYLARK_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
+mame="$work/mame"
+mkdir -p "$mame/roms/pacman"
+# The listing waits until the test has looked (or for 10 s at most).
+cat > "$mame/xMAME.SDL" <<'SCRIPT'
+#!/bin/sh
+dir=$(dirname "$0")
+if [ "$1" = -lf ]; then
+  for i in $(seq 100); do [ -e "$dir/seen" ] && break; sleep 0.1; done
+  rm -f "$dir/seen"
+  printf 'pacman "Pac-Man"\n'
+fi
+SCRIPT
+chmod +x "$mame/xMAME.SDL"
+export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+fail() { echo "FAIL: $*"; exit 1; }
+text="Please wait while creating game list file"
+
+"$binary" --mame-dir "$mame" &
+program=$!
+X_SCREEN_SAVE="$work/start.png" "$screen_tool" status "$text" 8000
+found=$?
+touch "$mame/seen"
+[ "$found" = 0 ] || fail "the status window of the first start's listing was not painted"
+
+window=$(xdotool search --sync --onlyvisible --name '^Joylark$' | head -n 1)
+[ -n "$window" ] || fail "no main window after the listing"
+grep -q pacman "$mame/gamelist" || fail "no gamelist written"
+xdotool windowactivate --sync "$window"
+sleep 0.2
+xdotool key ctrl+g
+X_SCREEN_SAVE="$work/menu.png" "$screen_tool" status "$text" 8000
+found=$?
+touch "$mame/seen"
+[ "$found" = 0 ] || fail "the status window of Create game list file was not painted"
+
+# The notice that follows the listing, then the end.
+sleep 0.5
+xdotool key Return
+sleep 0.3
+xdotool windowactivate --sync "$window" 2>/dev/null
+xdotool key ctrl+q
+for i in $(seq 50); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
+kill -0 $program 2>/dev/null && fail "the program did not end on Ctrl+Q"
+echo ok

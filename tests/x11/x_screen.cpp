@@ -1,0 +1,93 @@
+// What the X display shows, for the end-to-end tests on a real server:
+//
+//   x_screen grab FILE.png            the whole screen into a PNG
+//   x_screen status TEXT [MS]         waits up to MS (default 5000) until
+//                                     the status window of TEXT is on the
+//                                     screen with its text painted
+//
+// The status window is looked for by its pixels: the window is rendered
+// here, off screen, with the program's own code and this display's fonts
+// and style, and the screen must hold that image somewhere. A window that
+// is mapped but not yet painted shows black or what lay beneath it, and
+// does not match. `status` exits 0 when found and 1 when not, saving the
+// last screen it saw to $X_SCREEN_SAVE when that is set.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+#include <QWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "ui/feedback_ui.h"
+
+namespace {
+
+QImage grabScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool closeEnough(QRgb a, QRgb b) {
+    // Text is drawn the same way in both places; a little room for
+    // rounding in the composition of the screen.
+    return std::abs(qRed(a) - qRed(b)) <= 8 && std::abs(qGreen(a) - qGreen(b)) <= 8 &&
+           std::abs(qBlue(a) - qBlue(b)) <= 8;
+}
+
+bool holdsAt(const QImage& screen, const QImage& wanted, int x0, int y0) {
+    for (int y = 0; y < wanted.height(); ++y) {
+        const QRgb* s = reinterpret_cast<const QRgb*>(screen.constScanLine(y0 + y)) + x0;
+        const QRgb* w = reinterpret_cast<const QRgb*>(wanted.constScanLine(y));
+        for (int x = 0; x < wanted.width(); ++x) {
+            if (!closeEnough(s[x], w[x]))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool holds(const QImage& screen, const QImage& wanted) {
+    for (int y = 0; y + wanted.height() <= screen.height(); ++y) {
+        for (int x = 0; x + wanted.width() <= screen.width(); ++x) {
+            if (holdsAt(screen, wanted, x, y))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const QStringList arguments = QApplication::arguments();
+    if (arguments.size() == 3 && arguments[1] == "grab")
+        return grabScreen().save(arguments[2]) ? 0 : 1;
+    if ((arguments.size() == 3 || arguments.size() == 4) && arguments[1] == "status") {
+        const QByteArray text = arguments[2].toUtf8();
+        std::unique_ptr<QWidget> window =
+            makeStatusWindow(std::string_view(text.data(), text.size()));
+        const QImage wanted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int timeout = arguments.size() == 4 ? arguments[3].toInt() : 5000;
+        QElapsedTimer clock;
+        clock.start();
+        QImage screen;
+        do {
+            screen = grabScreen();
+            if (holds(screen, wanted))
+                return 0;
+            QThread::msleep(20);
+        } while (clock.elapsed() < timeout);
+        if (const char* save = std::getenv("X_SCREEN_SAVE"))
+            screen.save(QString::fromLocal8Bit(save));
+        std::fprintf(stderr, "x_screen: no painted status window \"%s\" on the screen\n",
+                     text.constData());
+        return 1;
+    }
+    std::fprintf(stderr, "usage: x_screen grab FILE.png | x_screen status TEXT [MS]\n");
+    return 2;
+}

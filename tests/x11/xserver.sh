@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# An X display with a window manager for one test, sourced by the test:
+#
+#   . tests/x11/xserver.sh
+#   start_x_server [--no-wm]   # exports DISPLAY; exits 77 (skip) without Xvfb/openbox
+#   ...                        # the server and openbox go when the test's shell exits
+#
+# The server takes the first free display from :90 on. openbox runs with
+# its stock configuration and is waited for until it owns the screen (its
+# _NET_SUPPORTING_WM_CHECK window is set on the root), so that a window the
+# test maps next is managed, framed and mapped as on a desktop.
+
+x_server_pids=()
+
+stop_x_server() {
+  local pid
+  for pid in "${x_server_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${x_server_pids[@]}"; do wait "$pid" 2>/dev/null; done
+  x_server_pids=()
+}
+
+start_x_server() {
+  local wm=1
+  [ "${1:-}" = --no-wm ] && wm=0
+  command -v Xvfb >/dev/null || { echo "needs Xvfb"; exit 77; }
+  command -v xprop >/dev/null || { echo "needs xprop (x11-utils)"; exit 77; }
+  if [ "$wm" = 1 ]; then command -v openbox >/dev/null || { echo "needs openbox"; exit 77; }; fi
+  trap stop_x_server EXIT
+  local n pid
+  unset DISPLAY
+  for n in $(seq 90 160); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    # The server's own key repeat is put far off: on a loaded machine the
+    # release of a key sent by xdotool can come after the repeat delay.
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -ardelay 30000 >/dev/null 2>&1 &
+    pid=$!
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && xprop -display ":$n" -root >/dev/null 2>&1 && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    if kill -0 "$pid" 2>/dev/null && xprop -display ":$n" -root >/dev/null 2>&1; then
+      x_server_pids+=("$pid")
+      export DISPLAY=":$n"
+      break
+    fi
+    kill "$pid" 2>/dev/null
+  done
+  [ -n "${DISPLAY:-}" ] || { echo "no X display could be started"; exit 1; }
+  [ "$wm" = 1 ] || return 0
+  # A configuration directory of its own, so that the user's openbox
+  # settings do not change what the test sees.
+  local config
+  config=$(mktemp -d /tmp/joylark-openbox-XXXXXX)
+  XDG_CONFIG_HOME="$config" openbox --sm-disable >/dev/null 2>&1 &
+  x_server_pids=("$!" "${x_server_pids[@]}")
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { rm -rf "$config"; return 0; }
+    sleep 0.05
+  done
+  rm -rf "$config"
+  echo "openbox did not start"
+  exit 1
+}
