@@ -1,0 +1,137 @@
+// What the installed MAME adds to the start: asking MAME for its
+// configuration (mame -showconfig) and scanning every directory of its
+// rompath, at 45,000 sets on disk in three directories (directories, .zip
+// and .7z, some sets in two of them). Target: both together at most
+// 150 ms. The MAME asked is the one a start would find ("mame" on PATH,
+// else /usr/games/mame); without one, the report comes from a stand-in
+// that prints a recorded report, and the figure says so.
+#include <benchmark/benchmark.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/gamelist_file.h"
+#include "catalogue/rom_path_scan.h"
+#include "fixture.h"
+#include "host/installed_mame.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Scene {
+    fs::path root;
+    std::string program;
+    bool realMame = false;
+    GameList catalogue;
+    std::vector<std::string> iniDirectories;
+};
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+Scene& scene() {
+    static Scene s = [] {
+        Scene made;
+        made.root = makeTemporaryDirectory("joylark-installed-bench");
+        const auto games = fixtureGames(45000);
+        parseGameList(made.catalogue, formatListFull(games));
+
+        // 45,000 sets in three directories, every tenth of the second and
+        // third directories also in the one before.
+        const char* const endings[] = {"", ".zip", ".7z"};
+        for (int d = 0; d < 3; ++d) {
+            const fs::path directory = made.root / ("roms" + std::to_string(d));
+            fs::create_directories(directory);
+            for (int i = d * 15000; i < (d + 1) * 15000; ++i) {
+                const std::string& set = games[static_cast<std::size_t>(i)].first;
+                const int kind = i % 3;
+                if (kind == 0)
+                    fs::create_directory(directory / set);
+                else
+                    writeBytes(directory / (set + endings[kind]), "");
+                if (d > 0 && i % 10 == 0)
+                    writeBytes(made.root / ("roms" + std::to_string(d - 1)) / (set + ".zip"), "");
+            }
+        }
+        fs::create_directories(made.root / "ini");
+        for (int i = 0; i < 2000; ++i)
+            writeBytes(made.root / "ini" / (games[static_cast<std::size_t>(i * 20)].first + ".ini"),
+                       "");
+        made.iniDirectories = {(made.root / "ini").string()};
+
+        const char* path = std::getenv("PATH");
+        std::optional<std::string> mame = findProgram("mame", path ? path : "");
+        if (!mame)
+            mame = findProgram("/usr/games/mame", "");
+        if (mame) {
+            made.program = *mame;
+            made.realMame = true;
+        } else {
+            writeBytes(made.root / "report", "rompath roms0;roms1;roms2\ninipath ini\n");
+            writeBytes(made.root / "mame", "#!/bin/sh\ncat report\n");
+            ::chmod((made.root / "mame").c_str(), 0755);
+            made.program = (made.root / "mame").string();
+        }
+        return made;
+    }();
+    return s;
+}
+
+const std::string rompath = "roms0;roms1;roms2";
+
+void scanOnce(Scene& s, benchmark::State& state) {
+    const EnvironmentLookup environment = processEnvironment();
+    const std::vector<std::string> directories =
+        mameDirectories(rompath, s.root.string(), environment);
+    GameList romSets;
+    RowList rows;
+    scanRomPath(romSets, s.catalogue, rows, directories, s.iniDirectories);
+    state.counters["rows"] = static_cast<double>(rows.size());
+    benchmark::DoNotOptimize(rows.rows.data());
+}
+
+void BM_showConfig(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state) {
+        std::optional<MameConfig> config = readMameConfig(s.program, s.root.string(), {});
+        benchmark::DoNotOptimize(config);
+    }
+    state.counters["realMame"] = s.realMame ? 1 : 0;
+}
+BENCHMARK(BM_showConfig)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_scanRomPath(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state)
+        scanOnce(s, state);
+}
+BENCHMARK(BM_scanRomPath)->Unit(benchmark::kMillisecond);
+
+// What a start pays: the report, then the scan of what it names.
+void BM_showConfigAndScan(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state) {
+        std::optional<MameConfig> config = readMameConfig(s.program, s.root.string(), {});
+        benchmark::DoNotOptimize(config);
+        scanOnce(s, state);
+    }
+    state.counters["realMame"] = s.realMame ? 1 : 0;
+}
+BENCHMARK(BM_showConfigAndScan)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    removeDirectory(scene().root);
+    return 0;
+}

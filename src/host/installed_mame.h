@@ -1,0 +1,73 @@
+// The MAME a user has installed: which program runs, where Joylark keeps
+// its own files beside it, and what the program reports of its
+// configuration (mame -showconfig). Its paths and option values are taken
+// from that report, never from guesses at its defaults.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// getenv as the code below sees it, so tests give their own environment.
+using EnvironmentLookup = std::function<const char*(const char* name)>;
+EnvironmentLookup processEnvironment();
+
+// The host path of a program: a name with a slash as it stands, otherwise
+// the first directory of pathVariable (':'-separated) that holds an
+// executable regular file of that name. Empty entries of the variable are
+// passed over rather than meaning the current directory. Nothing when
+// there is no such file.
+std::optional<std::string> findProgram(std::string_view name, std::string_view pathVariable);
+
+// The MAME program: the one named by --mame, else by JOYLARK_MAME, else
+// "mame" found on PATH. A program that is named but not found gives
+// nothing; it does not fall back to the next choice.
+std::optional<std::string> chooseMameProgram(const std::optional<std::string>& commandLine,
+                                             const char* environmentValue,
+                                             std::string_view pathVariable);
+
+// $XDG_DATA_HOME/joylark, or ~/.local/share/joylark when XDG_DATA_HOME is
+// unset, empty or relative. Empty when neither gives an absolute path.
+std::string joylarkDataDirectory(const EnvironmentLookup& environment);
+
+// One line of MAME's ini format (mame.ini, NAME.ini and what -showconfig
+// prints): blanks, the option name, blanks, the value. The value ends at a
+// # outside double quotes, loses its trailing blanks and, when it is
+// enclosed in double quotes, those quotes. Nothing for an empty line, a
+// comment line or a name with no value.
+struct MameIniLine {
+    std::string_view key;
+    std::string value;
+};
+std::optional<MameIniLine> splitMameIniLine(std::string_view line);
+
+// What -showconfig printed: each option and its value, the last line of a
+// name winning as it does when MAME reads its own files.
+struct MameConfig {
+    std::vector<std::pair<std::string, std::string>> options;
+};
+MameConfig parseMameConfig(std::string_view bytes);
+// The value of an option, or nothing when the report does not name it.
+const std::string* mameOption(const MameConfig& config, std::string_view key);
+
+// A path entry with ~ and environment variables expanded as MAME expands
+// them in its files: a leading ~ before a slash (or alone) is $HOME;
+// $NAME (letters, digits, _) and ${NAME} are the variable's value, empty
+// when it is unset.
+std::string expandMamePath(std::string_view entry, const EnvironmentLookup& environment);
+
+// The directories of a search path option ("rompath", "inipath", ...):
+// split at ';', expanded, and made absolute against MAME's working
+// directory, in order. Empty entries are left out.
+std::vector<std::string> mameDirectories(std::string_view value, std::string_view workingDirectory,
+                                         const EnvironmentLookup& environment);
+
+// Runs "PROGRAM -showconfig" in the working directory and parses what it
+// printed. Nothing when it could not be started, did not end with status
+// 0, or printed no option. Its standard error goes to onMessages.
+std::optional<MameConfig> readMameConfig(const std::string& program,
+                                         const std::string& workingDirectory,
+                                         const std::function<void(std::string_view)>& onMessages);
