@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/main_loop.h"
+#include "entry/display.h"
 #include "entry/start_args.h"
 #include "entry/tool_types.h"
 #include "entry/version.h"
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
 
     const StartValues values =
         commandLine.desktop ? startValuesFromToolTypes(toolTypes) : commandLine.values;
-    QApplication application(argc, argv);
+    const std::unique_ptr<QApplication> application = openDisplay(argc, argv);
     QApplication::setApplicationName("Joylark");
     QApplication::setApplicationVersion("0.14");
     // The command loop decides when the program ends: the main window is

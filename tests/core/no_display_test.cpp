@@ -1,0 +1,79 @@
+// The built program without a display: the window needs one and says so
+// in one line; the listing, the help and the version need none.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/child_process.h"
+#include "program_fixture.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::optional<std::string> display; // nullopt: DISPLAY not set
+    std::vector<std::string> arguments;
+    int exitStatus;
+    std::string errors;   // standard error, whole
+    bool printsSomething; // on standard output
+};
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NoDisplay : public testing::TestWithParam<Case> {};
+
+TEST_P(NoDisplay, EndsAsAsked) {
+    const Case& c = GetParam();
+    ProgramFixture f;
+    // Nothing names a platform or a display but the case.
+    ::unsetenv("QT_QPA_PLATFORM");
+    ::unsetenv("WAYLAND_DISPLAY");
+    if (c.display)
+        ::setenv("DISPLAY", c.display->c_str(), 1);
+    else
+        ::unsetenv("DISPLAY");
+    std::vector<std::string> argv = {JOYLARK_BINARY, "--mame-dir", f.mameDir};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    std::string errors;
+    ProcessIo io;
+    io.stdoutFile = f.mameDir + ".out";
+    io.onOutput = [&errors](std::string_view bytes) { errors.append(bytes); };
+    const ProcessResult result = runProcess(argv, f.mameDir, io);
+    const auto printed = std::filesystem::file_size(io.stdoutFile);
+    std::filesystem::remove(io.stdoutFile);
+
+    ASSERT_TRUE(result.exitedNormally) << "ended by signal " << result.signal;
+    EXPECT_EQ(result.exitStatus, c.exitStatus);
+    EXPECT_EQ(errors, c.errors);
+    EXPECT_EQ(printed > 0, c.printsSomething);
+    // Nothing of the window's start-up ran: no gamelist listing, no romlists.
+    EXPECT_FALSE(f.exists("romlists"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NoDisplay,
+    testing::Values(Case{"window_without_DISPLAY",
+                         std::nullopt,
+                         {},
+                         1,
+                         "joylark: cannot open the display: DISPLAY is not set\n",
+                         false},
+                    Case{"window_on_a_display_that_is_not_there",
+                         ":1023",
+                         {},
+                         1,
+                         "joylark: cannot open the display \":1023\"\n",
+                         false},
+                    Case{"listing", std::nullopt, {"--list"}, 0, "", true},
+                    Case{"help", std::nullopt, {"--help"}, 0, "", true},
+                    Case{"version", std::nullopt, {"--version"}, 0, "", true}),
+    [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace
