@@ -10,6 +10,7 @@
 #include "catalogue/romlists_file.h"
 #include "core/commands.h"
 #include "core/first_frame_probe.h"
+#include "core/quit_signals.h"
 #include "core/shutdown.h"
 #include "ui/screenshot_view.h"
 
@@ -47,6 +48,12 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
 
     CommandLoop loop;
     loop.autoLoadGamePrefs = arguments.autoLoadGamePrefs;
+    // A quit signal is one more close request in the queue: handled in
+    // its turn, after start-up if it comes during it.
+    installQuitSignals([&loop] {
+        postEvent(loop, UiEvent{EventClass::CloseWindow, 0});
+        scheduleDrain(loop);
+    });
     loop.context = startUp(arguments, [&loop](const UiEvent& event) {
         postEvent(loop, event);
         scheduleDrain(loop);
