@@ -1,10 +1,13 @@
-// Game lists: entries in a deque (stable addresses), their texts packed
-// into large blocks, and an open-addressing index by name under
-// compareText that keeps, per name, a chain of entries in list order.
+// Game lists: entries in fixed-size chunks (stable addresses), their texts
+// packed into large blocks or left in the buffers they came in, and an open-addressing index by
+// name under compareText that keeps, per name, a chain of entries in list order.
 #include "catalogue/game_list.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <type_traits>
+#include <utility>
 
 #include "catalogue/compare_text.h"
 
@@ -26,20 +29,17 @@ struct NameSlot {
 
 } // namespace
 
-struct GameList::Store {
-    // Texts are never freed one by one, only all together, so they are
-    // packed end to end. A text longer than a block gets a block of its own
-    // and leaves the current block as it is.
+// Texts of a list: copies packed end to end in large blocks (they are
+// never freed one by one, only all together), and the buffers that texts
+// not copied lie in. Shared, so that another list can keep it.
+struct TextStore {
+    std::vector<std::shared_ptr<const void>> kept;
     std::vector<std::unique_ptr<char[]>> blocks;
     char* cursor = nullptr;
     std::size_t freeLeft = 0;
 
-    // Index by name: a power-of-two table of slots, probed linearly, at
-    // most half full. nextSameName links the entries of one name.
-    std::vector<NameSlot> slots;
-    std::size_t usedSlots = 0;
-    std::vector<std::uint32_t> nextSameName;
-
+    // A text longer than a block gets a block of its own and leaves the
+    // current block as it is.
     std::string_view copyText(std::string_view text) {
         if (text.empty())
             return {};
@@ -61,6 +61,48 @@ struct GameList::Store {
     }
 };
 
+struct GameList::Store {
+    std::shared_ptr<TextStore> texts = std::make_shared<TextStore>();
+
+    // Index by name: a power-of-two table of slots, probed linearly, at
+    // most half full. nextSameName links the entries of one name.
+    std::vector<NameSlot> slots;
+    std::size_t usedSlots = 0;
+    std::vector<std::uint32_t> nextSameName;
+};
+
+void GameEntries::reserve(std::size_t count) {
+    const std::size_t capacity = chunks_.size() * chunkSize;
+    if (count <= capacity)
+        return;
+    const std::size_t more = (count - capacity + chunkSize - 1) / chunkSize;
+    chunks_.reserve(chunks_.size() + more);
+    blocks_.reserve(blocks_.size() + 1);
+    // Raw storage: an entry is made in place when it is appended, so the
+    // room reserved costs nothing until it is used.
+    auto block = std::make_unique_for_overwrite<std::byte[]>(more * chunkSize * sizeof(GameEntry));
+    for (std::size_t k = 0; k < more; ++k)
+        chunks_.push_back(reinterpret_cast<GameEntry*>(block.get()) + k * chunkSize);
+    blocks_.push_back(std::move(block));
+}
+
+GameEntry& GameEntries::push_back(const GameEntry& entry) {
+    if (size_ == chunks_.size() * chunkSize)
+        reserve(size_ + 1);
+    GameEntry* at = new (&chunks_[size_ >> chunkBits][size_ & (chunkSize - 1)]) GameEntry(entry);
+    at->position = static_cast<std::uint32_t>(size_);
+    ++size_;
+    return *at;
+}
+
+void GameEntries::clear() {
+    // Entries are trivially destructible: the storage goes as it is.
+    static_assert(std::is_trivially_destructible_v<GameEntry>);
+    chunks_.clear();
+    blocks_.clear();
+    size_ = 0;
+}
+
 namespace {
 
 std::uint32_t slotHash(std::size_t hash) {
@@ -79,10 +121,14 @@ std::size_t probe(const GameList& list, std::string_view name, std::size_t hash)
     return i;
 }
 
-void growIndex(GameList& list) {
+// A table of at least that many slots (and at least twice the old size).
+void growIndex(GameList& list, std::size_t atLeast) {
     GameList::Store& store = *list.store;
-    std::vector<NameSlot> old = std::move(store.slots);
-    store.slots.assign(old.empty() ? 1024 : old.size() * 2, NameSlot{});
+    std::size_t size = store.slots.empty() ? 1024 : store.slots.size() * 2;
+    while (size < atLeast)
+        size *= 2;
+    std::vector<NameSlot> fresh(size);
+    std::vector<NameSlot> old = std::exchange(store.slots, std::move(fresh));
     const std::size_t mask = store.slots.size() - 1;
     for (const NameSlot& slot : old) {
         if (slot.first == noEntry)
@@ -95,34 +141,9 @@ void growIndex(GameList& list) {
     }
 }
 
-const GameEntry& append(GameList& list, std::string_view name, std::string_view description,
-                        std::string_view romDirectory, bool hasRomDirectory) {
-    if (!list.store)
-        list.store = std::make_unique<GameList::Store>(); // moved from
-    GameList::Store& store = *list.store;
-    if ((store.usedSlots + 1) * 2 > store.slots.size())
-        growIndex(list);
-    // Room first, growing geometrically, so that the links below cannot fail.
-    if (store.nextSameName.size() == store.nextSameName.capacity())
-        store.nextSameName.reserve(std::max<std::size_t>(1024, 2 * store.nextSameName.size()));
-
-    GameEntry entry;
-    entry.name = store.copyText(name);
-    entry.description = store.copyText(description);
-    if (hasRomDirectory) {
-        // Every set of one scan names the same directory: share its text.
-        const bool same = !list.entries.empty() && list.entries.back().hasRomDirectory &&
-                          list.entries.back().romDirectory == romDirectory;
-        entry.romDirectory = same ? list.entries.back().romDirectory : store.copyText(romDirectory);
-        entry.hasRomDirectory = true;
-    }
-    list.entries.push_back(entry);
-
-    // Nothing below allocates, so the index never names a missing entry.
-    const auto index = static_cast<std::uint32_t>(list.entries.size() - 1);
-    store.nextSameName.push_back(noEntry);
-    const std::size_t hash = hashText(name);
-    NameSlot& slot = store.slots[probe(list, name, hash)];
+// Puts the entry at the end of its name's chain, the slot found by probe.
+void link(GameList::Store& store, std::size_t at, std::uint32_t index, std::size_t hash) {
+    NameSlot& slot = store.slots[at];
     if (slot.first == noEntry) {
         slot.first = index;
         slot.hash = slotHash(hash);
@@ -131,6 +152,44 @@ const GameEntry& append(GameList& list, std::string_view name, std::string_view 
         store.nextSameName[slot.last] = index;
     }
     slot.last = index;
+}
+
+GameList::Store& storeOf(GameList& list) {
+    if (!list.store)
+        list.store = std::make_unique<GameList::Store>(); // moved from
+    return *list.store;
+}
+
+const GameEntry& append(GameList& list, std::string_view name, std::string_view description,
+                        std::string_view romDirectory, bool hasRomDirectory, bool copy) {
+    GameList::Store& store = storeOf(list);
+    if ((store.usedSlots + 1) * 2 > store.slots.size())
+        growIndex(list, 0);
+    // Room first, growing geometrically, so that the links below cannot fail.
+    if (store.nextSameName.size() == store.nextSameName.capacity())
+        store.nextSameName.reserve(std::max<std::size_t>(1024, 2 * store.nextSameName.size()));
+
+    GameEntry entry;
+    TextStore& texts = *store.texts;
+    entry.name = copy ? texts.copyText(name) : name;
+    entry.description = copy ? texts.copyText(description) : description;
+    if (hasRomDirectory) {
+        // Every set of one scan names the same directory: share its text.
+        const bool same = !list.entries.empty() && list.entries.back().hasRomDirectory &&
+                          list.entries.back().romDirectory == romDirectory;
+        if (same)
+            entry.romDirectory = list.entries.back().romDirectory;
+        else
+            entry.romDirectory = copy ? texts.copyText(romDirectory) : romDirectory;
+        entry.hasRomDirectory = true;
+    }
+    list.entries.push_back(entry);
+
+    // Nothing below allocates, so the index never names a missing entry.
+    const auto index = static_cast<std::uint32_t>(list.entries.size() - 1);
+    store.nextSameName.push_back(noEntry);
+    const std::size_t hash = hashText(name);
+    link(store, probe(list, name, hash), index, hash);
     return list.entries.back();
 }
 
@@ -143,12 +202,66 @@ GameList& GameList::operator=(GameList&&) noexcept = default;
 
 const GameEntry& appendGameEntry(GameList& list, std::string_view name,
                                  std::string_view description) {
-    return append(list, name, description, {}, false);
+    return append(list, name, description, {}, false, true);
 }
 
 const GameEntry& appendGameEntry(GameList& list, std::string_view name,
                                  std::string_view description, std::string_view romDirectory) {
-    return append(list, name, description, romDirectory, true);
+    return append(list, name, description, romDirectory, true, true);
+}
+
+const GameEntry& appendKeptGameEntry(GameList& list, std::string_view name,
+                                     std::string_view description) {
+    return append(list, name, description, {}, false, false);
+}
+
+const GameEntry& appendKeptGameEntry(GameList& list, std::string_view name,
+                                     std::string_view description, std::string_view romDirectory) {
+    return append(list, name, description, romDirectory, true, false);
+}
+
+void keepTexts(GameList& list, std::shared_ptr<const void> owner) {
+    storeOf(list).texts->kept.push_back(std::move(owner));
+}
+
+void keepTextsOf(GameList& list, const GameList& other) {
+    // A list that kept its own texts would never free them.
+    if (&list != &other && other.store)
+        storeOf(list).texts->kept.push_back(other.store->texts);
+}
+
+void appendKeptGameEntries(GameList& list, const std::vector<GameEntry>& entries) {
+    GameList::Store& store = storeOf(list);
+    const std::size_t first = list.entries.size();
+    // All room first: past this point nothing allocates, so a failure
+    // leaves the list as it was.
+    reserveGameEntries(list, first + entries.size());
+    std::vector<std::size_t> hashes(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        hashes[i] = hashText(entries[i].name);
+    for (const GameEntry& entry : entries) {
+        list.entries.push_back(entry);
+        store.nextSameName.push_back(noEntry);
+    }
+    // Into the index in list order, each slot fetched from memory a few
+    // names ahead of its insertion: one by one, every insertion into a
+    // table of a few megabytes would wait for its slot.
+    constexpr std::size_t ahead = 16;
+    const std::size_t mask = store.slots.size() - 1;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i + ahead < entries.size())
+            __builtin_prefetch(&store.slots[hashes[i + ahead] & mask]);
+        link(store, probe(list, entries[i].name, hashes[i]), static_cast<std::uint32_t>(first + i),
+             hashes[i]);
+    }
+}
+
+void reserveGameEntries(GameList& list, std::size_t count) {
+    GameList::Store& store = storeOf(list);
+    list.entries.reserve(count);
+    store.nextSameName.reserve(count);
+    if (count * 2 > store.slots.size())
+        growIndex(list, count * 2);
 }
 
 const GameEntry* findGameByName(const GameList& list, std::string_view name) {
@@ -156,6 +269,14 @@ const GameEntry* findGameByName(const GameList& list, std::string_view name) {
         return nullptr;
     const NameSlot& slot = list.store->slots[probe(list, name, hashText(name))];
     return slot.first == noEntry ? nullptr : &list.entries[slot.first];
+}
+
+const GameEntry* nextGameOfSameName(const GameList& list, const GameEntry& entry) {
+    if (!list.store || entry.position >= list.entries.size() ||
+        &list.entries[entry.position] != &entry)
+        return nullptr;
+    const std::uint32_t next = list.store->nextSameName[entry.position];
+    return next == noEntry ? nullptr : &list.entries[next];
 }
 
 std::vector<const GameEntry*> findGamesByName(const GameList& list, std::string_view name) {

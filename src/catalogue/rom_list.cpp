@@ -37,38 +37,86 @@ std::size_t insertSorted(RowList& list, std::unique_ptr<RomListNode> row) {
 
 namespace {
 
-// A row with the first sixteen folded bytes of its key as two numbers,
-// so that most comparisons of a sort or merge need not reach the key
-// text (descriptions often share their first words). Padding with zero
-// bytes keeps the order of compareText: texts that the prefixes do not
-// tell apart are compared in full.
+// A row with sixteen folded bytes of its key as two numbers, so that the
+// comparisons of a sort touch only this array, never the key texts, which
+// lie all over memory (at 200,000 rows a look at one is a cache miss).
 struct KeyedRow {
     std::uint64_t high;
     std::uint64_t low;
+    // How many bytes of the key are left from the sixteen's start, up to
+    // 17: "more than sixteen".
+    std::uint32_t rest;
+    // Among equal keys, the smaller comes first.
+    std::uint32_t order;
     std::string_view key;
     std::unique_ptr<RomListNode>* row;
 };
 
 std::uint64_t keyPrefix(std::string_view key, std::size_t from) {
     // Eight bytes folded at once, the first byte made the highest so that
-    // the numbers compare as the texts do.
+    // the numbers compare as the texts do; missing bytes are zero.
     const std::size_t n = from < key.size() ? std::min<std::size_t>(8, key.size() - from) : 0;
     return __builtin_bswap64(foldWord(loadBytes(key.data() + (n ? from : 0), n)));
 }
 
-bool keyedBelow(const KeyedRow& a, const KeyedRow& b) {
+void loadSixteen(KeyedRow& k, std::size_t from) {
+    k.high = keyPrefix(k.key, from);
+    k.low = keyPrefix(k.key, from + 8);
+    k.rest = static_cast<std::uint32_t>(std::min<std::size_t>(k.key.size() - from, 17));
+}
+
+bool sixteenBelow(const KeyedRow& a, const KeyedRow& b) {
     if (a.high != b.high)
         return a.high < b.high;
     if (a.low != b.low)
         return a.low < b.low;
-    return compareText(a.key, b.key) < 0;
+    if (a.rest != b.rest)
+        return a.rest < b.rest;
+    return a.order < b.order;
 }
 
-std::vector<KeyedRow> keyed(std::vector<std::unique_ptr<RomListNode>>& rows) {
+bool sameSixteen(const KeyedRow& a, const KeyedRow& b) {
+    return a.high == b.high && a.low == b.low && a.rest == b.rest;
+}
+
+// Sorts by key under compareText, then by order: sixteen bytes at a time,
+// the next sixteen loaded only for the rows whose keys agree so far and go
+// on. Zero padding and the count of bytes left keep compareText's order:
+// a key that ends where another goes on (or goes on with zero bytes)
+// comes first, and equal windows with equal counts up to sixteen are
+// equal keys. O(n log n) comparisons for each sixteen bytes the keys share.
+void sortKeyed(KeyedRow* first, KeyedRow* last) {
+    struct Range {
+        KeyedRow* first;
+        KeyedRow* last;
+        std::size_t from;
+    };
+    // A list of ranges still to sort rather than recursion: keys may be
+    // long and share all but their ends.
+    std::vector<Range> todo{{first, last, 0}};
+    while (!todo.empty()) {
+        const Range range = todo.back();
+        todo.pop_back();
+        for (KeyedRow* k = range.first; k != range.last; ++k)
+            loadSixteen(*k, range.from);
+        std::sort(range.first, range.last, sixteenBelow);
+        for (KeyedRow* run = range.first; run != range.last;) {
+            KeyedRow* end = run + 1;
+            while (end != range.last && sameSixteen(*run, *end))
+                ++end;
+            if (end - run > 1 && run->rest == 17)
+                todo.push_back({run, end, range.from + 16});
+            run = end;
+        }
+    }
+}
+
+std::vector<KeyedRow> keyed(std::vector<std::unique_ptr<RomListNode>>& rows, bool reversed) {
     std::vector<KeyedRow> out;
     out.reserve(rows.size());
-    for (auto& row : rows)
-        out.push_back({keyPrefix(row->sortKey, 0), keyPrefix(row->sortKey, 8), row->sortKey, &row});
+    const auto n = static_cast<std::uint32_t>(rows.size());
+    for (std::uint32_t i = 0; i < n; ++i)
+        out.push_back({0, 0, 0, reversed ? n - 1 - i : i, rows[i]->sortKey, &rows[i]});
     return out;
 }
 
@@ -78,20 +126,24 @@ void insertSortedAll(RowList& list, std::vector<std::unique_ptr<RomListNode>> ro
     if (rows.empty())
         return;
     // Inserting one by one puts each row before the equal keys already
-    // there: reversed and then sorted stably, the rows come out in that
-    // order, and the merge takes new rows before old ones on a tie.
-    std::vector<KeyedRow> added = keyed(rows);
-    std::reverse(added.begin(), added.end());
-    std::stable_sort(added.begin(), added.end(), keyedBelow);
-    std::vector<KeyedRow> old = keyed(list.rows);
-
+    // there: among the new rows, the later comes first, and the merge
+    // takes new rows before old ones on a tie.
+    std::vector<KeyedRow> added = keyed(rows, true);
+    sortKeyed(added.data(), added.data() + added.size());
+    if (list.rows.empty()) {
+        list.rows.reserve(added.size());
+        for (KeyedRow& k : added)
+            list.rows.push_back(std::move(*k.row));
+        return;
+    }
     std::vector<std::unique_ptr<RomListNode>> merged;
-    merged.reserve(added.size() + old.size());
+    merged.reserve(added.size() + list.rows.size());
     auto a = added.begin();
-    auto o = old.begin();
-    while (a != added.end() || o != old.end()) {
-        const bool takeAdded = o == old.end() || (a != added.end() && !keyedBelow(*o, *a));
-        merged.push_back(std::move(*(takeAdded ? a++ : o++)->row));
+    auto o = list.rows.begin();
+    while (a != added.end() || o != list.rows.end()) {
+        const bool takeAdded =
+            o == list.rows.end() || (a != added.end() && compareText((*o)->sortKey, a->key) >= 0);
+        merged.push_back(takeAdded ? std::move(*(a++)->row) : std::move(*o++));
     }
     list.rows.swap(merged);
 }

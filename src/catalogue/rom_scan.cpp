@@ -2,8 +2,8 @@
 // availableList per ROM set found.
 #include "catalogue/rom_scan.h"
 
+#include <memory>
 #include <new>
-#include <unordered_set>
 
 #include "catalogue/compare_text.h"
 #include "host/feedback.h"
@@ -32,60 +32,84 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
     case EntryKind::Directory:
         break;
     }
-    const std::optional<std::vector<DirectoryEntry>> listing = listDirectory(path);
+    std::optional<DirectoryNames> listing = listDirectoryNames(path);
     if (!listing) {
         showMessage("Error: Could not examine directory " + where);
         return false;
     }
 
-    // A set has its own settings when "MAME:rc/<set>rc" can be locked.
-    // Listing MAME:rc once answers that for every set without a lock each
-    // (2,000 of them at full scale); a link to nothing is listed too, but
-    // as an entry that does not exist, as its lock would say.
-    const std::optional<std::vector<DirectoryEntry>> rcListing = listDirectory("MAME:rc");
-    std::unordered_set<std::string_view> rcNames;
-    if (rcListing) {
-        rcNames.reserve(rcListing->size());
-        for (const DirectoryEntry& e : *rcListing)
-            if (e.exists)
-                rcNames.insert(e.name);
-    }
-
     std::vector<std::unique_ptr<RomListNode>> rows;
     const char* memoryMessage = "Error: Not enough memory";
     bool whole = true;
+    const std::size_t firstNew = romSets.entries.size();
     try {
-        rows.reserve(listing->size());
+        // The sets' texts are not copied: a name stays where the listing
+        // has it, a description where the catalogue has it, and every set
+        // shares one copy of the path. romSets keeps all three.
+        memoryMessage = "Error: Out of memory!";
+        const auto names = std::make_shared<const DirectoryNames>(std::move(*listing));
+        const auto directory = std::make_shared<const std::string>(path);
+        keepTexts(romSets, names);
+        keepTexts(romSets, directory);
+        keepTextsOf(romSets, context.catalogue);
+
+        std::vector<std::string_view> sets;
+        sets.reserve(names->entries.size());
+        for (const DirectoryNames::Entry& e : names->entries)
+            if (const std::optional<std::string_view> set =
+                    romSetName(names->name(e), e.isDirectory))
+                sets.push_back(*set);
         // The sets' catalogue entries, looked up all at once: one by one,
         // each lookup would wait for memory (45,000 sets at full scale).
-        std::vector<std::string_view> sets;
-        sets.reserve(listing->size());
-        for (const DirectoryEntry& e : *listing)
-            if (const std::optional<std::string_view> set = romSetName(e.name, e.isDirectory))
-                sets.push_back(*set);
         const std::vector<const GameEntry*> known = findGameByEachName(context.catalogue, sets);
+        memoryMessage = "Error: Out of memory!";
+        std::vector<GameEntry> entries;
+        entries.reserve(sets.size());
+        for (std::size_t i = 0; i < sets.size(); ++i)
+            entries.push_back(
+                {sets[i], known[i] ? known[i]->description : sets[i], *directory, true, 0});
+        appendKeptGameEntries(romSets, entries);
 
-        std::string rcName;
+        memoryMessage = "Error: Not enough memory";
+        rows.reserve(sets.size());
         for (std::size_t i = 0; i < sets.size(); ++i) {
-            const std::string_view set = sets[i];
-            memoryMessage = "Error: Out of memory!";
-            rcName.assign(set).append("rc");
-            const bool ownSettings = rcNames.contains(rcName);
-            const GameEntry& entry =
-                appendGameEntry(romSets, set, known[i] ? known[i]->description : set, path);
-
-            memoryMessage = "Error: Not enough memory";
+            const GameEntry& entry = romSets.entries[firstNew + i];
             auto row = std::make_unique<RomListNode>();
             row->entry = &entry;
             row->sortKey = entry.description;
-            if (ownSettings)
-                row->marks[2] = CellImage::PrefsSmall;
             rows.push_back(std::move(row));
         }
     } catch (const std::bad_alloc&) {
         showMessage(memoryMessage);
         whole = false;
     }
+
+    // A set has its own settings when "MAME:rc/<set>rc" can be locked.
+    // Listing MAME:rc once answers that for every set without a lock each;
+    // a link to nothing is listed too, but as an entry that does not exist,
+    // as its lock would say. There are far fewer such files than sets, so
+    // each file looks for its sets rather than each set for its file.
+    try {
+        if (const std::optional<DirectoryNames> rc = listDirectoryNames("MAME:rc")) {
+            for (const DirectoryNames::Entry& e : rc->entries) {
+                const std::string_view file = rc->name(e);
+                if (!e.exists || !file.ends_with("rc"))
+                    continue;
+                const std::string_view set = file.substr(0, file.size() - 2);
+                // The index matches names in any letter case; the file
+                // system, byte for byte.
+                for (const GameEntry* entry : findGamesByName(romSets, set))
+                    if (entry->position >= firstNew && entry->position - firstNew < rows.size() &&
+                        entry->name == set)
+                        rows[entry->position - firstNew]->marks[2] = CellImage::PrefsSmall;
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        if (whole)
+            showMessage("Error: Out of memory!");
+        whole = false;
+    }
+
     // Rows made before a failure stay, as their entries do. All go in at
     // once, in the order one insertSorted each in the order found gives.
     try {

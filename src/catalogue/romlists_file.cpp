@@ -32,7 +32,6 @@ constexpr std::uint32_t none = 0xffffffffu;
 // What the reader knows of one set while it reads: where its first row
 // stands in availableList, and its first row in each category list.
 struct SetRows {
-    const GameEntry* entry = nullptr;
     std::uint32_t available = none;  // position in the not yet compacted availableList
     std::uint32_t categories = none; // index into Parse::categoryRows
 };
@@ -49,37 +48,38 @@ struct SetRows {
 //   the set's first row in its list (what setMark would find there);
 // - a row taken out of availableList is only flagged until the end, and
 //   the set's next row there, if any, takes its place in the lookups.
+// Sets are numbered by their place in romSets, so what the reader keeps
+// per set is one array, not a table to search.
 class Parse {
   public:
     explicit Parse(AppContext& context)
-        : context_(context), rows_(context.categories[ListAvailable].rows) {
-        // Every set looked up is in romSets or has a row: with more slots
-        // than that the table always keeps a free slot.
-        std::size_t sets = context.romSets.entries.size();
-        for (int section = -1; section < sectionCount; ++section)
-            sets += section < 0 ? rows_.size() : context.categories[listOfSection(section)].size();
-        std::size_t size = 64;
-        while (size <= sets)
-            size *= 2;
-        slots_.resize(size);
+        : context_(context), romSets_(context.romSets),
+          rows_(context.categories[ListAvailable].rows) {
+        sets_.resize(romSets_.entries.size());
         removed_.assign(rows_.size(), false);
         // From the last row back, so that a set's first row is the one kept.
         for (std::size_t i = rows_.size(); i-- > 0;)
-            slotOf(rows_[i]->entry).available = static_cast<std::uint32_t>(i);
+            if (SetRows* set = setOf(rows_[i]->entry))
+                set->available = static_cast<std::uint32_t>(i);
         for (int section = 0; section < sectionCount; ++section) {
             const RowList& list = context.categories[listOfSection(section)];
             for (std::size_t i = list.size(); i-- > 0;)
-                categoryRowsOf(list.rows[i]->entry)[section] = list.rows[i].get();
+                if (SetRows* set = setOf(list.rows[i]->entry))
+                    categoryRowsOf(*set)[section] = list.rows[i].get();
         }
     }
 
     void take(int section, std::string_view name) {
         // findRowByName: the first row in list order among the sets of that name.
         SetRows* found = nullptr;
-        for (const GameEntry* entry : findGamesByName(context_.romSets, name)) {
-            SetRows& set = slotOf(entry);
-            if (set.available != none && (!found || set.available < found->available))
+        const GameEntry* foundEntry = nullptr;
+        for (const GameEntry* entry = findGameByName(romSets_, name); entry;
+             entry = nextGameOfSameName(romSets_, *entry)) {
+            SetRows& set = sets_[entry->position];
+            if (set.available != none && (!found || set.available < found->available)) {
                 found = &set;
+                foundEntry = entry;
+            }
         }
         if (!found)
             return; // a set no longer on disk
@@ -101,11 +101,11 @@ class Parse {
             break;
         }
         // The copy is made after the mark so that it carries it.
-        std::array<RomListNode*, sectionCount>& categories = categoryRowsOf(found->entry);
+        std::array<RomListNode*, sectionCount>& categories = categoryRowsOf(*found);
         added_[section].push_back(copyRow(*row));
         categories[section] = added_[section].back().get();
         if (listOfSection(section) == ListHidden)
-            removeAvailable(*found);
+            removeAvailable(*found, foundEntry);
     }
 
     // Puts the collected changes into the lists. Runs after a failure too,
@@ -126,19 +126,15 @@ class Parse {
     }
 
   private:
-    SetRows& slotOf(const GameEntry* entry) {
-        const std::size_t mask = slots_.size() - 1;
-        const std::uint64_t hash =
-            (reinterpret_cast<std::uintptr_t>(entry) >> 3) * 0x9e3779b97f4a7c15ull;
-        std::size_t i = (hash >> 32) & mask;
-        while (slots_[i].entry && slots_[i].entry != entry)
-            i = (i + 1) & mask;
-        slots_[i].entry = entry;
-        return slots_[i];
+    // The set of a row's entry, or nullptr for an entry that is not in
+    // romSets: no name can find it, so nothing the reader does touches it.
+    SetRows* setOf(const GameEntry* entry) {
+        const std::uint32_t at = entry->position;
+        return at < romSets_.entries.size() && &romSets_.entries[at] == entry ? &sets_[at]
+                                                                              : nullptr;
     }
 
-    std::array<RomListNode*, sectionCount>& categoryRowsOf(const GameEntry* entry) {
-        SetRows& set = slotOf(entry);
+    std::array<RomListNode*, sectionCount>& categoryRowsOf(SetRows& set) {
         if (set.categories == none) {
             categoryRows_.push_back({});
             set.categories = static_cast<std::uint32_t>(categoryRows_.size() - 1);
@@ -157,7 +153,7 @@ class Parse {
         anyMarked_ = true;
     }
 
-    void removeAvailable(SetRows& set) {
+    void removeAvailable(SetRows& set, const GameEntry* entry) {
         const std::uint32_t at = set.available;
         RomListNode* row = rows_[at].get();
         if (context_.categories.selections[ViewAvailable] == row)
@@ -170,7 +166,7 @@ class Parse {
         set.available = none;
         for (std::size_t i = at + 1;
              i < rows_.size() && compareText(rows_[i]->sortKey, row->sortKey) == 0; ++i) {
-            if (!removed_[i] && rows_[i]->entry == set.entry) {
+            if (!removed_[i] && rows_[i]->entry == entry) {
                 set.available = static_cast<std::uint32_t>(i);
                 break;
             }
@@ -178,8 +174,9 @@ class Parse {
     }
 
     AppContext& context_;
+    const GameList& romSets_;
     std::vector<std::unique_ptr<RomListNode>>& rows_;
-    std::vector<SetRows> slots_;
+    std::vector<SetRows> sets_;
     std::vector<bool> removed_;
     std::vector<std::array<RomListNode*, sectionCount>> categoryRows_;
     std::vector<std::unique_ptr<RomListNode>> added_[sectionCount];

@@ -222,7 +222,7 @@ EntryKind examinePath(std::string_view path) {
     return S_ISDIR(info.st_mode) ? EntryKind::Directory : EntryKind::File;
 }
 
-std::optional<std::vector<DirectoryEntry>> listDirectory(std::string_view path) {
+std::optional<DirectoryNames> listDirectoryNames(std::string_view path) {
     const std::optional<std::string> hostPath = resolvePath(path);
     if (!hostPath)
         return std::nullopt;
@@ -230,10 +230,8 @@ std::optional<std::vector<DirectoryEntry>> listDirectory(std::string_view path) 
     if (directory == nullptr)
         return std::nullopt;
 
-    std::vector<DirectoryEntry> entries;
+    DirectoryNames listing;
     try {
-        const std::string prefix =
-            hostPath->empty() || hostPath->back() == '/' ? *hostPath : *hostPath + "/";
         errno = 0;
         while (const dirent* entry = ::readdir(directory)) {
             const std::string_view name = entry->d_name;
@@ -243,17 +241,28 @@ std::optional<std::vector<DirectoryEntry>> listDirectory(std::string_view path) 
             bool exists = true;
             if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
                 struct stat info {};
-                const std::string full = prefix + std::string(name);
-                exists = ::stat(full.c_str(), &info) == 0;
+                exists = ::fstatat(::dirfd(directory), entry->d_name, &info, 0) == 0;
                 isDirectory = exists && S_ISDIR(info.st_mode);
             }
-            entries.push_back({std::string(name), isDirectory, exists});
+            listing.entries.push_back({listing.bytes.size(), name.size(), isDirectory, exists});
+            listing.bytes.append(name);
         }
     } catch (...) {
         ::closedir(directory);
         throw;
     }
     ::closedir(directory);
+    return listing;
+}
+
+std::optional<std::vector<DirectoryEntry>> listDirectory(std::string_view path) {
+    const std::optional<DirectoryNames> listing = listDirectoryNames(path);
+    if (!listing)
+        return std::nullopt;
+    std::vector<DirectoryEntry> entries;
+    entries.reserve(listing->entries.size());
+    for (const DirectoryNames::Entry& e : listing->entries)
+        entries.push_back({std::string(listing->name(e)), e.isDirectory, e.exists});
     return entries;
 }
 

@@ -1,6 +1,7 @@
 // Files and directories, addressed by program paths (see assigns.h).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,25 @@ struct DirectoryEntry {
 // Every entry but "." and "..", in the host's order; nothing when the
 // directory cannot be opened.
 std::optional<std::vector<DirectoryEntry>> listDirectory(std::string_view path);
+
+// The same listing with every name packed end to end in one text: for
+// directories of tens of thousands of entries, one buffer in place of a
+// text each.
+struct DirectoryNames {
+    struct Entry {
+        std::size_t offset; // of the name in bytes
+        std::size_t size;
+        bool isDirectory;
+        bool exists;
+    };
+    std::string bytes;
+    std::vector<Entry> entries; // in the host's order
+
+    std::string_view name(const Entry& e) const {
+        return std::string_view(bytes).substr(e.offset, e.size);
+    }
+};
+std::optional<DirectoryNames> listDirectoryNames(std::string_view path);
 
 bool makeDirectory(std::string_view path);
 // Makes every missing directory of the path, the last one included, with

@@ -2,6 +2,8 @@
 // storage.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,4 +91,63 @@ TEST(GameList, TextsAreCopiesWhateverTheirLength) {
     EXPECT_EQ(findGameByName(list, "big"), nullptr);
     appendGameEntry(list, "big", "Again");
     EXPECT_EQ(findGameByName(list, "big")->description, "Again");
+}
+
+TEST(GameList, KeptTextsLiveAsLongAsTheListThatKeepsThem) {
+    GameList catalogue;
+    appendGameEntry(catalogue, "pacman", "Pac-Man");
+    GameList sets;
+    keepTextsOf(sets, catalogue);
+    auto names = std::make_shared<const std::string>("galagaPACMAN");
+    keepTexts(sets, names);
+    const std::string_view galaga = std::string_view(*names).substr(0, 6);
+    const std::string_view pacman = std::string_view(*names).substr(6);
+    appendKeptGameEntry(sets, pacman, catalogue.entries[0].description, "MAME:roms");
+    appendKeptGameEntry(sets, galaga, galaga);
+    names.reset();
+    clearGameList(catalogue);
+    appendGameEntry(catalogue, "other", "Something else entirely");
+
+    ASSERT_EQ(sets.entries.size(), 2u);
+    EXPECT_EQ(sets.entries[0].name, "PACMAN");
+    EXPECT_EQ(sets.entries[0].description, "Pac-Man");
+    EXPECT_EQ(sets.entries[0].romDirectory, "MAME:roms");
+    EXPECT_EQ(sets.entries[1].description, "galaga");
+    EXPECT_EQ(findGameByName(sets, "pacman"), &sets.entries[0]);
+}
+
+TEST(GameList, ManyAppendedAtOnceAreTheSameAsOneByOne) {
+    // Names in several letter cases, repeated, some already in the list.
+    GameList oneByOne, atOnce;
+    appendGameEntry(oneByOne, "set1", "First");
+    appendGameEntry(atOnce, "set1", "First");
+    std::vector<std::string> texts;
+    for (int i = 0; i < 3000; ++i)
+        texts.push_back((i % 3 ? "set" : "SET") + std::to_string(i % 1700));
+    std::vector<GameEntry> entries;
+    for (const std::string& text : texts) {
+        appendGameEntry(oneByOne, text, text);
+        entries.push_back({text, text, {}, false, 12345});
+    }
+    appendKeptGameEntries(atOnce, entries);
+
+    ASSERT_EQ(atOnce.entries.size(), oneByOne.entries.size());
+    for (std::size_t i = 0; i < atOnce.entries.size(); ++i)
+        ASSERT_EQ(atOnce.entries[i].position, i);
+    const auto positions = [](const std::vector<const GameEntry*>& found) {
+        std::vector<std::uint32_t> out;
+        for (const GameEntry* e : found)
+            out.push_back(e->position);
+        return out;
+    };
+    for (const char* name : {"set1", "SET0", "set1699", "Set42", "set1700", ""}) {
+        const std::vector<const GameEntry*> all = findGamesByName(atOnce, name);
+        EXPECT_EQ(positions(all), positions(findGamesByName(oneByOne, name))) << name;
+        // The same chain walked entry by entry.
+        std::vector<const GameEntry*> walked;
+        for (const GameEntry* e = findGameByName(atOnce, name); e;
+             e = nextGameOfSameName(atOnce, *e))
+            walked.push_back(e);
+        EXPECT_EQ(walked, all) << name;
+    }
 }

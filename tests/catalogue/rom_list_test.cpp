@@ -44,8 +44,27 @@ TEST(RowList, FindRowOfGameTakesTheFirstRowOfThatEntry) {
 }
 
 TEST(RowList, InsertingManyAtOnceOrdersAsOneByOne) {
-    // Keys that an eight-byte prefix does not tell apart, NUL bytes, case.
-    const std::string keys[] = {"abcdefgh1",
+    // Keys that an eight- or sixteen-byte prefix does not tell apart, that
+    // end at or just past such a prefix, NUL bytes, case.
+    using namespace std::string_literals;
+    const std::string keys[] = {"Street Fighter II: The World Warrior (World 910522)",
+                                "street fighter ii: the world warrior (world 910522)",
+                                "Street Fighter II: The World Warrior (Japan 911210)",
+                                "Street Fighter II: The World Warrior",
+                                "Street Fighter II: The World Warrior\0"s,
+                                "Street Fighter II: The World Warrior\0("s,
+                                "abcdefghijklmnop",
+                                "abcdefghijklmnop\0"s,
+                                "ABCDEFGHIJKLMNOPq",
+                                "abcdefghijklmnopQ",
+                                "abcdefghijklmnop",
+                                "abcdefghijklmno",
+                                "abcdefghijklmnopqrstuvwxyz012345",
+                                "abcdefghijklmnopqrstuvwxyz01234",
+                                "abcdefghijklmnopqrstuvwxyz0123456",
+                                "\xff\xfe high bytes after sixteen"s,
+                                "\xff\xfe high bytes after sixteen!"s,
+                                "abcdefgh1",
                                 "ABCDEFGH0",
                                 "abcdefgh",
                                 "a",
@@ -81,4 +100,15 @@ TEST(RowList, InsertingManyAtOnceOrdersAsOneByOne) {
     ASSERT_EQ(atOnce.size(), oneByOne.size());
     for (std::size_t i = 0; i < atOnce.size(); ++i)
         EXPECT_EQ(atOnce.rows[i]->entry, oneByOne.rows[i]->entry) << i;
+    // The same again into an empty list.
+    RowList empty, expected;
+    std::vector<std::unique_ptr<RomListNode>> all;
+    for (const GameEntry* e : entries) {
+        insertSorted(expected, rowOf(e));
+        all.push_back(rowOf(e));
+    }
+    insertSortedAll(empty, std::move(all));
+    ASSERT_EQ(empty.size(), expected.size());
+    for (std::size_t i = 0; i < empty.size(); ++i)
+        EXPECT_EQ(empty.rows[i]->entry, expected.rows[i]->entry) << i;
 }

@@ -45,6 +45,8 @@ TEST_F(RomScan, MakesOneEntryAndRowPerSet) {
         writeFile(roms / file, "");
     writeFile(mame / "rc" / "pacmanrc", "");
     writeFile(mame / "rc" / "galaga", "");
+    // The file system tells letter case apart, though names match in any case.
+    writeFile(mame / "rc" / "GALAGArc", "");
     // A link to nothing is no settings file: it cannot be opened.
     std::filesystem::create_symlink("missing", mame / "rc" / "galagarc");
 
@@ -92,6 +94,15 @@ TEST_F(RomScan, MakesOneEntryAndRowPerSet) {
         EXPECT_EQ(row->marks[1], CellImage::None);
         EXPECT_EQ(row->sortKey, row->entry->description);
     }
+
+    // The sets' texts stay when the catalogue they were named from goes.
+    clearGameList(context.catalogue);
+    appendGameEntry(context.catalogue, "pacman", "Another Pac-Man");
+    keys.clear();
+    for (const auto& row : list.rows)
+        keys.emplace_back(row->entry->description);
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"", "Galaga", "Pac-Man", "Pac-Man", "Pac-Man", "unknown"}));
 }
 
 TEST_F(RomScan, MergesIntoAFilledListAsInsertingOneByOneWould) {
