@@ -176,6 +176,11 @@ std::unique_ptr<AppContext> startUp(const StartArguments& arguments,
         });
         underStatus("Opening libraries...", [&] {
             c.consoleHandle = createOutputConsole();
+            // From here on: a listing that fails at the first start shows
+            // why in the console.
+            c.ui.consoleOutput = [console = c.consoleHandle](std::string_view bytes) {
+                appendConsoleOutput(console, bytes);
+            };
             return true;
         });
         underStatus("Loading prefs...", [&] {

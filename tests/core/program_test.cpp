@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
@@ -182,6 +183,24 @@ TEST(Program, StartUpShowsOneStatusWindowPerStepAndCreatesTheGamelist) {
         "Loading ROM lists...", "Opening GUI..."};
     EXPECT_EQ(f.statusTexts, expected);
     EXPECT_TRUE(f.exists("gamelist"));
+}
+
+// A listing that fails at the first start: what it wrote is in the console
+// beside the requester.
+TEST(Program, TheFirstStartsListingWritesIntoTheConsole) {
+    ProgramFixture f;
+    f.write("xMAME.SDL", "#!/bin/sh\necho 'xMAME: cannot read its own settings' >&2\nexit 1\n");
+    QString console;
+    runProgram([&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->windowTitle() == QStringLiteral("xMAME") && w->isVisible())
+                console = static_cast<QPlainTextEdit*>(w)->toPlainText();
+        }
+        press(Qt::Key_Q);
+    });
+    EXPECT_EQ(f.messages, std::vector<std::string>{"Error while loading gamelist"});
+    EXPECT_TRUE(console.contains(QStringLiteral("xMAME: cannot read its own settings")))
+        << console.toStdString();
 }
 
 // The image buttons of each view; a view whose list is empty shows no row
