@@ -14,6 +14,7 @@
 #include "catalogue/categories.h"
 #include "catalogue/game_list.h"
 #include "catalogue/rom_list.h"
+#include "catalogue/row_filter.h"
 #include "settings/emulator_options.h"
 
 class QWidget;
@@ -79,6 +80,10 @@ struct AppContext {
     QWidget* descriptionField = nullptr;
     QWidget* frameskipGroup = nullptr;
     QWidget* categoryChooser = nullptr; // ID 14
+    // Beside the numbered gadgets: the filter field above the game list and
+    // the count of the games shown.
+    QWidget* filterField = nullptr;
+    QWidget* gameCount = nullptr;
 
     // Images, owned by the record (released by shutdown after the window).
     QPixmap* brokenImage = nullptr;
@@ -103,6 +108,9 @@ struct AppContext {
 
     // The nine row lists, the selection of each view and the view shown.
     Categories categories;
+
+    // The rows of the list shown that the filter field lets through.
+    RowFilter filter;
 
     // Settings and catalogue.
     std::uint8_t selectedExecutable = ExecutableNone;

@@ -33,15 +33,49 @@ constexpr bool buttonEnabled[5][5] = {
     {true, false, false, false, false}, // Hidden
 };
 
-void listClick(CommandLoop& loop) {
+void selectRow(CommandLoop& loop, RomListNode* row) {
     AppContext& c = *loop.context;
-    RomListNode* row = listSelectedNode(c);
-    if (row == nullptr)
-        return;
     c.categories.selected = row;
     c.categories.selectionOf(c.categories.view) = row;
     setDescription(c, row);
     presentSelection(loop);
+}
+
+void listClick(CommandLoop& loop) {
+    RomListNode* row = listSelectedNode(*loop.context);
+    if (row == nullptr)
+        return;
+    selectRow(loop, row);
+}
+
+// A new filter text: the list shows the rows it lets through. The view's
+// remembered selection is selected while it is shown, and none otherwise;
+// taken away and given back, it is not presented again.
+void filterTyped(CommandLoop& loop) {
+    AppContext& c = *loop.context;
+    setFilterText(c.filter, c.categories.shown(), getGadgetText(c.filterField));
+    RomListNode* remembered = c.categories.selectionOf(c.categories.view);
+    RomListNode* shown =
+        placeOfRow(c.filter, c.categories.shown(), remembered) == notShown ? nullptr : remembered;
+    showFilteredList(c, shown);
+    showGameCount(c);
+    if (shown == c.categories.selected)
+        return;
+    c.categories.selected = shown;
+    setDescription(c, shown);
+    if (shown != nullptr && shown->entry != loop.presented)
+        presentSelection(loop);
+}
+
+// Return or Down in the filter field: the first game shown is selected, as
+// a click on it would select it.
+void filterAccepted(CommandLoop& loop) {
+    AppContext& c = *loop.context;
+    RomListNode* first = shownRow(c.filter, c.categories.shown(), 0);
+    if (first == nullptr)
+        return;
+    showFilteredList(c, first);
+    selectRow(loop, first);
 }
 
 void showCategory(CommandLoop& loop) {
@@ -51,7 +85,7 @@ void showCategory(CommandLoop& loop) {
         showView(c, static_cast<int>(view));
         setButtonsForView(c, static_cast<int>(view));
     }
-    setListLabels(c, &c.categories.shown(), c.categories.selected);
+    attachCurrentList(c);
     setDescription(c, c.categories.selected);
     if (c.categories.selected != nullptr)
         presentSelection(loop);
@@ -61,6 +95,18 @@ void move(CommandLoop& loop, MoveResult (*operation)(AppContext&), int endView) 
     AppContext& c = *loop.context;
     if (c.categories.selected == nullptr)
         return;
+    // Taken out of a filtered view, the game hands the selection on to the
+    // next game shown (or the one before it), not to the next row of the
+    // whole list, which the filter may leave out.
+    RomListNode* nextShown = nullptr;
+    if (endView < 0 && c.filter.active()) {
+        const std::size_t place = placeOfRow(c.filter, c.categories.shown(), c.categories.selected);
+        if (place != notShown) {
+            nextShown = shownRow(c.filter, c.categories.shown(), place + 1);
+            if (nextShown == nullptr && place > 0)
+                nextShown = shownRow(c.filter, c.categories.shown(), place - 1);
+        }
+    }
     setListLabels(c, nullptr, nullptr);
     MoveResult result;
     try {
@@ -75,14 +121,17 @@ void move(CommandLoop& loop, MoveResult (*operation)(AppContext&), int endView) 
     }
     if (result == MoveResult::Stopped) {
         showMessage("Error: Not enough memory");
-        setListLabels(c, &c.categories.shown(), c.categories.selected);
+        attachCurrentList(c);
         return;
     }
     if (endView >= 0) {
         setGadgetAttr(c.categoryChooser, GadgetAttr::ChooserSelected, endView);
         setButtonsForView(c, endView);
+    } else if (c.filter.active()) {
+        c.categories.selected = nextShown;
+        c.categories.selectionOf(c.categories.view) = nextShown;
     }
-    setListLabels(c, &c.categories.shown(), c.categories.selected);
+    attachCurrentList(c);
     if (endView < 0)
         setDescription(c, c.categories.selected);
     presentSelection(loop);
@@ -273,10 +322,33 @@ void setButtonsForView(AppContext& c, int view) {
         setGadgetAttr(buttons[i], GadgetAttr::Disabled, !buttonEnabled[view][i]);
 }
 
+void attachCurrentList(AppContext& c) {
+    setListLabels(c, &c.categories.shown(), c.categories.selected);
+    if (placeOfRow(c.filter, c.categories.shown(), c.categories.selected) == notShown)
+        c.categories.selected = nullptr;
+    showGameCount(c);
+}
+
+std::string gameCountText(std::size_t shown, std::size_t total, bool filtered) {
+    const auto grouped = [](std::size_t n) {
+        std::string digits = std::to_string(n);
+        for (std::size_t at = digits.size(); at > 3; at -= 3)
+            digits.insert(at - 3, 1, ',');
+        return digits;
+    };
+    return filtered ? grouped(shown) + " of " + grouped(total) : grouped(total);
+}
+
+void showGameCount(AppContext& c) {
+    setGadgetText(c.gameCount, gameCountText(shownCount(c.filter, c.categories.shown()),
+                                             c.categories.shown().size(), c.filter.active()));
+}
+
 void presentSelection(CommandLoop& loop) {
     AppContext& c = *loop.context;
     if (c.categories.selected == nullptr)
         return;
+    loop.presented = c.categories.selected->entry;
     const std::string_view name = c.categories.selected->entry->name;
     if (loop.autoLoadGamePrefs)
         loadGameSettings(c, name);
@@ -310,6 +382,12 @@ void dispatchEvent(CommandLoop& loop, const UiEvent& event) {
         break;
     case EventClass::MenuPick:
         menuPick(loop, event.number);
+        break;
+    case EventClass::Filter:
+        if (event.number == FilterTyped)
+            filterTyped(loop);
+        else if (event.number == FilterAccepted)
+            filterAccepted(loop);
         break;
     }
 }

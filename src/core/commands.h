@@ -17,6 +17,10 @@ struct CommandLoop {
     bool aborted = false;
     std::deque<UiEvent> pending;
     bool draining = false;
+    // The game whose screenshot (and, with auto-load, settings) was last
+    // presented: a selection that the filter takes away and gives back is
+    // not presented again, which would reload settings the user changed.
+    const GameEntry* presented = nullptr;
 };
 
 // Queues an event; the loop drains the queue from Qt's event loop.
@@ -36,3 +40,12 @@ void presentSelection(CommandLoop& loop);
 
 // The view's button states: delete, prefer, working, broken, hide.
 void setButtonsForView(AppContext& context, int view);
+
+// Shows the list of the view through the filter, applied afresh, with the selected row
+// selected; a selected game that the filter leaves out is no longer
+// selected. Updates the count of games shown.
+void attachCurrentList(AppContext& context);
+
+// "8,021", or "312 of 8,021" while a filter text is set.
+std::string gameCountText(std::size_t shown, std::size_t total, bool filtered);
+void showGameCount(AppContext& context);

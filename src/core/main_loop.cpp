@@ -11,6 +11,7 @@
 #include "core/commands.h"
 #include "core/first_frame_probe.h"
 #include "core/quit_signals.h"
+#include "core/remembered_state.h"
 #include "core/shutdown.h"
 #include "ui/screenshot_view.h"
 
@@ -61,8 +62,10 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     if (!loop.context)
         return;
     AppContext& c = *loop.context;
-    if (c.categories.selected != nullptr)
+    if (c.categories.selected != nullptr) {
+        loop.presented = c.categories.selected->entry;
         showScreenshot(c, c.categories.selected->entry->name);
+    }
     if (!loop.pending.empty())
         scheduleDrain(loop);
     if (onRunning)
@@ -70,8 +73,12 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
 
     QCoreApplication::exec();
 
-    if (!loop.aborted)
+    if (!loop.aborted) {
         writeRomLists(c);
+        // Not being able to remember the window is no reason to bother the
+        // user on the way out; the next start then takes the defaults.
+        writeStateFile(stateFilePath(), rememberState(c));
+    }
     shutDown(std::move(loop.context));
 }
 

@@ -9,4 +9,7 @@ struct StartArguments {
     std::int32_t screenshotWidth = 200;
     std::int32_t screenshotHeight = 100;
     bool autoLoadGamePrefs = true;
+    // WIDTH or HEIGHT was given: the window takes that size rather than
+    // the one it had when the program last ended.
+    bool sizeGiven = false;
 };

@@ -10,6 +10,8 @@
 #include "catalogue/gamelist_file.h"
 #include "catalogue/rom_scan.h"
 #include "catalogue/romlists_file.h"
+#include "core/commands.h"
+#include "core/remembered_state.h"
 #include "core/shutdown.h"
 #include "host/feedback.h"
 #include "host/files.h"
@@ -219,10 +221,12 @@ std::unique_ptr<AppContext> startUp(const StartArguments& arguments,
                     return false;
                 }
                 installUiHooks(c);
-                // The list starts with its first row selected.
+                // The list starts with its first row selected, unless the
+                // last run left another view, game or filter.
                 c.categories.selections[ViewAvailable] = c.categories[ListAvailable].first();
                 c.categories.selected = c.categories.selections[ViewAvailable];
-                setListLabels(c, &c.categories[ListAvailable], c.categories.selected);
+                restoreState(c, readStateFile(stateFilePath()), arguments.sizeGiven);
+                attachCurrentList(c);
                 setGadgetText(c.descriptionField,
                               c.categories.selected
                                   ? std::string(c.categories.selected->entry->description)

@@ -135,6 +135,7 @@ StartValues parseTemplateArguments(const std::vector<std::string>& args) {
         values.width = *n[SlotWidth];
     if (n[SlotHeight])
         values.height = *n[SlotHeight];
+    values.sizeGiven = n[SlotWidth].has_value() || n[SlotHeight].has_value();
     if (n[SlotScreenshotWidth])
         values.screenshotWidth = *n[SlotScreenshotWidth];
     if (n[SlotScreenshotHeight])

@@ -78,6 +78,8 @@ StartValues startValuesFromToolTypes(const std::optional<ToolTypes>& toolTypes) 
         if (found)
             *value = asByAtoi(found->value_or(""));
     }
+    values.sizeGiven = findToolType(*toolTypes, "WIDTH").has_value() ||
+                       findToolType(*toolTypes, "HEIGHT").has_value();
     // Only the presence counts: "AUTOLOADGAMEPREFS=NO" turns it on too.
     values.autoLoadGamePrefs = findToolType(*toolTypes, "AUTOLOADGAMEPREFS").has_value();
     return values;

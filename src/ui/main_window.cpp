@@ -13,18 +13,23 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStringDecoder>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -80,12 +85,98 @@ class MarkDelegate : public QStyledItemDelegate {
     }
 };
 
+// The description column: the description on the left, cut with an
+// ellipsis where it meets the set name, which stands right-aligned and
+// dimmed. Many titles share their first forty characters, so the set name
+// tells apart rows that would otherwise look the same.
+class DescriptionDelegate : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const QString description = cell.text;
+        cell.text.clear();
+        QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+
+        const Layout layout = layOut(cell, index);
+        const bool selected = cell.state.testFlag(QStyle::State_Selected);
+        const QPalette::ColorGroup group =
+            cell.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        QColor text =
+            cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        painter->save();
+        painter->setFont(cell.font);
+        painter->setPen(text);
+        painter->drawText(
+            layout.description, Qt::AlignLeft | Qt::AlignVCenter,
+            cell.fontMetrics.elidedText(description, Qt::ElideRight, layout.description.width()));
+        text.setAlphaF(0.55f);
+        painter->setPen(text);
+        painter->drawText(layout.name, Qt::AlignRight | Qt::AlignVCenter, layout.nameText);
+        painter->restore();
+    }
+
+    // The tool tip shows the whole description, and only when it is cut.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        const Layout layout = layOut(cell, index);
+        if (cell.fontMetrics.horizontalAdvance(cell.text) <= layout.description.width()) {
+            QToolTip::hideText();
+            return true;
+        }
+        QToolTip::showText(event->globalPos(), cell.text, view, option.rect);
+        return true;
+    }
+
+  private:
+    struct Layout {
+        QRect description;
+        QRect name;
+        QString nameText;
+    };
+
+    static Layout layOut(const QStyleOptionViewItem& cell, const QModelIndex& index) {
+        const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+        const int margin =
+            style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
+        const QRect inner = cell.rect.adjusted(margin, 0, -margin, 0);
+        Layout layout;
+        layout.nameText = index.data(RomListModel::SetNameRole).toString();
+        // The set name keeps its room unless the column is too narrow for
+        // a word of the description beside it. Advances are rounded to
+        // whole pixels, so a name is given two more than its own: at its
+        // exact width, elidedText may find it a fraction too wide.
+        const int nameAdvance = cell.fontMetrics.horizontalAdvance(layout.nameText) + 2;
+        const int nameWidth = std::min(nameAdvance, std::max(0, inner.width() / 3));
+        const int gap = layout.nameText.isEmpty() ? 0 : cell.fontMetrics.averageCharWidth() * 2;
+        layout.name = QRect(inner.right() - nameWidth + 1, inner.top(), nameWidth, inner.height());
+        layout.description = QRect(inner.left(), inner.top(),
+                                   std::max(0, inner.width() - nameWidth - gap), inner.height());
+        if (nameWidth < nameAdvance)
+            layout.nameText =
+                cell.fontMetrics.elidedText(layout.nameText, Qt::ElideRight, nameWidth);
+        return layout;
+    }
+};
+
 // The game list keeps its one selected row: a click beside the rows or a
 // Ctrl+click on the row would leave it showing none while the program
 // still has that game selected, and Start would run a game that is not
 // shown. Typing finds a game by its description whichever cell is current.
+// Return, Enter and a double-click start the selected game, as Start MAME
+// does.
 class GameListView : public QTreeView {
   public:
+    explicit GameListView(MainWindow* window) : window_(window) {}
+
     void keyboardSearch(const QString& search) override {
         const QModelIndex current = currentIndex();
         if (current.isValid() && current.column() != RomListModel::DescriptionColumn)
@@ -96,6 +187,25 @@ class GameListView : public QTreeView {
     }
 
   protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            event->modifiers() == Qt::NoModifier) {
+            // A held key repeats; the game must start once.
+            if (!event->isAutoRepeat())
+                window_->deliver(EventClass::GadgetUp, GidStart);
+            event->accept();
+            return;
+        }
+        QTreeView::keyPressEvent(event);
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        const bool onRow = indexAt(event->position().toPoint()).isValid();
+        QTreeView::mouseDoubleClickEvent(event);
+        if (onRow && event->button() == Qt::LeftButton)
+            window_->deliver(EventClass::GadgetUp, GidStart);
+    }
+
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override {
         const QItemSelectionModel::SelectionFlags command =
@@ -104,6 +214,51 @@ class GameListView : public QTreeView {
             return QItemSelectionModel::NoUpdate;
         return command;
     }
+
+  private:
+    MainWindow* window_;
+};
+
+// The filter field: each change of its text is reported at once. Esc
+// empties it and gives the keyboard back to the list; Return and Down hand
+// it on to the first game shown.
+class FilterField : public QLineEdit {
+  public:
+    explicit FilterField(MainWindow* window) : window_(window) {
+        connect(this, &QLineEdit::textEdited, window,
+                [window] { window->deliver(EventClass::Filter, FilterTyped); });
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            if (!text().isEmpty()) {
+                clear();
+                window_->deliver(EventClass::Filter, FilterTyped);
+            }
+            window_->listView->setFocus();
+            event->accept();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Down:
+            if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+                if (!event->isAutoRepeat())
+                    window_->deliver(EventClass::Filter, FilterAccepted);
+                window_->listView->setFocus();
+                event->accept();
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+
+  private:
+    MainWindow* window_;
 };
 
 // A number field reports on Return and when focus leaves it, and on each
@@ -364,7 +519,7 @@ static int markColumnWidth(const AppContext& context) {
 }
 
 static QTreeView* buildGameList(AppContext& context, MainWindow* window) {
-    auto* view = new GameListView;
+    auto* view = new GameListView(window);
     tagGadget(view, GidRomList);
     auto* model = new RomListModel(context, view);
     view->setModel(model);
@@ -394,6 +549,7 @@ static QTreeView* buildGameList(AppContext& context, MainWindow* window) {
     for (int column = RomListModel::PreferredColumn; column <= RomListModel::OwnSettingsColumn;
          ++column)
         view->setItemDelegateForColumn(column, marks);
+    view->setItemDelegateForColumn(RomListModel::DescriptionColumn, new DescriptionDelegate(view));
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, window,
                      [window] {
                          if (!window->settingList)
@@ -415,6 +571,26 @@ static QWidget* buildListColumn(AppContext& context, MainWindow* window) {
         categories << QString::fromLatin1(label);
     auto* categoryChooser = makeChooser(window, GidCategory, categories, 0);
     box->addWidget(categoryChooser, 0, Qt::AlignLeft);
+
+    // The filter and the count of games shown, between the chooser and
+    // the list they act on.
+    auto* filterRow = new QHBoxLayout;
+    auto* filter = new FilterField(window);
+    filter->setObjectName(QStringLiteral("filterField"));
+    filter->setPlaceholderText(QStringLiteral("Filter by title or set name (Ctrl+F)"));
+    filter->setClearButtonEnabled(true);
+    filter->setAccessibleName(QStringLiteral("Filter"));
+    auto* count = new QLabel;
+    count->setObjectName(QStringLiteral("gameCount"));
+    count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    filterRow->addWidget(filter, 1);
+    filterRow->addWidget(count);
+    box->addLayout(filterRow);
+    auto* findShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), window);
+    QObject::connect(findShortcut, &QShortcut::activated, filter, [filter] {
+        filter->setFocus(Qt::ShortcutFocusReason);
+        filter->selectAll();
+    });
 
     QTreeView* list = buildGameList(context, window);
     box->addWidget(list, 1);
@@ -464,6 +640,8 @@ static QWidget* buildListColumn(AppContext& context, MainWindow* window) {
     box->addWidget(gamePrefs);
 
     context.romListBrowser = list;
+    context.filterField = filter;
+    context.gameCount = count;
     context.descriptionField = description;
     context.categoryChooser = categoryChooser;
     context.preferButton = preferButton;
@@ -572,7 +750,7 @@ void destroyMainWindow(AppContext& context) {
           &context.fullscreenCheckbox,    &context.sampleFreqInteger, &context.screenshotHolder,
           &context.scaleXField,           &context.scaleYField,       &context.effectChooser,
           &context.artworkCheckbox,       &context.backdropCheckbox,  &context.overlayCheckbox,
-          &context.bezelCheckbox}) {
+          &context.bezelCheckbox,         &context.filterField,       &context.gameCount}) {
         *gadget = nullptr;
     }
 }
@@ -689,25 +867,78 @@ void setGadgetText(QWidget* gadget, const std::string& text) {
     if (auto* field = qobject_cast<QLineEdit*>(gadget)) {
         field->setText(displayText(text));
         field->setCursorPosition(0);
+    } else if (auto* label = qobject_cast<QLabel*>(gadget)) {
+        label->setText(displayText(text));
     }
 }
 
-void setListLabels(AppContext& context, RowList* list, RomListNode* selected) {
+static void showList(AppContext& context, const RowList* list, RomListNode* selected) {
     MainWindow* window = context.windowObject;
     if (window == nullptr || window->listModel == nullptr)
         return;
     window->settingList = true;
     window->listModel->setList(list);
-    if (list != nullptr && selected != nullptr) {
-        const std::size_t position = positionOfRow(*list, selected);
-        if (position < list->size() && list->rows[position].get() == selected) {
-            const QModelIndex index = window->listModel->index(static_cast<int>(position), 0);
-            window->listView->selectionModel()->setCurrentIndex(
-                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-            window->listView->scrollTo(index, QAbstractItemView::PositionAtCenter);
-        }
+    const int row = window->listModel->modelRowOf(selected);
+    if (row >= 0 && window->listModel->rowAt(row) == selected) {
+        const QModelIndex index = window->listModel->index(row, 0);
+        window->listView->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        window->listView->scrollTo(index, QAbstractItemView::PositionAtCenter);
     }
     window->settingList = false;
+}
+
+void setListLabels(AppContext& context, RowList* list, RomListNode* selected) {
+    if (list != nullptr)
+        applyFilter(context.filter, *list);
+    showList(context, list, selected);
+}
+
+void showFilteredList(AppContext& context, RomListNode* selected) {
+    showList(context, &context.categories.shown(), selected);
+}
+
+void focusGameList(AppContext& context) {
+    if (context.windowObject != nullptr && context.windowObject->listView != nullptr)
+        context.windowObject->listView->setFocus();
+}
+
+std::optional<WindowPlace> mainWindowPlace(const AppContext& context) {
+    const MainWindow* window = context.windowObject;
+    if (window == nullptr)
+        return std::nullopt;
+    // A maximised or full-screen window is remembered at the size it
+    // comes back to.
+    const QRect frame = window->isMaximized() || window->isFullScreen()
+                            ? window->normalGeometry()
+                            : QRect(window->pos(), window->size());
+    if (frame.width() < 1 || frame.height() < 1)
+        return std::nullopt;
+    return WindowPlace{frame.x(), frame.y(), frame.width(), frame.height()};
+}
+
+void placeMainWindow(AppContext& context, const WindowPlace& place) {
+    MainWindow* window = context.windowObject;
+    if (window == nullptr)
+        return;
+    const QSize least = window->minimumSizeHint();
+    const QSize size(std::max(place.width, least.width()), std::max(place.height, least.height()));
+    window->resize(size);
+    // A screen that is gone (a monitor unplugged since) would leave the
+    // window out of sight: then it stays where it is, centred.
+    const QRect wanted(QPoint(place.x, place.y), size);
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect seen = screen->availableGeometry().intersected(wanted);
+        if (seen.width() >= 64 && seen.height() >= 32) {
+            window->move(wanted.topLeft());
+            return;
+        }
+    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size);
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
 }
 
 RomListNode* listSelectedNode(const AppContext& context) {

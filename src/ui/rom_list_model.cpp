@@ -16,10 +16,23 @@ void RomListModel::setList(const RowList* list) {
     endResetModel();
 }
 
+// A filter made for another list shows nothing of this one rather than
+// rows at positions that mean nothing here.
+static bool filterFits(const RowFilter& filter, const RowList* list) {
+    return !filter.active() || filter.list == list;
+}
+
 RomListNode* RomListModel::rowAt(int row) const {
-    if (list_ == nullptr || row < 0 || static_cast<std::size_t>(row) >= list_->size())
+    if (list_ == nullptr || row < 0 || !filterFits(context_.filter, list_))
         return nullptr;
-    return list_->rows[static_cast<std::size_t>(row)].get();
+    return shownRow(context_.filter, *list_, static_cast<std::size_t>(row));
+}
+
+int RomListModel::modelRowOf(const RomListNode* row) const {
+    if (list_ == nullptr || !filterFits(context_.filter, list_))
+        return -1;
+    const std::size_t place = placeOfRow(context_.filter, *list_, row);
+    return place == notShown ? -1 : static_cast<int>(place);
 }
 
 void RomListModel::marksChanged() {
@@ -39,9 +52,9 @@ QModelIndex RomListModel::parent(const QModelIndex&) const {
 }
 
 int RomListModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || list_ == nullptr)
+    if (parent.isValid() || list_ == nullptr || !filterFits(context_.filter, list_))
         return 0;
-    return static_cast<int>(list_->size());
+    return static_cast<int>(shownCount(context_.filter, *list_));
 }
 
 int RomListModel::columnCount(const QModelIndex& parent) const {
@@ -75,8 +88,12 @@ QVariant RomListModel::data(const QModelIndex& index, int role) const {
     if (row == nullptr)
         return {};
     if (index.column() == DescriptionColumn) {
-        if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        // The set name beside the description: the delegate draws it,
+        // right-aligned and dimmed, and the tool tip of a cut row shows both.
+        if (role == Qt::DisplayRole)
             return displayText(row->sortKey);
+        if (role == SetNameRole)
+            return displayText(row->entry ? row->entry->name : std::string_view());
         return {};
     }
     if (role == Qt::DecorationRole) {

@@ -1,5 +1,6 @@
 // The item model behind the game list: a thin view of the RowList shown,
-// four columns (three marks and the description), never a copy of the rows.
+// through the record's filter, four columns (three marks and the
+// description), never a copy of the rows.
 #pragma once
 
 #include <QAbstractItemModel>
@@ -10,6 +11,9 @@ struct AppContext;
 
 class RomListModel : public QAbstractItemModel {
   public:
+    // The game's set name, of the description column.
+    static constexpr int SetNameRole = Qt::UserRole + 1;
+
     enum Column {
         PreferredColumn,
         WorkingColumn,
@@ -20,10 +24,13 @@ class RomListModel : public QAbstractItemModel {
 
     explicit RomListModel(const AppContext& context, QObject* parent = nullptr);
 
-    // Shows another list (nullptr: none) in one reset.
+    // Shows another list (nullptr: none), or the same one filtered anew,
+    // in one reset. The record's filter must be applied to the list.
     void setList(const RowList* list);
     const RowList* list() const { return list_; }
     RomListNode* rowAt(int row) const;
+    // The model row of a row of the list, or -1 when it is not shown.
+    int modelRowOf(const RomListNode* row) const;
     // The marks of every row may have changed.
     void marksChanged();
 

@@ -1,6 +1,7 @@
 // The end-to-end fixture: a temporary MAME directory and captured feedback.
 #include "program_fixture.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -12,7 +13,8 @@
 namespace {
 std::string makeTempDir(const char* pattern) {
     std::string p = pattern;
-    if (::mkdtemp(p.data()) == nullptr) throw std::runtime_error("mkdtemp");
+    if (::mkdtemp(p.data()) == nullptr)
+        throw std::runtime_error("mkdtemp");
     return p;
 }
 
@@ -37,6 +39,7 @@ echo "stand-in ran $1"
 ProgramFixture::ProgramFixture() {
     mameDir = makeTempDir("/tmp/joylark-e2e-XXXXXX");
     progDir = makeTempDir("/tmp/joylark-progdir-XXXXXX");
+    stateHome = makeTempDir("/tmp/joylark-state-XXXXXX");
     std::filesystem::copy(JOYLARK_TEST_IMAGES_DIR, progDir + "/images",
                           std::filesystem::copy_options::recursive);
     write("xMAME.SDL", standIn);
@@ -46,22 +49,32 @@ ProgramFixture::ProgramFixture() {
     write("roms/dkong.zip", "");
     setAssign("MAME", mameDir);
     setAssign("PROGDIR", progDir);
-    previousSink = setFeedbackSink(FeedbackSink{
-        [this](std::string_view m) { messages.emplace_back(m); },
-        [this](std::string_view t) -> void* {
-            statusTexts.emplace_back(t);
-            return nullptr;
-        },
-        [](void*) {}});
+    // Each test starts as a first run: no window, view or filter left by
+    // the test before it.
+    if (const char* home = std::getenv("XDG_STATE_HOME"))
+        previousStateHome = home;
+    ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+    previousSink =
+        setFeedbackSink(FeedbackSink{[this](std::string_view m) { messages.emplace_back(m); },
+                                     [this](std::string_view t) -> void* {
+                                         statusTexts.emplace_back(t);
+                                         return nullptr;
+                                     },
+                                     [](void*) {}});
 }
 
 ProgramFixture::~ProgramFixture() {
     setFeedbackSink(previousSink);
+    if (previousStateHome)
+        ::setenv("XDG_STATE_HOME", previousStateHome->c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
     setAssign("MAME", "");
     setAssign("PROGDIR", "");
     std::error_code ignored;
     std::filesystem::remove_all(mameDir, ignored);
     std::filesystem::remove_all(progDir, ignored);
+    std::filesystem::remove_all(stateHome, ignored);
 }
 
 void ProgramFixture::write(const std::string& name, const std::string& bytes) const {
@@ -80,6 +93,7 @@ std::string ProgramFixture::read(const std::string& name) const {
 std::vector<std::string> ProgramFixture::recordedArguments() const {
     std::vector<std::string> args;
     std::istringstream in(read("args.txt"));
-    for (std::string line; std::getline(in, line);) args.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        args.push_back(line);
     return args;
 }

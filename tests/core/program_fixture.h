@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,10 @@
 struct ProgramFixture {
     std::string mameDir;
     std::string progDir;
-    std::vector<std::string> messages;     // every requester shown
-    std::vector<std::string> statusTexts;  // every status window opened
+    std::vector<std::string> messages;    // every requester shown
+    std::vector<std::string> statusTexts; // every status window opened
     FeedbackSink previousSink;
+    std::optional<std::string> previousStateHome;
 
     // With a catalogue and sets pacman, galaga, dkong; PROGDIR: holds the
     // built images.
@@ -25,6 +27,8 @@ struct ProgramFixture {
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const;
     bool exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
+    // XDG_STATE_HOME while the fixture lives.
+    std::string stateHome;
     // The stand-in's recorded arguments, one per element; empty before a run.
     std::vector<std::string> recordedArguments() const;
 };

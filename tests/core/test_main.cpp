@@ -2,10 +2,24 @@
 // QApplication, on the offscreen platform unless told otherwise.
 #include <QApplication>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
 
 int main(int argc, char** argv) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // What the program remembers between runs stays with this run of the
+    // tests: neither the user's own state nor another test run's.
+    std::string stateHome =
+        (std::filesystem::temp_directory_path() / "joylark-state-XXXXXX").string();
+    if (::mkdtemp(stateHome.data()) != nullptr)
+        ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(stateHome, ignored);
+    return result;
 }

@@ -9,6 +9,8 @@ command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvf
 work=$(mktemp -d /tmp/joylark-xvfb-XXXXXX)
 trap 'kill $xvfb $program 2>/dev/null; rm -rf "$work"' EXIT
 mame="$work/mame"
+# What the program remembers between runs stays in the scratch directory.
+export XDG_STATE_HOME="$work/state"
 mkdir -p "$mame/roms/pacman"
 # The stand-in runs for a moment, as an emulator does, so that the window
 # is still away when the keys come up and the X server repeats the key.

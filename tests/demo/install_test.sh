@@ -17,7 +17,7 @@ fi
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/joylark-install.XXXXXX")"
 trap 'rm -rf "$tmp"' EXIT
 prefix="$tmp/prefix"
-export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config"
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_STATE_HOME="$tmp/home/.local/state"
 mkdir -p "$HOME"
 
 failures=0

@@ -1,0 +1,41 @@
+// The remembered state and the record: what is taken at quit and what is
+// given back at start-up.
+#include "core/remembered_state.h"
+
+#include "catalogue/category_views.h"
+#include "catalogue/row_operations.h"
+#include "core/commands.h"
+#include "ui/main_window.h"
+
+RememberedState rememberState(const AppContext& context) {
+    RememberedState state;
+    state.window = mainWindowPlace(context);
+    state.view = context.categories.view;
+    const RomListNode* game = context.categories.selected;
+    if (game == nullptr)
+        game = context.categories.selections[state.view];
+    if (game != nullptr && game->entry != nullptr)
+        state.game = std::string(game->entry->name);
+    state.filter = context.filter.text;
+    return state;
+}
+
+void restoreState(AppContext& context, const RememberedState& state, bool sizeGiven) {
+    if (state.window && !sizeGiven)
+        placeMainWindow(context, *state.window);
+    if (state.view != ViewAvailable) {
+        showView(context, state.view);
+        setGadgetAttr(context.categoryChooser, GadgetAttr::ChooserSelected, state.view);
+        setButtonsForView(context, state.view);
+    }
+    if (!state.game.empty()) {
+        if (RomListNode* row = findRowByName(context, context.categories.shown(), state.game)) {
+            context.categories.selected = row;
+            context.categories.selectionOf(state.view) = row;
+        }
+    }
+    if (!state.filter.empty()) {
+        setGadgetText(context.filterField, state.filter);
+        setFilterText(context.filter, context.categories.shown(), state.filter);
+    }
+}

@@ -1,0 +1,245 @@
+// The filter of the game list and what the program remembers between runs,
+// end to end: the whole program in this process on the offscreen platform,
+// driven by typing, clicks and key presses.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+#include "core/main_loop.h"
+#include "program_fixture.h"
+
+namespace {
+
+QWidget* mainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("Joylark"))
+            return w;
+    return nullptr;
+}
+
+template <typename T = QWidget> T* child(const QString& name) {
+    QWidget* window = mainWindow();
+    return window ? window->findChild<T*>(name) : nullptr;
+}
+template <typename T = QWidget> T* gadget(int id) {
+    return child<T>(QStringLiteral("gadget%1").arg(id));
+}
+
+void click(int id) {
+    QWidget* button = gadget(id);
+    ASSERT_NE(button, nullptr) << "gadget " << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::qWait(10);
+}
+
+void key(QWidget* target, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, k, modifiers);
+    QTest::qWait(10);
+}
+
+void type(const QString& text) {
+    auto* field = child<QLineEdit>("filterField");
+    ASSERT_NE(field, nullptr);
+    QTest::keyClicks(field, text);
+    QTest::qWait(10);
+}
+
+void choose(int view) {
+    auto* chooser = gadget<QComboBox>(14);
+    ASSERT_NE(chooser, nullptr);
+    chooser->setFocus();
+    while (chooser->currentIndex() < view)
+        QTest::keyClick(chooser, Qt::Key_Down);
+    while (chooser->currentIndex() > view)
+        QTest::keyClick(chooser, Qt::Key_Up);
+    QTest::qWait(10);
+}
+
+void runProgram(const std::function<void()>& script, StartArguments arguments = {}) {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    guard.start(20000);
+    runMainFunction(arguments, script);
+}
+
+// What the list side shows: the view, the rows shown (set names), the
+// selected row's set name, the description field and the count.
+struct Shown {
+    int view;
+    QString rows;
+    QString selected;
+    QString description;
+    QString count;
+    bool operator==(const Shown&) const = default;
+};
+
+void PrintTo(const Shown& s, std::ostream* os) {
+    *os << "view " << s.view << " rows [" << s.rows.toStdString() << "] selected \""
+        << s.selected.toStdString() << "\" description \"" << s.description.toStdString()
+        << "\" count \"" << s.count.toStdString() << '"';
+}
+
+// The set name of a model row, as the description column carries it.
+QString setName(const QModelIndex& row) {
+    return row.siblingAtColumn(3).data(Qt::UserRole + 1).toString();
+}
+
+Shown shown() {
+    Shown s;
+    s.view = gadget<QComboBox>(14)->currentIndex();
+    auto* list = gadget<QTreeView>(6);
+    QStringList rows;
+    for (int r = 0; r < list->model()->rowCount(); ++r)
+        rows << setName(list->model()->index(r, 3));
+    s.rows = rows.join(',');
+    const QModelIndexList selected = list->selectionModel()->selectedRows(3);
+    if (!selected.isEmpty())
+        s.selected = setName(selected.front());
+    s.description = child<QLineEdit>("descriptionField")->text();
+    s.count = child<QLabel>("gameCount")->text();
+    return s;
+}
+
+// Seven sets, five of them preferred.
+void sevenSets(ProgramFixture& f) {
+    f.write("gamelist", "Name:             Description:\n"
+                        "dkong            \"Donkey Kong (US set 1)\"\n"
+                        "galaga           \"Galaga (Namco rev. B)\"\n"
+                        "mspacman         \"Ms. Pac-Man\"\n"
+                        "nibbler          \"Nibbler (rev. 9)\"\n"
+                        "pacland          \"Pac-Land (World)\"\n"
+                        "pacman           \"Pac-Man (Midway)\"\n"
+                        "puckman          \"Puck Man (Japan set 1)\"\n");
+    for (const char* set : {"mspacman", "nibbler", "pacland", "puckman"})
+        f.write(std::string("roms/") + set + ".zip", "");
+    f.write("romlists", "HiddenRoms:\nPreferred:\ndkong\nmspacman\nnibbler\npacland\npacman\n"
+                        "HiddenPreferred:\nWorking:\nHiddenWorking:\nNonWorking:\n"
+                        "HiddenNonWorking:\nHidden:\n");
+}
+
+const QString noSelection;
+
+} // namespace
+
+// Typing narrows the view; the filter stays across views and moves; a
+// game taken out of the filtered view hands the selection on to the next
+// game shown; Esc brings every row back.
+TEST(Filter, MovesWorkOnTheFilteredList) {
+    ProgramFixture f;
+    sevenSets(f);
+    std::vector<Shown> seen;
+    runProgram([&] {
+        type("pac");
+        seen.push_back(shown());
+        // The second row shown is Pac-Land: a click on it selects that game.
+        auto* list = gadget<QTreeView>(6);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(1, 3)).center());
+        QTest::qWait(10);
+        seen.push_back(shown());
+        choose(1);
+        seen.push_back(shown());
+        key(child("filterField"), Qt::Key_Return);
+        seen.push_back(shown());
+        click(16); // Ms. Pac-Man out of Preferred
+        seen.push_back(shown());
+        click(19); // Pac-Land working
+        seen.push_back(shown());
+        key(child("filterField"), Qt::Key_Escape);
+        seen.push_back(shown());
+        key(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
+    });
+    const QString land = "Pac-Land (World)";
+    const std::vector<Shown> expected = {
+        // Donkey Kong, selected at start, is not shown: nothing is selected.
+        // "Puck Man" holds no "pac".
+        {0, "mspacman,pacland,pacman", noSelection, "", "3 of 7"},
+        {0, "mspacman,pacland,pacman", "pacland", land, "3 of 7"},
+        // Preferred remembers Donkey Kong, which the filter leaves out.
+        {1, "mspacman,pacland,pacman", noSelection, "", "3 of 5"},
+        {1, "mspacman,pacland,pacman", "mspacman", "Ms. Pac-Man", "3 of 5"},
+        // Nibbler, the next row of the whole list, is not shown.
+        {1, "pacland,pacman", "pacland", land, "2 of 4"},
+        {2, "pacland", "pacland", land, "1 of 1"},
+        {2, "pacland", "pacland", land, "1"},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(f.read("romlists"), "HiddenRoms:\nPreferred:\ndkong\nnibbler\npacland\npacman\n"
+                                  "HiddenPreferred:\nWorking:\npacland\nHiddenWorking:\n"
+                                  "NonWorking:\nHiddenNonWorking:\nHidden:\n");
+    EXPECT_TRUE(f.messages.empty()) << f.messages.front();
+}
+
+// Enter on a row starts it as Start MAME does.
+TEST(Filter, EnterOnTheListStartsTheSelectedGame) {
+    ProgramFixture f;
+    sevenSets(f);
+    runProgram([&] {
+        type("land");
+        key(child("filterField"), Qt::Key_Down);
+        key(gadget(6), Qt::Key_Return);
+        key(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
+    });
+    const std::vector<std::string> arguments = f.recordedArguments();
+    ASSERT_FALSE(arguments.empty());
+    EXPECT_EQ(arguments.front(), "pacland");
+}
+
+// The window, the view, the game and the filter come back at the next
+// start; a damaged state file, like none, gives a first start.
+TEST(RememberedState, TheNextStartComesBackAsTheUserLeftIt) {
+    ProgramFixture f;
+    sevenSets(f);
+    runProgram([&] {
+        mainWindow()->resize(720, 560);
+        choose(1);
+        type("pac");
+        key(child("filterField"), Qt::Key_Return);
+        key(gadget(6), Qt::Key_Down); // Pac-Land
+        key(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
+    });
+    Shown again;
+    QSize size;
+    runProgram([&] {
+        again = shown();
+        size = mainWindow()->size();
+        key(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
+    });
+    EXPECT_EQ(again,
+              (Shown{1, "mspacman,pacland,pacman", "pacland", "Pac-Land (World)", "3 of 5"}));
+    EXPECT_EQ(size, QSize(720, 560));
+    EXPECT_EQ(child<QLineEdit>("filterField"), nullptr); // the window is gone
+
+    // WIDTH and HEIGHT given win over the size remembered.
+    StartArguments sized;
+    sized.width = 640;
+    sized.height = 520;
+    sized.sizeGiven = true;
+    runProgram(
+        [&] {
+            size = mainWindow()->size();
+            key(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
+        },
+        sized);
+    EXPECT_EQ(size.width(), 640);
+
+    f.write("../" + std::filesystem::path(f.stateHome).filename().string() + "/joylark/state",
+            "joylark state 1\nview 9\ngame pacland\n");
+    runProgram([&] {
+        again = shown();
+        key(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
+    });
+    EXPECT_EQ(again, (Shown{0, "dkong,galaga,mspacman,nibbler,pacland,pacman,puckman", "dkong",
+                            "Donkey Kong (US set 1)", "7"}));
+}
