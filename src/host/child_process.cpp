@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 
 extern char** environ;
@@ -45,16 +47,9 @@ std::string programPathFor(const std::string& program) {
     return std::string(here) + "/" + program;
 }
 
-ProcessResult waitForChild(pid_t pid) {
+ProcessResult resultOf(int status) {
     ProcessResult result;
     result.started = true;
-    int status = 0;
-    pid_t waited;
-    do
-        waited = ::waitpid(pid, &status, 0);
-    while (waited < 0 && errno == EINTR);
-    if (waited < 0)
-        return result;
     if (WIFEXITED(status)) {
         result.exitedNormally = true;
         result.exitStatus = WEXITSTATUS(status);
@@ -64,36 +59,111 @@ ProcessResult waitForChild(pid_t pid) {
     return result;
 }
 
-// Reads until every writer has closed its pipe. Reading as the bytes come
-// keeps a child that writes a lot from blocking on a full pipe. Each pipe
-// goes to its own callback; a pipe of -1 is not there.
-void drainOutput(int outputFd, const OutputCallback& onOutput, int stdoutFd,
-                 const OutputCallback& onStdout) {
+ProcessResult waitForChild(pid_t pid) {
+    int status = 0;
+    pid_t waited;
+    do
+        waited = ::waitpid(pid, &status, 0);
+    while (waited < 0 && errno == EINTR);
+    if (waited < 0) {
+        ProcessResult result;
+        result.started = true;
+        return result;
+    }
+    return resultOf(status);
+}
+
+// One pipe from the child and where its bytes go.
+struct OutputPipe {
+    int fd;
+    const OutputCallback* callback;
+};
+
+// Passes on one read of a pipe. Returns false once no writer is left (or
+// the pipe failed), so that it is not watched any more.
+bool passOnOutput(const OutputPipe& pipe) {
     char buffer[65536];
-    pollfd watched[2] = {{outputFd, POLLIN, 0}, {stdoutFd, POLLIN, 0}};
-    const OutputCallback* callbacks[2] = {&onOutput, &onStdout};
-    int open = (outputFd >= 0) + (stdoutFd >= 0);
-    while (open > 0) {
-        const int ready = ::poll(watched, 2, -1);
-        if (ready < 0) {
-            if (errno == EINTR)
-                continue;
+    const ssize_t got = ::read(pipe.fd, buffer, sizeof buffer);
+    if (got < 0)
+        return errno == EINTR || errno == EAGAIN;
+    if (got == 0)
+        return false;
+    if (*pipe.callback)
+        (*pipe.callback)(std::string_view(buffer, static_cast<std::size_t>(got)));
+    return true;
+}
+
+// What is in a pipe when the child has ended: read without waiting, and at
+// most a bound, since a process the child left behind may go on writing for
+// as long as we would go on reading.
+void passOnWhatIsLeft(const OutputPipe& pipe) {
+    const int flags = ::fcntl(pipe.fd, F_GETFL);
+    if (flags < 0 || ::fcntl(pipe.fd, F_SETFL, flags | O_NONBLOCK) != 0)
+        return;
+    constexpr std::size_t bound = 1 << 20;
+    char buffer[65536];
+    for (std::size_t taken = 0; taken < bound;) {
+        const ssize_t got = ::read(pipe.fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
             return;
+        taken += static_cast<std::size_t>(got);
+        if (*pipe.callback)
+            (*pipe.callback)(std::string_view(buffer, static_cast<std::size_t>(got)));
+    }
+}
+
+// Waits for the child itself, not for the end of its output: a process it
+// leaves behind (started in the background) may hold a pipe open long after
+// the child has ended. The output is read as it comes, which keeps a child
+// that writes a lot from blocking on a full pipe; a pipe of -1 is not
+// there. A pidfd wakes the wait when the child ends; without one (an old
+// kernel) the wait looks again every tick.
+ProcessResult superviseChild(pid_t pid, const OutputPipe (&pipes)[2],
+                             const std::function<void()>& whileWaiting) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto tick = std::chrono::milliseconds(waitingTickMs);
+    // By number: the glibc header of the wrapper is not usable from C++.
+    const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    bool open[2] = {pipes[0].fd >= 0, pipes[1].fd >= 0};
+    Clock::time_point lastWaiting = Clock::now();
+    for (;;) {
+        // poll passes over a negative descriptor.
+        pollfd watched[3] = {{open[0] ? pipes[0].fd : -1, POLLIN, 0},
+                             {open[1] ? pipes[1].fd : -1, POLLIN, 0},
+                             {pidFd, POLLIN, 0}};
+        const bool ticking = whileWaiting || pidFd < 0;
+        const int ready = ::poll(watched, 3, ticking ? waitingTickMs : -1);
+        if (ready < 0 && errno != EINTR) {
+            if (pidFd >= 0)
+                ::close(pidFd);
+            return waitForChild(pid);
         }
-        for (int i = 0; i < 2; ++i) {
-            if (watched[i].fd < 0 || watched[i].revents == 0)
-                continue;
-            const ssize_t got = ::read(watched[i].fd, buffer, sizeof buffer);
-            if (got < 0 && (errno == EINTR || errno == EAGAIN))
-                continue;
-            if (got <= 0) {
-                // poll passes over a negative descriptor from now on.
-                watched[i].fd = -1;
-                --open;
-                continue;
+        for (int i = 0; i < 2 && ready > 0; ++i) {
+            if (open[i] && (watched[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+                open[i] = passOnOutput(pipes[i]);
+        }
+
+        int status = 0;
+        const pid_t waited = ::waitpid(pid, &status, WNOHANG);
+        if (waited == pid || (waited < 0 && errno != EINTR)) {
+            if (pidFd >= 0)
+                ::close(pidFd);
+            for (int i = 0; i < 2; ++i) {
+                if (open[i])
+                    passOnWhatIsLeft(pipes[i]);
             }
-            if (*callbacks[i])
-                (*callbacks[i])(std::string_view(buffer, static_cast<std::size_t>(got)));
+            if (waited < 0) {
+                ProcessResult result;
+                result.started = true;
+                return result;
+            }
+            return resultOf(status);
+        }
+        if (whileWaiting && Clock::now() - lastWaiting >= tick) {
+            whileWaiting();
+            lastWaiting = Clock::now();
         }
     }
 }
@@ -160,18 +230,20 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     }
 
     try {
-        drainOutput(readEnd, io.onOutput, stdoutRead, io.onStdout);
+        const OutputPipe pipes[2] = {{readEnd, &io.onOutput}, {stdoutRead, &io.onStdout}};
+        const ProcessResult result = superviseChild(pid, pipes, io.whileWaiting);
+        // Whoever still holds a pipe writes into nothing from here on.
+        closeIfOpen(readEnd);
+        closeIfOpen(stdoutRead);
+        return result;
     } catch (...) {
-        // The callback failed (out of memory): stop reading, so that the
+        // A callback failed (out of memory): stop reading, so that the
         // child ends on a broken pipe, and do not leave it as a zombie.
         closeIfOpen(readEnd);
         closeIfOpen(stdoutRead);
         waitForChild(pid);
         throw;
     }
-    closeIfOpen(readEnd);
-    closeIfOpen(stdoutRead);
-    return waitForChild(pid);
 }
 
 std::string commandText(const std::vector<std::string>& argv) {

@@ -20,7 +20,12 @@ struct ProcessIo {
     // Receives standard error (and standard output without stdoutFile) as
     // the bytes come. May be empty: the output is then discarded.
     OutputCallback onOutput;
+    // Called about every waitingTickMs while the child runs, so that a
+    // window can go on painting. May be empty.
+    std::function<void()> whileWaiting;
 };
+
+inline constexpr int waitingTickMs = 20;
 
 struct ProcessResult {
     bool started = false;        // false: the program could not be run at all
@@ -31,7 +36,8 @@ struct ProcessResult {
 
 // Runs argv[0] (a host path, or a name searched on PATH) with the given
 // working directory and waits until it has ended. Standard input is
-// /dev/null.
+// /dev/null. The wait is for the child itself: output that processes it
+// left behind write after it has ended is not waited for and is dropped.
 ProcessResult runProcess(const std::vector<std::string>& argv, const std::string& workingDirectory,
                          const ProcessIo& io);
 

@@ -4,11 +4,14 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -27,6 +30,18 @@ std::unique_ptr<QMessageBox> makeErrorRequester(std::string_view message) {
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);
     box->setModal(true);
+    // The box sizes itself by its text alone, and a window manager elides a
+    // title wider than the window. A strut in the box's grid keeps it as
+    // wide as its title, set in bold as title bars usually are, with room
+    // for the frame's buttons beside it.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        const QFontMetrics metrics(titleFont);
+        const int width = metrics.horizontalAdvance(box->windowTitle()) + 6 * metrics.height();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     return box;
 }
 

@@ -94,6 +94,21 @@ static QImage readScreenshot(const std::string& path, bool* unusable) {
     return reader.read();
 }
 
+// Qt scales a picture in its own format: a 1-bit or palette picture scaled
+// down comes back as 1-bit black and white, its colours dithered away. So
+// whatever is not 32-bit already is made so first.
+static QImage inColour(const QImage& picture) {
+    switch (picture.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        return picture;
+    default:
+        return picture.convertToFormat(
+            picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    }
+}
+
 void showScreenshot(AppContext& context, std::string_view setName) {
     if (context.screenshotMaxWidth == 0 || context.screenshotMaxHeight == 0)
         return;
@@ -127,8 +142,8 @@ void showScreenshot(AppContext& context, std::string_view setName) {
         fitted.height = std::max<std::uint32_t>(fitted.height, 1);
         const int width = static_cast<int>(fitted.width);
         const int height = static_cast<int>(fitted.height);
-        auto* image = new QPixmap(QPixmap::fromImage(
-            picture.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        auto* image = new QPixmap(QPixmap::fromImage(inColour(picture).scaled(
+            width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
         auto* holder = new QLabel;
         holder->setObjectName(QStringLiteral("screenshotHolder"));
         holder->setFrameShape(QFrame::NoFrame);

@@ -118,6 +118,43 @@ TEST_F(ChildProcessTest, OutputCallbackReceivesEverything) {
     EXPECT_TRUE(runProcess({chatty}, dir.path(), {}).exitedNormally);
 }
 
+// A process the child leaves behind keeps the output pipe open: the wait is
+// for the child itself, and everything the child wrote has arrived.
+TEST_F(ChildProcessTest, WaitsForTheChildNotForWhatItLeavesBehind) {
+    const std::string leaver =
+        script("leaver", "rm -f late\necho before\n{ sleep 5; touch late; } &\n"
+                         "echo $! > helper\necho after >&2\nexit 4\n");
+    // Standard output shared with the messages, and on a pipe of its own.
+    for (const bool ownStdout : {false, true}) {
+        SCOPED_TRACE(ownStdout ? "own stdout pipe" : "one pipe");
+        std::string console;
+        std::string answer;
+        ProcessIo io = collectInto(console);
+        if (ownStdout)
+            io.onStdout = [&answer](std::string_view bytes) { answer.append(bytes); };
+        const ProcessResult result = runProcess({leaver}, dir.path(), io);
+        // The helper has not got that far: the wait did not wait for it.
+        EXPECT_EQ(examinePath(dir / "late"), EntryKind::Missing);
+        const pid_t helper = std::stoi(readWholeFile(dir / "helper").value_or("-1"));
+        if (helper > 0)
+            ::kill(helper, SIGKILL);
+        ASSERT_TRUE(result.started);
+        EXPECT_TRUE(result.exitedNormally);
+        EXPECT_EQ(result.exitStatus, 4);
+        EXPECT_EQ(console + answer, ownStdout ? "after\nbefore\n" : "before\nafter\n");
+    }
+}
+
+// A window is given its turns while a silent child runs.
+TEST_F(ChildProcessTest, WhileWaitingIsCalledWhileTheChildRuns) {
+    int turns = 0;
+    ProcessIo io;
+    io.whileWaiting = [&turns] { ++turns; };
+    const ProcessResult result = runProcess({script("quiet", "sleep 0.4\n")}, dir.path(), io);
+    EXPECT_TRUE(result.exitedNormally);
+    EXPECT_GE(turns, 4);
+}
+
 TEST_F(ChildProcessTest, HowTheChildEnded) {
     struct Case {
         const char* body;

@@ -38,6 +38,21 @@ TEST(ErrorRequester, ShowsTheMessageLiterallyWithOneOkButton) {
     }
 }
 
+// A short message still gives a box wide enough for its whole title, as
+// the title bar sets it (bold), with room for the frame's buttons.
+TEST(ErrorRequester, AtLeastAsWideAsItsTitle) {
+    for (const char* message : {"Error: No game selected", "OK"}) {
+        SCOPED_TRACE(message);
+        std::unique_ptr<QMessageBox> box = makeErrorRequester(message);
+        box->show();
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        const QFontMetrics metrics(titleFont);
+        EXPECT_GE(box->width(), metrics.horizontalAdvance(requesterTitle) + 4 * metrics.height());
+        box->hide();
+    }
+}
+
 TEST(StatusWindow, SmallFramelessUnfocusedAndCentred) {
     std::unique_ptr<QWidget> window = makeStatusWindow("Loading game list...");
     const Qt::WindowFlags flags = window->windowFlags();

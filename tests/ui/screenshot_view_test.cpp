@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <array>
@@ -170,6 +171,37 @@ TEST_F(ScreenshotView, AMissingAssignShowsNoScreenshot) {
     EXPECT_EQ(c.shownScreenshotWidth, 0);
     EXPECT_EQ(c.screenshotImage, nullptr);
     EXPECT_TRUE(messages_.empty());
+}
+
+// A 1-bit palette picture in two colours is shown in those colours, not
+// scaled down in its 1-bit form into black-and-white noise.
+TEST_F(ScreenshotView, APalettePictureKeepsItsColours) {
+    QImage picture(640, 320, QImage::Format_Mono);
+    picture.setColorTable({qRgb(255, 0, 0), qRgb(0, 0, 255)});
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, x < 320 ? 0 : 1);
+    const QString path = QString::fromStdString(dir_ + "/twotone.png");
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_EQ(QImageReader(path).imageFormat(), QImage::Format_Mono);
+
+    AppContext& c = *f_.context;
+    showScreenshot(c, "twotone");
+    ASSERT_NE(c.screenshotImage, nullptr);
+    const QImage shown = c.screenshotImage->toImage();
+    ASSERT_EQ(shown.size(), QSize(200, 100));
+    int off = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            // Red, blue, or a blend of the two where they meet.
+            if (qGreen(pixel) > 8 || std::abs(qRed(pixel) + qBlue(pixel) - 255) > 8)
+                ++off;
+        }
+    }
+    EXPECT_EQ(off, 0);
+    EXPECT_EQ(shown.pixel(20, 50), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(180, 50), qRgb(0, 0, 255));
 }
 
 } // namespace
