@@ -131,10 +131,27 @@ void BM_ConsoleMegabyte(benchmark::State& state) {
         OutputConsole* console = createOutputConsole();
         for (std::size_t written = 0; written < (1u << 20); written += chunk.size())
             appendConsoleOutput(console, chunk);
+        flushConsoleOutput(console);
         destroyOutputConsole(console);
     }
 }
 BENCHMARK(BM_ConsoleMegabyte)->Unit(benchmark::kMillisecond);
+
+// A chatty emulator: 100 MB of lines in pipe reads, of which the console
+// keeps the last 10,000.
+void BM_ConsoleHundredMegabytes(benchmark::State& state) {
+    std::string chunk;
+    while (chunk.size() < 65536 - 64)
+        chunk += "emulator output line with some text in it 0123456789 abcdefghij\n";
+    for (auto _ : state) {
+        OutputConsole* console = createOutputConsole();
+        for (std::size_t written = 0; written < 100'000'000; written += chunk.size())
+            appendConsoleOutput(console, chunk);
+        flushConsoleOutput(console);
+        destroyOutputConsole(console);
+    }
+}
+BENCHMARK(BM_ConsoleHundredMegabytes)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
