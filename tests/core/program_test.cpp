@@ -193,8 +193,10 @@ TEST(Program, TheFirstStartsListingWritesIntoTheConsole) {
     QString console;
     runProgram([&] {
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->windowTitle() == QStringLiteral("xMAME") && w->isVisible())
-                console = static_cast<QPlainTextEdit*>(w)->toPlainText();
+            if (w->windowTitle() != QStringLiteral("xMAME") || !w->isVisible())
+                continue;
+            if (const auto* text = w->findChild<QPlainTextEdit*>())
+                console = text->toPlainText();
         }
         press(Qt::Key_Q);
     });
