@@ -20,6 +20,7 @@
 #include "catalogue/romlists_file.h"
 #include "catalogue/row_filter.h"
 #include "catalogue/row_operations.h"
+#include "core/commands.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "fixture.h"
@@ -210,55 +211,6 @@ void BM_setMark(benchmark::State& state) {
 }
 BENCHMARK(BM_setMark)->Unit(benchmark::kMicrosecond);
 
-// ---- The filter at 45,000 rows --------------------------------------------
-
-// Every scanned set in one list, the hidden ones too: the longest list a
-// view can show.
-RowList everyScannedRow(const AppContext& context) {
-    RowList all;
-    std::vector<std::unique_ptr<RomListNode>> copies;
-    for (const RowList* list :
-         {&context.categories[ListAvailable], &context.categories[ListHiddenRoms]})
-        for (const auto& row : list->rows)
-            copies.push_back(copyRow(*row));
-    insertSortedAll(all, std::move(copies));
-    return all;
-}
-
-// The texts of one keystroke after another. scan:0 is typing "pac man"
-// and erasing it again: typing on tests only the rows still shown, erasing
-// tests every row. scan:1 makes every keystroke test all rows.
-const std::vector<std::string>& keystrokes(bool everyRow) {
-    static const std::vector<std::string> typing = [] {
-        const std::string word = "pac man";
-        std::vector<std::string> texts;
-        for (std::size_t n = 1; n <= word.size(); ++n)
-            texts.push_back(word.substr(0, n));
-        for (std::size_t n = word.size(); n-- > 0;)
-            texts.push_back(word.substr(0, n));
-        return texts;
-    }();
-    static const std::vector<std::string> scanning = {"pac", "man"};
-    return everyRow ? scanning : typing;
-}
-
-void BM_filterKeystroke(benchmark::State& state) {
-    const RowList all = everyScannedRow(*loaded);
-    const std::vector<std::string>& texts = keystrokes(state.range(0) != 0);
-    RowFilter filter;
-    std::size_t next = 0;
-    std::size_t shownAfterP = 0;
-    for (auto _ : state) {
-        setFilterText(filter, all, texts[next]);
-        if (texts[next] == "p")
-            shownAfterP = shownCount(filter, all);
-        next = (next + 1) % texts.size();
-    }
-    state.counters["rows"] = static_cast<double>(all.size());
-    state.counters["shownAfterP"] = static_cast<double>(shownAfterP);
-}
-BENCHMARK(BM_filterKeystroke)->ArgName("scan")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
 // ---- Settings -------------------------------------------------------------
 
 std::string rcPath(int lines) {
@@ -382,6 +334,61 @@ void BM_switchCategory(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(second.size());
 }
 BENCHMARK(BM_switchCategory)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The texts of one keystroke after another in the filter field. scan:0 is
+// typing "pac man" and erasing it again: typing on tests only the rows
+// still shown, erasing tests every row. scan:1 makes every keystroke test
+// all rows.
+const std::vector<std::string>& keystrokes(bool everyRow) {
+    static const std::vector<std::string> typing = [] {
+        const std::string word = "pac man";
+        std::vector<std::string> texts;
+        for (std::size_t n = 1; n <= word.size(); ++n)
+            texts.push_back(word.substr(0, n));
+        for (std::size_t n = word.size(); n-- > 0;)
+            texts.push_back(word.substr(0, n));
+        return texts;
+    }();
+    static const std::vector<std::string> scanning = {"pac", "man"};
+    return everyRow ? scanning : typing;
+}
+
+// One keystroke in the filter field over a view of all 45,000 scanned
+// sets, as the command loop handles it: the rows filtered, the list shown
+// anew with its selection, the count, and the list painted.
+void BM_filterKeystroke(benchmark::State& state) {
+    CommandLoop loop;
+    loop.autoLoadGamePrefs = false;
+    {
+        ShownWindow window(loadRecord());
+        loop.context = std::move(window.context);
+    }
+    AppContext& c = *loop.context;
+    std::vector<std::unique_ptr<RomListNode>> copies;
+    for (const auto& row : c.categories[ListHiddenRoms].rows)
+        copies.push_back(copyRow(*row));
+    setListLabels(c, nullptr, nullptr);
+    insertSortedAll(c.categories[ListAvailable], std::move(copies));
+    attachCurrentList(c);
+    const std::vector<std::string>& texts = keystrokes(state.range(0) != 0);
+    auto* view = c.romListBrowser;
+    std::size_t next = 0;
+    std::size_t shownAfterP = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        setGadgetText(c.filterField, texts[next]);
+        state.ResumeTiming();
+        dispatchEvent(loop, UiEvent{EventClass::Filter, FilterTyped});
+        view->repaint();
+        if (texts[next] == "p")
+            shownAfterP = shownCount(c.filter, c.categories.shown());
+        next = (next + 1) % texts.size();
+    }
+    state.counters["rows"] = static_cast<double>(c.categories.shown().size());
+    state.counters["shownAfterP"] = static_cast<double>(shownAfterP);
+    shutDown(std::move(loop.context));
+}
+BENCHMARK(BM_filterKeystroke)->ArgName("scan")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The offscreen platform says so each time a window is shown; nothing else
 // from Qt is dropped.

@@ -26,8 +26,6 @@ BENCHMARKS = [
     ("BM_hideGame", "hideGame with 45,000 sets", 1),
     ("BM_deleteGameFromView", "deleteGameFromView with 45,000 sets", 1),
     ("BM_setMark", "setMark with 45,000 sets", 1),
-    ("BM_filterKeystroke/scan:0", "filter keystroke, typing and erasing \"pac man\", 45,000 rows", 16),
-    ("BM_filterKeystroke/scan:1", "filter keystroke that tests all 45,000 rows", 16),
     ("BM_readRcFile/lines:300", "readRcFile, xmamerc of 300 lines", 2),
     ("BM_readRcFile/lines:1000", "readRcFile, rc of 1,000 lines", 2),
     ("BM_writeRcFile/lines:300", "writeRcFile, xmamerc of 300 lines (flushed)", 2),
@@ -36,6 +34,10 @@ BENCHMARKS = [
     ("BM_showScreenshot", "showScreenshot, 640 x 480 PNG into 200 x 100", 16),
     ("BM_switchCategory/paint:0", "switch category, 45,000 rows each", 16),
     ("BM_switchCategory/paint:1", "switch category and paint the list", 16),
+    ("BM_filterKeystroke/scan:0",
+     "filter keystroke, typing and erasing \"pac man\" over 45,000 rows (list shown and painted)", 16),
+    ("BM_filterKeystroke/scan:1",
+     "filter keystroke that tests all 45,000 rows (list shown and painted)", 16),
 ]
 
 
