@@ -13,6 +13,7 @@
 #include "core/quit_signals.h"
 #include "core/remembered_state.h"
 #include "core/shutdown.h"
+#include "ui/pending_input.h"
 #include "ui/screenshot_view.h"
 
 namespace {
@@ -22,6 +23,11 @@ void scheduleDrain(CommandLoop& loop);
 // Input already queued behind a quit command is still handled: the end is
 // decided one turn of the event loop later, when nothing is pending.
 void checkEnd(CommandLoop& loop) {
+    if (!loop.aborted && loop.quitRequested && loop.pending.empty()) {
+        // Pending input counts too when the display holds it and no widget
+        // has reported it yet: a click right behind Quit.
+        deliverPendingInput();
+    }
     if (loop.aborted || (loop.quitRequested && loop.pending.empty())) {
         QCoreApplication::exit(0);
     } else if (!loop.pending.empty()) {

@@ -36,7 +36,7 @@ for signal in TERM INT HUP; do
   printf 'Preferred:\ngalaga\nHidden:\n' > "$mame/romlists"
   "$binary" --mame-dir "$mame" &
   program=$!
-  window=$(xdotool search --sync --onlyvisible --name '^Joylark$' | head -n 1)
+  window=$(main_window)
   [ -n "$window" ] || fail "no main window"
   kill -s "$signal" $program
   for i in $(seq 50); do kill -0 $program 2>/dev/null || break; sleep 0.1; done

@@ -38,7 +38,7 @@ found=$?
 touch "$mame/seen"
 [ "$found" = 0 ] || fail "the status window of the first start's listing was not painted"
 
-window=$(xdotool search --sync --onlyvisible --name '^Joylark$' | head -n 1)
+window=$(main_window)
 [ -n "$window" ] || fail "no main window after the listing"
 grep -q pacman "$mame/gamelist" || fail "no gamelist written"
 xdotool windowactivate --sync "$window"

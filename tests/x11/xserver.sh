@@ -62,3 +62,18 @@ start_x_server() {
   echo "openbox did not start"
   exit 1
 }
+
+# Prints the id of the program's main window once it is on the screen
+# (10 s at most; nothing when it does not come). Status windows carry the
+# program's name as their X name too, so the size tells them apart.
+main_window() {
+  local w width
+  for _ in $(seq 200); do
+    for w in $(xdotool search --onlyvisible --name '^Joylark$' 2>/dev/null); do
+      width=$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+      [ "${width:-0}" -ge 400 ] && { echo "$w"; return 0; }
+    done
+    sleep 0.05
+  done
+  return 1
+}

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# A click that comes right behind a click on Quit is still handled: Quit,
+# then the Prefer button at once, and the preferred game is in the
+# categories the program writes on its way out. The program is stopped
+# while the two clicks are sent, so that both are on their way to it
+# before it sees the first.
+set -u
+binary="$1"
+. "$(dirname "$0")/xserver.sh"
+command -v xdotool >/dev/null || { echo "needs xdotool"; exit 77; }
+start_x_server
+
+work=$(mktemp -d /tmp/joylark-quitclick-XXXXXX)
+program=
+trap 'kill $program 2>/dev/null; stop_x_server; [ -n "${JOYLARK_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
+mame="$work/mame"
+mkdir -p "$mame/roms/pacman" "$mame/roms/galaga"
+printf '#!/bin/sh\n' > "$mame/xMAME.SDL"
+chmod +x "$mame/xMAME.SDL"
+printf 'pacman "Pac-Man"\ngalaga "Galaga"\n' > "$mame/gamelist"
+export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Where the buttons are in the window of the default size (619 x 486).
+quit="461 465"
+prefer="358 365"
+
+# Runs the program and xdotool with the given arguments once the window is
+# up (W stands for the window); then waits for the end.
+run() {
+  rm -f "$mame/romlists"
+  "$binary" --mame-dir "$mame" &
+  program=$!
+  window=$(main_window)
+  [ -n "$window" ] || fail "no main window"
+  sleep 0.3
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  local arguments=() a
+  for a in "$@"; do [ "$a" = W ] && arguments+=("$window") || arguments+=("$a"); done
+  [ -n "${stopped:-}" ] && kill -STOP $program
+  xdotool "${arguments[@]}"
+  [ -n "${stopped:-}" ] && kill -CONT $program
+  for i in $(seq 50); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
+  kill -0 $program 2>/dev/null && fail "the program did not end"
+  wait $program || fail "exit code $?"
+}
+preferred() { sed -n '/^Preferred:/,/^HiddenPreferred:/p' "$mame/romlists" | grep -qx galaga; }
+
+# The place of Prefer is right: alone, then Ctrl+Q.
+run mousemove --window W $prefer click 1 sleep 0.3 key ctrl+q
+preferred || fail "a click on Prefer did not prefer the game (has the layout changed?)"
+stopped=1 run mousemove --window W $quit click 1 mousemove_relative -- -103 -100 click 1
+preferred || fail "the click behind Quit was lost"
+echo ok
