@@ -10,12 +10,14 @@
 #include <xcb/xcb.h>
 
 void deliverPendingInput() {
-    if (auto* x11 = qGuiApp != nullptr
-                        ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                        : nullptr) {
+    // Only Qt's X platform has a connection of its own to the server (the
+    // offscreen one may answer for X too, with another connection or none).
+    auto* x11 = QGuiApplication::platformName() == QStringLiteral("xcb")
+                    ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                    : nullptr;
+    if (xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr) {
         // The reply of any request comes after every event the server sent
         // before it, so once it is in, those events are too.
-        xcb_connection_t* connection = x11->connection();
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     }
     // Reading and delivering may take more than one pass: an event read in

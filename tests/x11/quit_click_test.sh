@@ -29,7 +29,7 @@ prefer="358 365"
 # Runs the program and xdotool with the given arguments once the window is
 # up (W stands for the window); then waits for the end.
 run() {
-  rm -f "$mame/romlists"
+  rm -rf "$mame/romlists" "$XDG_STATE_HOME"
   "$binary" --mame-dir "$mame" &
   program=$!
   window=$(main_window)
