@@ -65,7 +65,9 @@ struct GameList::Store {
     std::shared_ptr<TextStore> texts = std::make_shared<TextStore>();
 
     // Index by name: a power-of-two table of slots, probed linearly, at
-    // most half full. nextSameName links the entries of one name.
+    // most three quarters full (the slots are small, and a probe reads the
+    // slots after its first one in the same cache line or the next).
+    // nextSameName links the entries of one name.
     std::vector<NameSlot> slots;
     std::size_t usedSlots = 0;
     std::vector<std::uint32_t> nextSameName;
@@ -121,6 +123,10 @@ std::size_t probe(const GameList& list, std::string_view name, std::size_t hash)
     return i;
 }
 
+bool tooFull(std::size_t names, std::size_t slots) {
+    return names * 4 > slots * 3;
+}
+
 // A table of at least that many slots (and at least twice the old size).
 void growIndex(GameList& list, std::size_t atLeast) {
     GameList::Store& store = *list.store;
@@ -163,7 +169,7 @@ GameList::Store& storeOf(GameList& list) {
 const GameEntry& append(GameList& list, std::string_view name, std::string_view description,
                         std::string_view romDirectory, bool hasRomDirectory, bool copy) {
     GameList::Store& store = storeOf(list);
-    if ((store.usedSlots + 1) * 2 > store.slots.size())
+    if (tooFull(store.usedSlots + 1, store.slots.size()))
         growIndex(list, 0);
     // Room first, growing geometrically, so that the links below cannot fail.
     if (store.nextSameName.size() == store.nextSameName.capacity())
@@ -230,38 +236,65 @@ void keepTextsOf(GameList& list, const GameList& other) {
         storeOf(list).texts->kept.push_back(other.store->texts);
 }
 
-void appendKeptGameEntries(GameList& list, const std::vector<GameEntry>& entries) {
-    GameList::Store& store = storeOf(list);
-    const std::size_t first = list.entries.size();
-    // All room first: past this point nothing allocates, so a failure
-    // leaves the list as it was.
-    reserveGameEntries(list, first + entries.size());
-    std::vector<std::size_t> hashes(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        hashes[i] = hashText(entries[i].name);
-    for (const GameEntry& entry : entries) {
-        list.entries.push_back(entry);
-        store.nextSameName.push_back(noEntry);
-    }
+GameListAppender::GameListAppender(GameList& list, std::size_t expected)
+    : list_(list), first_(list.entries.size()) {
+    reserveGameEntries(list, first_ + expected);
+}
+
+GameListAppender::~GameListAppender() {
+    finish();
+}
+
+const GameEntry& GameListAppender::add(std::string_view name, std::string_view description,
+                                       std::string_view romDirectory, bool hasRomDirectory) {
+    GameList::Store& store = storeOf(list_);
+    // Room first, so that finish cannot fail: a slot for every name, and
+    // a link for every entry.
+    const std::size_t total = list_.entries.size() + 1;
+    if (tooFull(store.usedSlots + (total - first_), store.slots.size()))
+        growIndex(list_, 0);
+    if (store.nextSameName.size() == store.nextSameName.capacity())
+        store.nextSameName.reserve(std::max<std::size_t>(1024, 2 * store.nextSameName.size()));
+    GameEntry entry;
+    entry.name = name;
+    entry.description = description;
+    entry.romDirectory = romDirectory;
+    entry.hasRomDirectory = hasRomDirectory;
+    const GameEntry& added = list_.entries.push_back(entry);
+    store.nextSameName.push_back(noEntry);
+    return added;
+}
+
+void GameListAppender::finish() noexcept {
+    GameList::Store& store = storeOf(list_);
+    const std::size_t end = list_.entries.size();
     // Into the index in list order, each slot fetched from memory a few
     // names ahead of its insertion: one by one, every insertion into a
     // table of a few megabytes would wait for its slot.
     constexpr std::size_t ahead = 16;
+    std::size_t hashes[ahead];
     const std::size_t mask = store.slots.size() - 1;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (i + ahead < entries.size())
-            __builtin_prefetch(&store.slots[hashes[i + ahead] & mask]);
-        link(store, probe(list, entries[i].name, hashes[i]), static_cast<std::uint32_t>(first + i),
-             hashes[i]);
+    for (std::size_t i = first_; i < end + ahead; ++i) {
+        if (i >= first_ + ahead) {
+            const std::size_t k = i - ahead;
+            const std::size_t hash = hashes[k % ahead];
+            link(store, probe(list_, list_.entries[k].name, hash), static_cast<std::uint32_t>(k),
+                 hash);
+        }
+        if (i < end) {
+            hashes[i % ahead] = hashText(list_.entries[i].name);
+            __builtin_prefetch(&store.slots[hashes[i % ahead] & mask]);
+        }
     }
+    first_ = end;
 }
 
 void reserveGameEntries(GameList& list, std::size_t count) {
     GameList::Store& store = storeOf(list);
     list.entries.reserve(count);
     store.nextSameName.reserve(count);
-    if (count * 2 > store.slots.size())
-        growIndex(list, count * 2);
+    if (tooFull(count, store.slots.size()))
+        growIndex(list, count + count / 3 + 1);
 }
 
 const GameEntry* findGameByName(const GameList& list, std::string_view name) {

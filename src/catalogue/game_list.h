@@ -132,10 +132,29 @@ const GameEntry& appendKeptGameEntry(GameList& list, std::string_view name,
 const GameEntry& appendKeptGameEntry(GameList& list, std::string_view name,
                                      std::string_view description, std::string_view romDirectory);
 
-// appendKeptGameEntry for each of the entries in turn (their position is
-// set anew), faster for thousands: the index by name is made in one pass.
-// On a failure the list stays as it was.
-void appendKeptGameEntries(GameList& list, const std::vector<GameEntry>& entries);
+// Appends many entries whose texts the list keeps (keepTexts,
+// keepTextsOf), the index by name made for all of them in one pass at the
+// end: for thousands of entries, much faster than appendKeptGameEntry for
+// each. The list is the same as with appendKeptGameEntry in turn; but
+// until finish (or the appender's end) lookups do not find the new entries.
+class GameListAppender {
+  public:
+    // Room for that many more entries, made at once; more may be added.
+    GameListAppender(GameList& list, std::size_t expected);
+    ~GameListAppender();
+    GameListAppender(const GameListAppender&) = delete;
+    GameListAppender& operator=(const GameListAppender&) = delete;
+
+    // Throws std::bad_alloc; the entries added before stay.
+    const GameEntry& add(std::string_view name, std::string_view description,
+                         std::string_view romDirectory = {}, bool hasRomDirectory = false);
+    // Indexes what was added; cannot fail, since add made the room.
+    void finish() noexcept;
+
+  private:
+    GameList& list_;
+    std::size_t first_;
+};
 
 // Room for that many entries in all, the entries and the index by name
 // each made once at that size. Appending more still works.

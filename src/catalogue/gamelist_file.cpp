@@ -131,13 +131,12 @@ bool readGameList(GameList& catalogue) {
             const auto kept = std::make_shared<const std::string>(std::move(*bytes));
             keepTexts(catalogue, kept);
             const std::string_view text = *kept;
-            std::vector<GameEntry> entries;
-            entries.reserve(static_cast<std::size_t>(countQuotes(text)) / 2);
+            GameListAppender appender(catalogue, countQuotes(text) / 2);
             const bool whole =
                 parseLines(text, [&](std::string_view name, std::string_view description) {
-                    entries.push_back({name, description, {}, false, 0});
+                    appender.add(name, description);
                 });
-            appendKeptGameEntries(catalogue, entries);
+            appender.finish();
             return whole;
         } catch (const std::bad_alloc&) {
             return false;

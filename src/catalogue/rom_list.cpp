@@ -3,6 +3,8 @@
 #include "catalogue/rom_list.h"
 
 #include <algorithm>
+#include <mutex>
+#include <new>
 
 #include "catalogue/compare_text.h"
 
@@ -30,6 +32,86 @@ Rows::const_iterator findAmongEqual(const RowList& list, Rows::const_iterator it
 
 } // namespace
 
+namespace {
+
+// Under AddressSanitizer every row is its own allocation, so that a row
+// used after its release is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool pooled = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool pooled = false;
+#else
+constexpr bool pooled = true;
+#endif
+#else
+constexpr bool pooled = true;
+#endif
+
+// Released rows are linked through their first bytes; new ones come from
+// the current block, each block twice the size of the one before, up to
+// 2 MB. Blocks are never handed back: the memory serves the next rows.
+class RowPool {
+  public:
+    void* take() {
+        const std::lock_guard<std::mutex> hold(lock_);
+        if (released_) {
+            void* row = released_;
+            released_ = *static_cast<void**>(row);
+            return row;
+        }
+        if (left_ == 0) {
+            blockRows_ = std::min<std::size_t>(blockRows_ * 2, maxBlockRows);
+            blocks_.reserve(blocks_.size() + 1);
+            blocks_.push_back(
+                std::make_unique_for_overwrite<Slot[]>(blockRows_)); // throws std::bad_alloc
+            next_ = blocks_.back().get();
+            left_ = blockRows_;
+        }
+        --left_;
+        return next_++;
+    }
+    void give(void* row) noexcept {
+        const std::lock_guard<std::mutex> hold(lock_);
+        *static_cast<void**>(row) = released_;
+        released_ = row;
+    }
+
+  private:
+    struct alignas(alignof(RomListNode)) Slot {
+        unsigned char bytes[sizeof(RomListNode)];
+    };
+    static constexpr std::size_t maxBlockRows = (2u << 20) / sizeof(Slot);
+    std::mutex lock_;
+    void* released_ = nullptr;
+    std::vector<std::unique_ptr<Slot[]>> blocks_;
+    Slot* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t blockRows_ = 1024;
+};
+
+// Never destroyed: a row may be released after static destruction began.
+RowPool& rowPool() {
+    static RowPool* const pool = new RowPool;
+    return *pool;
+}
+
+} // namespace
+
+void* RomListNode::operator new(std::size_t size) {
+    if (!pooled || size != sizeof(RomListNode))
+        return ::operator new(size);
+    return rowPool().take();
+}
+
+void RomListNode::operator delete(void* row, std::size_t size) noexcept {
+    if (!row)
+        return;
+    if (!pooled || size != sizeof(RomListNode))
+        return ::operator delete(row);
+    rowPool().give(row);
+}
+
 std::size_t insertSorted(RowList& list, std::unique_ptr<RomListNode> row) {
     const auto at = firstNotBelow(list, row->sortKey);
     return static_cast<std::size_t>(list.rows.insert(at, std::move(row)) - list.rows.begin());
@@ -37,19 +119,19 @@ std::size_t insertSorted(RowList& list, std::unique_ptr<RomListNode> row) {
 
 namespace {
 
-// A row with sixteen folded bytes of its key as two numbers, so that the
-// comparisons of a sort touch only this array, never the key texts, which
-// lie all over memory (at 200,000 rows a look at one is a cache miss).
+// A key's sixteen folded bytes from some offset as two numbers, so that
+// the comparisons of a sort touch only an array of these, never the key
+// texts, which lie all over memory (at 200,000 rows a look at one is a
+// cache miss).
 struct KeyedRow {
     std::uint64_t high;
     std::uint64_t low;
     // How many bytes of the key are left from the sixteen's start, up to
     // 17: "more than sixteen".
     std::uint32_t rest;
-    // Among equal keys, the smaller comes first.
+    // Among equal keys, the smaller comes first: the key's position
+    // counted from the last.
     std::uint32_t order;
-    std::string_view key;
-    std::unique_ptr<RomListNode>* row;
 };
 
 std::uint64_t keyPrefix(std::string_view key, std::size_t from) {
@@ -59,10 +141,10 @@ std::uint64_t keyPrefix(std::string_view key, std::size_t from) {
     return __builtin_bswap64(foldWord(loadBytes(key.data() + (n ? from : 0), n)));
 }
 
-void loadSixteen(KeyedRow& k, std::size_t from) {
-    k.high = keyPrefix(k.key, from);
-    k.low = keyPrefix(k.key, from + 8);
-    k.rest = static_cast<std::uint32_t>(std::min<std::size_t>(k.key.size() - from, 17));
+void loadSixteen(KeyedRow& k, std::string_view key, std::size_t from) {
+    k.high = keyPrefix(key, from);
+    k.low = keyPrefix(key, from + 8);
+    k.rest = static_cast<std::uint32_t>(std::min<std::size_t>(key.size() - from, 17));
 }
 
 bool sixteenBelow(const KeyedRow& a, const KeyedRow& b) {
@@ -79,13 +161,22 @@ bool sameSixteen(const KeyedRow& a, const KeyedRow& b) {
     return a.high == b.high && a.low == b.low && a.rest == b.rest;
 }
 
+} // namespace
+
 // Sorts by key under compareText, then by order: sixteen bytes at a time,
-// the next sixteen loaded only for the rows whose keys agree so far and go
-// on. Zero padding and the count of bytes left keep compareText's order:
-// a key that ends where another goes on (or goes on with zero bytes)
-// comes first, and equal windows with equal counts up to sixteen are
-// equal keys. O(n log n) comparisons for each sixteen bytes the keys share.
-void sortKeyed(KeyedRow* first, KeyedRow* last) {
+// the next sixteen loaded only for the keys that agree so far and go on.
+// Zero padding and the count of bytes left keep compareText's order: a key
+// that ends where another goes on (or goes on with zero bytes) comes
+// first, and equal windows with equal counts up to sixteen are equal keys.
+// O(n log n) comparisons for each sixteen bytes the keys share.
+std::vector<std::uint32_t>
+insertionOrder(std::size_t count, const std::function<std::string_view(std::size_t)>& keyOf) {
+    const auto n = static_cast<std::uint32_t>(count);
+    std::vector<KeyedRow> keyed(count);
+    for (std::uint32_t i = 0; i < n; ++i)
+        keyed[i].order = n - 1 - i;
+    const auto keyAt = [&](const KeyedRow& k) { return keyOf(n - 1 - k.order); };
+
     struct Range {
         KeyedRow* first;
         KeyedRow* last;
@@ -93,12 +184,21 @@ void sortKeyed(KeyedRow* first, KeyedRow* last) {
     };
     // A list of ranges still to sort rather than recursion: keys may be
     // long and share all but their ends.
-    std::vector<Range> todo{{first, last, 0}};
+    std::vector<Range> todo{{keyed.data(), keyed.data() + count, 0}};
     while (!todo.empty()) {
         const Range range = todo.back();
         todo.pop_back();
-        for (KeyedRow* k = range.first; k != range.last; ++k)
-            loadSixteen(*k, range.from);
+        // Each key's bytes are a cache miss: fetched a few keys ahead.
+        constexpr std::ptrdiff_t ahead = 16;
+        const std::ptrdiff_t size = range.last - range.first;
+        for (std::ptrdiff_t k = 0; k < size; ++k) {
+            if (k + ahead < size) {
+                const std::string_view next = keyAt(range.first[k + ahead]);
+                if (range.from < next.size())
+                    __builtin_prefetch(next.data() + range.from);
+            }
+            loadSixteen(range.first[k], keyAt(range.first[k]), range.from);
+        }
         std::sort(range.first, range.last, sixteenBelow);
         for (KeyedRow* run = range.first; run != range.last;) {
             KeyedRow* end = run + 1;
@@ -109,18 +209,29 @@ void sortKeyed(KeyedRow* first, KeyedRow* last) {
             run = end;
         }
     }
+    std::vector<std::uint32_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = n - 1 - keyed[i].order;
+    return order;
 }
 
-std::vector<KeyedRow> keyed(std::vector<std::unique_ptr<RomListNode>>& rows, bool reversed) {
-    std::vector<KeyedRow> out;
-    out.reserve(rows.size());
-    const auto n = static_cast<std::uint32_t>(rows.size());
-    for (std::uint32_t i = 0; i < n; ++i)
-        out.push_back({0, 0, 0, reversed ? n - 1 - i : i, rows[i]->sortKey, &rows[i]});
-    return out;
+void mergeSortedRows(RowList& list, std::vector<std::unique_ptr<RomListNode>> sorted) {
+    if (list.rows.empty()) {
+        list.rows = std::move(sorted);
+        return;
+    }
+    std::vector<std::unique_ptr<RomListNode>> merged;
+    merged.reserve(sorted.size() + list.rows.size());
+    auto a = sorted.begin();
+    auto o = list.rows.begin();
+    while (a != sorted.end() || o != list.rows.end()) {
+        const bool takeAdded =
+            o == list.rows.end() ||
+            (a != sorted.end() && compareText((*o)->sortKey, (*a)->sortKey) >= 0);
+        merged.push_back(std::move(takeAdded ? *a++ : *o++));
+    }
+    list.rows.swap(merged);
 }
-
-} // namespace
 
 void insertSortedAll(RowList& list, std::vector<std::unique_ptr<RomListNode>> rows) {
     if (rows.empty())
@@ -128,24 +239,13 @@ void insertSortedAll(RowList& list, std::vector<std::unique_ptr<RomListNode>> ro
     // Inserting one by one puts each row before the equal keys already
     // there: among the new rows, the later comes first, and the merge
     // takes new rows before old ones on a tie.
-    std::vector<KeyedRow> added = keyed(rows, true);
-    sortKeyed(added.data(), added.data() + added.size());
-    if (list.rows.empty()) {
-        list.rows.reserve(added.size());
-        for (KeyedRow& k : added)
-            list.rows.push_back(std::move(*k.row));
-        return;
-    }
-    std::vector<std::unique_ptr<RomListNode>> merged;
-    merged.reserve(added.size() + list.rows.size());
-    auto a = added.begin();
-    auto o = list.rows.begin();
-    while (a != added.end() || o != list.rows.end()) {
-        const bool takeAdded =
-            o == list.rows.end() || (a != added.end() && compareText((*o)->sortKey, a->key) >= 0);
-        merged.push_back(takeAdded ? std::move(*(a++)->row) : std::move(*o++));
-    }
-    list.rows.swap(merged);
+    const std::vector<std::uint32_t> order =
+        insertionOrder(rows.size(), [&rows](std::size_t i) { return rows[i]->sortKey; });
+    std::vector<std::unique_ptr<RomListNode>> sorted;
+    sorted.reserve(rows.size());
+    for (const std::uint32_t i : order)
+        sorted.push_back(std::move(rows[i]));
+    mergeSortedRows(list, std::move(sorted));
 }
 
 std::size_t positionOfRow(const RowList& list, const RomListNode* row) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,12 @@ struct RomListNode {
     std::array<CellImage, 3> marks{CellImage::None, CellImage::None, CellImage::None};
 
     std::string_view description() const { return sortKey; }
+
+    // Rows come by the ten thousand at start-up and live mostly to the
+    // end: they are carved from large blocks, 32 bytes each, rather than
+    // allocated one by one. Safe from any thread.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* row, std::size_t size) noexcept;
 };
 
 // Rows in ascending sortKey order under compareText. Rows live on the heap
@@ -49,6 +56,16 @@ std::size_t insertSorted(RowList& list, std::unique_ptr<RomListNode> row);
 // every new row before the old rows of its key. One sort and one merge,
 // for thousands of rows at once.
 void insertSortedAll(RowList& list, std::vector<std::unique_ptr<RomListNode>> rows);
+
+// Where insertSortedAll puts rows with these keys (keyOf(i) for i from 0
+// to count - 1): the positions, ascending under compareText, the later of
+// equal keys first.
+std::vector<std::uint32_t>
+insertionOrder(std::size_t count, const std::function<std::string_view(std::size_t)>& keyOf);
+
+// insertSortedAll of rows already in that order (each sorted run of new
+// rows goes before the old rows of an equal key).
+void mergeSortedRows(RowList& list, std::vector<std::unique_ptr<RomListNode>> sorted);
 
 // The position of a row in its list, by binary search on its key;
 // list.size() when it is not there.

@@ -38,7 +38,6 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
         return false;
     }
 
-    std::vector<std::unique_ptr<RomListNode>> rows;
     const char* memoryMessage = "Error: Not enough memory";
     bool whole = true;
     const std::size_t firstNew = romSets.entries.size();
@@ -62,34 +61,27 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
         // The sets' catalogue entries, looked up all at once: one by one,
         // each lookup would wait for memory (45,000 sets at full scale).
         const std::vector<const GameEntry*> known = findGameByEachName(context.catalogue, sets);
-        memoryMessage = "Error: Out of memory!";
-        std::vector<GameEntry> entries;
-        entries.reserve(sets.size());
+        GameListAppender appender(romSets, sets.size());
         for (std::size_t i = 0; i < sets.size(); ++i)
-            entries.push_back(
-                {sets[i], known[i] ? known[i]->description : sets[i], *directory, true, 0});
-        appendKeptGameEntries(romSets, entries);
-
-        memoryMessage = "Error: Not enough memory";
-        rows.reserve(sets.size());
-        for (std::size_t i = 0; i < sets.size(); ++i) {
-            const GameEntry& entry = romSets.entries[firstNew + i];
-            auto row = std::make_unique<RomListNode>();
-            row->entry = &entry;
-            row->sortKey = entry.description;
-            rows.push_back(std::move(row));
-        }
+            appender.add(sets[i], known[i] ? known[i]->description : sets[i], *directory, true);
     } catch (const std::bad_alloc&) {
         showMessage(memoryMessage);
         whole = false;
     }
+    // The sets this scan added (all of them, unless memory ran out).
+    const std::size_t added = romSets.entries.size() - firstNew;
+    const auto setAt = [&](std::size_t i) -> const GameEntry& {
+        return romSets.entries[firstNew + i];
+    };
 
     // A set has its own settings when "MAME:rc/<set>rc" can be locked.
     // Listing MAME:rc once answers that for every set without a lock each;
     // a link to nothing is listed too, but as an entry that does not exist,
     // as its lock would say. There are far fewer such files than sets, so
     // each file looks for its sets rather than each set for its file.
+    std::vector<bool> ownSettings;
     try {
+        ownSettings.assign(added, false);
         if (const std::optional<DirectoryNames> rc = listDirectoryNames("MAME:rc")) {
             for (const DirectoryNames::Entry& e : rc->entries) {
                 const std::string_view file = rc->name(e);
@@ -98,10 +90,10 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
                 const std::string_view set = file.substr(0, file.size() - 2);
                 // The index matches names in any letter case; the file
                 // system, byte for byte.
-                for (const GameEntry* entry : findGamesByName(romSets, set))
-                    if (entry->position >= firstNew && entry->position - firstNew < rows.size() &&
-                        entry->name == set)
-                        rows[entry->position - firstNew]->marks[2] = CellImage::PrefsSmall;
+                for (const GameEntry* entry = findGameByName(romSets, set); entry;
+                     entry = nextGameOfSameName(romSets, *entry))
+                    if (entry->position >= firstNew && entry->name == set)
+                        ownSettings[entry->position - firstNew] = true;
             }
         }
     } catch (const std::bad_alloc&) {
@@ -110,10 +102,29 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
         whole = false;
     }
 
-    // Rows made before a failure stay, as their entries do. All go in at
-    // once, in the order one insertSorted each in the order found gives.
+    // The rows are made in the order they will stand in, so that the list
+    // lies in memory as it is read. All go in at once, in the order one
+    // insertSorted each in the order found gives.
     try {
-        insertSortedAll(context.categories[ListAvailable], std::move(rows));
+        const std::vector<std::uint32_t> order =
+            insertionOrder(added, [&](std::size_t i) { return setAt(i).description; });
+        std::vector<std::unique_ptr<RomListNode>> rows;
+        rows.reserve(added);
+        try {
+            for (const std::uint32_t i : order) {
+                auto row = std::make_unique<RomListNode>();
+                row->entry = &setAt(i);
+                row->sortKey = row->entry->description;
+                if (i < ownSettings.size() && ownSettings[i])
+                    row->marks[2] = CellImage::PrefsSmall;
+                rows.push_back(std::move(row));
+            }
+        } catch (const std::bad_alloc&) {
+            // Rows made before a failure stay, as their entries do.
+            mergeSortedRows(context.categories[ListAvailable], std::move(rows));
+            throw;
+        }
+        mergeSortedRows(context.categories[ListAvailable], std::move(rows));
     } catch (const std::bad_alloc&) {
         if (whole)
             showMessage("Error: Not enough memory");

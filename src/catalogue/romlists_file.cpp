@@ -58,9 +58,16 @@ class Parse {
         sets_.resize(romSets_.entries.size());
         removed_.assign(rows_.size(), false);
         // From the last row back, so that a set's first row is the one kept.
-        for (std::size_t i = rows_.size(); i-- > 0;)
+        // Each row and its entry are a cache miss: both fetched ahead.
+        constexpr std::size_t ahead = 8;
+        for (std::size_t i = rows_.size(); i-- > 0;) {
+            if (i >= 2 * ahead)
+                __builtin_prefetch(rows_[i - 2 * ahead].get());
+            if (i >= ahead)
+                __builtin_prefetch(rows_[i - ahead]->entry);
             if (SetRows* set = setOf(rows_[i]->entry))
                 set->available = static_cast<std::uint32_t>(i);
+        }
         for (int section = 0; section < sectionCount; ++section) {
             const RowList& list = context.categories[listOfSection(section)];
             for (std::size_t i = list.size(); i-- > 0;)
@@ -69,12 +76,13 @@ class Parse {
         }
     }
 
-    void take(int section, std::string_view name) {
+    // One name of the section, `first` the first set of that name in
+    // romSets (findGameByName) or nullptr.
+    void take(int section, const GameEntry* first) {
         // findRowByName: the first row in list order among the sets of that name.
         SetRows* found = nullptr;
         const GameEntry* foundEntry = nullptr;
-        for (const GameEntry* entry = findGameByName(romSets_, name); entry;
-             entry = nextGameOfSameName(romSets_, *entry)) {
+        for (const GameEntry* entry = first; entry; entry = nextGameOfSameName(romSets_, *entry)) {
             SetRows& set = sets_[entry->position];
             if (set.available != none && (!found || set.available < found->available)) {
                 found = &set;
@@ -193,6 +201,11 @@ void parseRomLists(AppContext& context, std::string_view bytes) {
     bool whole = true;
     try {
         parse.emplace(context);
+        // The lines first, each a header or a name with its section, so
+        // that all the names are looked up at once: one by one, each
+        // lookup would wait for memory.
+        std::vector<std::string_view> names;
+        std::vector<std::uint8_t> sections;
         int section = 0;
         std::size_t p = 0;
         while (p < bytes.size()) {
@@ -200,11 +213,16 @@ void parseRomLists(AppContext& context, std::string_view bytes) {
             const std::string_view line =
                 bytes.substr(p, end == std::string_view::npos ? std::string_view::npos : end - p);
             p = end == std::string_view::npos ? bytes.size() : end + 1;
-            if (const int header = headerOf(line); header >= 0)
+            if (const int header = headerOf(line); header >= 0) {
                 section = header;
-            else
-                parse->take(section, line);
+            } else {
+                names.push_back(line);
+                sections.push_back(static_cast<std::uint8_t>(section));
+            }
         }
+        const std::vector<const GameEntry*> firsts = findGameByEachName(context.romSets, names);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            parse->take(sections[i], firsts[i]);
     } catch (const std::bad_alloc&) {
         whole = false;
     }

@@ -109,14 +109,21 @@ int runListing(std::string_view view) {
         shutDown(std::move(context));
         return 1;
     }
+    // Written 64 KB at a time: the whole listing in one text would be
+    // megabytes of fresh memory (page faults) for nothing.
     std::string out;
+    constexpr std::size_t chunk = 64 * 1024;
+    out.reserve(chunk + 1024);
     const RowList& list = context->categories[listOfView(index)];
-    out.reserve(list.size() * 48);
     for (const auto& row : list.rows) {
         out.append(row->entry->name);
         out.push_back('\t');
         out.append(row->entry->description);
         out.push_back('\n');
+        if (out.size() >= chunk) {
+            std::fwrite(out.data(), 1, out.size(), stdout);
+            out.clear();
+        }
     }
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fflush(stdout);

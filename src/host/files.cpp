@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <set>
 
 #include "host/assigns.h"
@@ -244,7 +245,13 @@ std::optional<DirectoryNames> listDirectoryNames(std::string_view path) {
                 exists = ::fstatat(::dirfd(directory), entry->d_name, &info, 0) == 0;
                 isDirectory = exists && S_ISDIR(info.st_mode);
             }
-            listing.entries.push_back({listing.bytes.size(), name.size(), isDirectory, exists});
+            // Eight bytes an entry: the names of a directory beyond 4 GB
+            // would not fit, and would not fit in memory either.
+            if (listing.bytes.size() + name.size() > UINT32_MAX || name.size() > UINT16_MAX)
+                throw std::bad_alloc();
+            listing.entries.push_back({static_cast<std::uint32_t>(listing.bytes.size()),
+                                       static_cast<std::uint16_t>(name.size()), isDirectory,
+                                       exists});
             listing.bytes.append(name);
         }
     } catch (...) {

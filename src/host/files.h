@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,8 +36,8 @@ std::optional<std::vector<DirectoryEntry>> listDirectory(std::string_view path);
 // text each.
 struct DirectoryNames {
     struct Entry {
-        std::size_t offset; // of the name in bytes
-        std::size_t size;
+        std::uint32_t offset; // of the name in bytes
+        std::uint16_t size;   // a name has at most NAME_MAX bytes
         bool isDirectory;
         bool exists;
     };

@@ -124,12 +124,15 @@ TEST(GameList, ManyAppendedAtOnceAreTheSameAsOneByOne) {
     std::vector<std::string> texts;
     for (int i = 0; i < 3000; ++i)
         texts.push_back((i % 3 ? "set" : "SET") + std::to_string(i % 1700));
-    std::vector<GameEntry> entries;
-    for (const std::string& text : texts) {
-        appendGameEntry(oneByOne, text, text);
-        entries.push_back({text, text, {}, false, 12345});
+    {
+        // Room for fewer than are added.
+        GameListAppender appender(atOnce, 100);
+        for (const std::string& text : texts) {
+            appendGameEntry(oneByOne, text, text);
+            appender.add(text, text);
+        }
+        EXPECT_EQ(findGameByName(atOnce, "set2"), nullptr) << "found before the index is made";
     }
-    appendKeptGameEntries(atOnce, entries);
 
     ASSERT_EQ(atOnce.entries.size(), oneByOne.entries.size());
     for (std::size_t i = 0; i < atOnce.entries.size(); ++i)
