@@ -49,8 +49,10 @@ def floor_seconds(mame_dir):
 def first_frame(joylark, mame_dir, runtime_dir, timeout=30.0):
     """Seconds from starting the program to its report of the first frame,
     and the milliseconds it reports itself (since its process started)."""
+    # An empty state directory: every run is a first start, whatever view
+    # or filter the user's own last run left.
     env = dict(os.environ, QT_QPA_PLATFORM="offscreen", JOYLARK_EXIT_AFTER_FIRST_FRAME="1",
-               XDG_RUNTIME_DIR=runtime_dir)
+               XDG_RUNTIME_DIR=runtime_dir, XDG_STATE_HOME=runtime_dir)
     start = time.perf_counter()
     child = subprocess.Popen([joylark, "--mame-dir", mame_dir], stdout=subprocess.PIPE,
                              stderr=subprocess.DEVNULL, env=env)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <ostream>
 
+#include "core/commands.h"
 #include "core/main_loop.h"
 #include "program_fixture.h"
 
@@ -242,4 +243,22 @@ TEST(RememberedState, TheNextStartComesBackAsTheUserLeftIt) {
     });
     EXPECT_EQ(again, (Shown{0, "dkong,galaga,mspacman,nibbler,pacland,pacman,puckman", "dkong",
                             "Donkey Kong (US set 1)", "7"}));
+}
+
+TEST(Filter, CountsAreGroupedByThousands) {
+    const struct {
+        std::size_t shown, total;
+        bool filtered;
+        const char* text;
+    } cases[] = {
+        {0, 0, false, "0"},
+        {999, 999, false, "999"},
+        {1000, 1000, false, "1,000"},
+        {8021, 8021, false, "8,021"},
+        {312, 8021, true, "312 of 8,021"},
+        {45000, 45000, true, "45,000 of 45,000"},
+        {0, 1234567, true, "0 of 1,234,567"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(gameCountText(c.shown, c.total, c.filtered), c.text);
 }
