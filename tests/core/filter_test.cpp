@@ -182,19 +182,31 @@ TEST(Filter, MovesWorkOnTheFilteredList) {
     EXPECT_TRUE(f.messages.empty()) << f.messages.front();
 }
 
-// Enter on a row starts it as Start MAME does.
-TEST(Filter, EnterOnTheListStartsTheSelectedGame) {
+// Enter on a row, and a double-click on one, start it as Start MAME does.
+TEST(Filter, EnterOrADoubleClickStartsTheGame) {
     ProgramFixture f;
     sevenSets(f);
+    std::string firstStarted;
     runProgram([&] {
         type("land");
         key(child("filterField"), Qt::Key_Down);
         key(gadget(6), Qt::Key_Return);
+        const std::vector<std::string> arguments = f.recordedArguments();
+        if (!arguments.empty())
+            firstStarted = arguments.front();
+        key(child("filterField"), Qt::Key_Escape);
+        // Galaga, the second row of all seven.
+        auto* list = gadget<QTreeView>(6);
+        const QPoint galaga = list->visualRect(list->model()->index(1, 3)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, galaga);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, galaga);
+        QTest::qWait(10);
         key(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
     });
+    EXPECT_EQ(firstStarted, "pacland");
     const std::vector<std::string> arguments = f.recordedArguments();
     ASSERT_FALSE(arguments.empty());
-    EXPECT_EQ(arguments.front(), "pacland");
+    EXPECT_EQ(arguments.front(), "galaga");
 }
 
 // The window, the view, the game and the filter come back at the next
