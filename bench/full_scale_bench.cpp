@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "catalogue/category_views.h"
 #include "catalogue/gamelist_file.h"
@@ -417,7 +418,15 @@ int main(int argc, char** argv) {
     if (!given)
         root = makeTemporaryDirectory("joylark-bench");
     const std::filesystem::path mame = given ? std::filesystem::path(given) : root / "mame";
-    fixture = makeFullScaleFixture(mame);
+    // JOYLARK_BENCH_GAMES sets another size (bench/run.sh's growth table;
+    // the labels of the figures still say 45,000), and
+    // JOYLARK_BENCH_SCREENSHOTS=0 leaves the screenshots out.
+    FixtureSizes sizes;
+    if (const char* games = std::getenv("JOYLARK_BENCH_GAMES"))
+        sizes.games = sizes.romEntries = std::atoi(games);
+    if (const char* shots = std::getenv("JOYLARK_BENCH_SCREENSHOTS"))
+        sizes.screenshots = std::string_view(shots) != "0";
+    fixture = makeFullScaleFixture(mame, sizes);
     setAssign("MAME", mame.string());
     // PROGDIR: is the program's directory in the build tree: its images,
     // and no gamelist.

@@ -2,7 +2,10 @@
 """The speed table: full_scale_bench's figures (Google Benchmark JSON) and
 whole_program.py's figures against their targets, as one Markdown table.
 
-    speed_table.py BENCH_JSON WHOLE_JSON
+    speed_table.py BENCH_JSON WHOLE_JSON [GAMES=STEPS_JSON ...]
+
+STEPS_JSON: full_scale_bench's figures of the data steps on a directory
+of that many games, for the growth table.
 
 Benchmark figures are wall-clock medians over the repetitions when there
 are several (--benchmark_repetitions), otherwise the single run's figure.
@@ -10,6 +13,7 @@ Exits with 0 whatever was met: the table says it.
 """
 
 import json
+import math
 import sys
 
 UNIT_MS = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1000.0}
@@ -73,12 +77,119 @@ def row(label, figure, target, met):
     return f"| {label} | {figure} | {target} | {verdict} |"
 
 
+def whole_rows(whole, build):
+    """The whole-program rows of one build (whole["builds"][build])."""
+    b = whole["builds"][build]
+    floor = whole["floor_ms"]
+    runs = whole["runs"]
+    lines = [row(f"floor: cat, ls -f, sort -f of the same files (median of {runs})",
+                 format_ms(floor), "—", None),
+             row(f"joylark --list (median of {runs})", format_ms(b["list_ms"]),
+                 "≤ 200 ms", b["list_ms"] <= 200),
+             row("joylark --list against the floor", f"{b['list_ratio']:.2f} ×",
+                 "≤ 1.5 ×", b["list_ratio"] <= 1.5),
+             row("peak memory of joylark --list", f"{b['list_peak_rss_mb']:.1f} MB",
+                 "≤ 30 MB", b["list_peak_rss_mb"] <= 30)]
+    for g in b.get("growth", []):
+        if g["games"] == 200000:
+            lines.append(row("joylark --list at 200,000 games against its floor "
+                             f"({format_ms(g['list_ms'])} / {format_ms(g['floor_ms'])})",
+                             f"{g['list_ratio']:.2f} ×", "≤ 2 ×", g["list_ratio"] <= 2))
+            lines.append(row("peak memory of joylark --list at 200,000 games",
+                             f"{g['list_peak_rss_mb']:.1f} MB", "≤ 100 MB",
+                             g["list_peak_rss_mb"] <= 100))
+    lines.append(row(f"start to first frame, offscreen (median of {runs})",
+                     format_ms(b["first_frame_ms"]), "≤ 400 ms", b["first_frame_ms"] <= 400))
+    lines.append(row("start to first frame, offscreen, against the floor",
+                     f"{b['first_frame_ratio']:.2f} ×", "—", None))
+    if "first_frame_x_ms" in b:
+        lines.append(row(f"start to painted window on X, Xvfb and openbox (median of {runs})",
+                         format_ms(b["first_frame_x_ms"]), "≤ 400 ms",
+                         b["first_frame_x_ms"] <= 400))
+        lines.append(row("start to painted window on X against the floor",
+                         f"{b['first_frame_x_ratio']:.2f} ×", "≤ 2 ×",
+                         b["first_frame_x_ratio"] <= 2))
+    return lines
+
+
+def growth_table(whole, build, steps):
+    """Games, the data steps in process, --list and its floor, and the
+    growth exponents between sizes beside those of n log n."""
+    growth = whole["builds"][build].get("growth", [])
+    if not growth:
+        return []
+    lines = ["| Games | readGameList | scanRomDirectory | readRomLists | joylark --list | floor "
+             "| against the floor | peak memory | exponent: scan | exponent: the three steps "
+             "| exponent: --list | exponent: n log n |",
+             "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"]
+    previous = None
+    for g in growth:
+        figures = steps.get(g["games"], {})
+        cells = [f"{g['games']:,}"]
+        for name in ("BM_readGameList", "BM_scanRomDirectory", "BM_readRomLists"):
+            cells.append(format_ms(figures[name]) if name in figures else "—")
+        cells += [format_ms(g["list_ms"]), format_ms(g["floor_ms"]), f"{g['list_ratio']:.2f} ×",
+                  f"{g['list_peak_rss_mb']:.1f} MB"]
+        scan = figures.get("BM_scanRomDirectory")
+        names = ("BM_readGameList", "BM_scanRomDirectory", "BM_readRomLists")
+        total = sum(figures[n] for n in names) if all(n in figures for n in names) else None
+        for now, index in ((scan, 1), (total, 2)):
+            if previous and now and previous[index]:
+                cells.append(
+                    f"{growth_exponent(previous[0], previous[index], g['games'], now):.2f}")
+            else:
+                cells.append("—")
+        cells.append(f"{g['list_exponent']:.2f}" if "list_exponent" in g else "—")
+        cells.append(f"{g['n_log_n_exponent']:.2f}" if "n_log_n_exponent" in g else "—")
+        lines.append("| " + " | ".join(cells) + " |")
+        previous = (g["games"], scan, total)
+    return lines
+
+
+def growth_exponent(n1, t1, n2, t2):
+    return math.log(t2 / t1) / math.log(n2 / n1)
+
+
+def before_after(whole):
+    """Each whole-program figure of both builds, measured in the same rounds."""
+    if "before" not in whole["builds"]:
+        return []
+    before, after = whole["builds"]["before"], whole["builds"]["after"]
+    lines = ["| Figure (same rounds, same floor) | before | after |", "|---|---:|---:|"]
+    lines.append(f"| floor | {format_ms(whole['floor_ms'])} | {format_ms(whole['floor_ms'])} |")
+    pairs = [("joylark --list", "list_ms", format_ms),
+             ("joylark --list against the floor", "list_ratio", lambda r: f"{r:.2f} ×"),
+             ("peak memory of joylark --list", "list_peak_rss_mb", lambda m: f"{m:.1f} MB"),
+             ("start to first frame, offscreen", "first_frame_ms", format_ms),
+             ("start to first frame, offscreen, against the floor", "first_frame_ratio",
+              lambda r: f"{r:.2f} ×"),
+             ("start to painted window on X", "first_frame_x_ms", format_ms),
+             ("start to painted window on X against the floor", "first_frame_x_ratio",
+              lambda r: f"{r:.2f} ×")]
+    for label, key, fmt in pairs:
+        if key in before and key in after:
+            lines.append(f"| {label} | {fmt(before[key])} | {fmt(after[key])} |")
+    for gb, ga in zip(before.get("growth", []), after.get("growth", [])):
+        games = f"{ga['games']:,}"
+        lines.append(f"| joylark --list at {games} games (floor {format_ms(ga['floor_ms'])}) "
+                     f"| {format_ms(gb['list_ms'])} ({gb['list_ratio']:.2f} ×) "
+                     f"| {format_ms(ga['list_ms'])} ({ga['list_ratio']:.2f} ×) |")
+        lines.append(f"| peak memory at {games} games | {gb['list_peak_rss_mb']:.1f} MB "
+                     f"| {ga['list_peak_rss_mb']:.1f} MB |")
+    return lines
+
+
 def main():
-    if len(sys.argv) != 3:
+    # speed_table.py BENCH_JSON WHOLE_JSON [GAMES=STEPS_JSON ...]
+    if len(sys.argv) < 3:
         sys.exit(__doc__.strip().splitlines()[2].strip())
     figures, _ = benchmark_figures(sys.argv[1])
     with open(sys.argv[2]) as f:
         whole = json.load(f)
+    steps = {}
+    for item in sys.argv[3:]:
+        games, _, path = item.partition("=")
+        steps[int(games)] = benchmark_figures(path)[0]
 
     lines = ["| Step | Figure | Target | |", "|---|---:|---:|---|"]
     for name, label, target in BENCHMARKS:
@@ -90,22 +201,14 @@ def main():
             lines.append(row(label, format_ms(ms), "—", None))
         else:
             lines.append(row(label, format_ms(ms), f"≤ {target:g} ms", ms <= target))
-
-    floor = whole["floor_ms"]
-    runs = whole["runs"]
-    lines.append(row(f"floor: cat, ls -f, sort -f of the same files (median of {runs})",
-                     format_ms(floor), "—", None))
-    lines.append(row(f"joylark --list (median of {runs})", format_ms(whole["list_ms"]),
-                     "≤ 200 ms", whole["list_ms"] <= 200))
-    lines.append(row("joylark --list against the floor", f"{whole['list_ratio']:.2f} ×",
-                     "≤ 3 ×", whole["list_ratio"] <= 3))
-    lines.append(row(f"start to first frame, offscreen (median of {runs})",
-                     format_ms(whole["first_frame_ms"]), "≤ 400 ms",
-                     whole["first_frame_ms"] <= 400))
-    lines.append(row("start to first frame against the floor",
-                     f"{whole['first_frame_ratio']:.2f} ×", "—", None))
-    lines.append(row("peak memory of joylark --list", f"{whole['list_peak_rss_mb']:.1f} MB",
-                     "< 100 MB", whole["list_peak_rss_mb"] < 100))
+    lines += whole_rows(whole, "after")
+    growth = growth_table(whole, "after", steps)
+    if growth:
+        lines += ["", "Growth with the number of games (exponent k between two sizes: "
+                  "time grows as games^k; n log n is the bound):", ""] + growth
+    compared = before_after(whole)
+    if compared:
+        lines += ["", "Before and after, measured in the same rounds:", ""] + compared
     print("\n".join(lines))
 
 
