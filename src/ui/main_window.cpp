@@ -225,7 +225,9 @@ class GameListView : public QTreeView {
 class FilterField : public QLineEdit {
   public:
     explicit FilterField(MainWindow* window) : window_(window) {
-        connect(this, &QLineEdit::textEdited, window,
+        // Any change of the text: the clear button empties the field
+        // without reporting an edit.
+        connect(this, &QLineEdit::textChanged, window,
                 [window] { window->deliver(EventClass::Filter, FilterTyped); });
     }
 
@@ -233,10 +235,7 @@ class FilterField : public QLineEdit {
     void keyPressEvent(QKeyEvent* event) override {
         switch (event->key()) {
         case Qt::Key_Escape:
-            if (!text().isEmpty()) {
-                clear();
-                window_->deliver(EventClass::Filter, FilterTyped);
-            }
+            clear();
             window_->listView->setFocus();
             event->accept();
             return;

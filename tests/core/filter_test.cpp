@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <gtest/gtest.h>
 
@@ -157,7 +158,16 @@ TEST(Filter, MovesWorkOnTheFilteredList) {
         seen.push_back(shown());
         click(19); // Pac-Land working
         seen.push_back(shown());
-        key(child("filterField"), Qt::Key_Escape);
+        // The field's clear button, then a text that shows nothing, then Esc.
+        auto* field = child<QLineEdit>("filterField");
+        const QList<QToolButton*> buttons = field->findChildren<QToolButton*>();
+        ASSERT_EQ(buttons.size(), 1);
+        QTest::mouseClick(buttons.front(), Qt::LeftButton);
+        QTest::qWait(10);
+        seen.push_back(shown());
+        type("zzz");
+        seen.push_back(shown());
+        key(field, Qt::Key_Escape);
         seen.push_back(shown());
         key(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
     });
@@ -173,6 +183,9 @@ TEST(Filter, MovesWorkOnTheFilteredList) {
         // Nibbler, the next row of the whole list, is not shown.
         {1, "pacland,pacman", "pacland", land, "2 of 4"},
         {2, "pacland", "pacland", land, "1 of 1"},
+        {2, "pacland", "pacland", land, "1"},
+        {2, "", noSelection, "", "0 of 1"},
+        // The view's remembered game comes back with its row.
         {2, "pacland", "pacland", land, "1"},
     };
     EXPECT_EQ(seen, expected);
