@@ -19,6 +19,7 @@
 #include "catalogue/row_operations.h"
 #include "fixture.h"
 #include "host/assigns.h"
+#include "settings/app_context.h"
 
 // Every allocation of the program is counted, so that the memory a
 // catalogue holds can be read off as the difference of two counts.
@@ -95,10 +96,9 @@ void restoreScannedRows(AppContext& context, const std::vector<RomListNode>& sca
     context.categories[ListAvailable].rows.reserve(scannedRows.size());
     for (const RomListNode& row : scannedRows)
         context.categories[ListAvailable].rows.push_back(std::make_unique<RomListNode>(row));
-    context.categories.selections[ViewPreferred] = context.categories.selections[ViewWorking] =
-        context.categories.selections[ViewNonWorking] = context.categories.selections[ViewHidden] =
-            nullptr;
-    showView(context, ViewAvailable);
+    for (int view = ViewPreferred; view < ViewCount; ++view)
+        context.categories.selections[view] = nullptr;
+    showView(context.categories, ViewAvailable);
 }
 
 void setUp() {
@@ -111,9 +111,10 @@ void setUp() {
 
     started = new AppContext;
     readGameList(started->catalogue);
-    scanRomDirectory(started->romSets, *started, "MAME:roms");
+    scanRomDirectory(started->romSets, started->catalogue, started->categories[ListAvailable],
+                     "MAME:roms");
     started->categories.view = ViewAvailable;
-    readRomLists(*started);
+    readRomLists(started->categories, started->romSets);
     started->categories.selections[ViewAvailable] = started->categories[ListAvailable].first();
     started->categories.selected = started->categories.selections[ViewAvailable];
 }
@@ -149,7 +150,8 @@ void BM_scanRomDirectory(benchmark::State& state) {
     std::swap(context.categories[ListAvailable], startedRows);
     GameList romSets;
     for (auto _ : state) {
-        scanRomDirectory(romSets, context, "MAME:roms");
+        scanRomDirectory(romSets, context.catalogue, context.categories[ListAvailable],
+                         "MAME:roms");
         state.PauseTiming();
         state.counters["rows"] = static_cast<double>(context.categories[ListAvailable].size());
         context.categories[ListAvailable].rows.clear();
@@ -163,7 +165,8 @@ BENCHMARK(BM_scanRomDirectory)->Unit(benchmark::kMillisecond);
 void BM_readRomLists(benchmark::State& state) {
     AppContext context;
     readGameList(context.catalogue);
-    scanRomDirectory(context.romSets, context, "MAME:roms");
+    scanRomDirectory(context.romSets, context.catalogue, context.categories[ListAvailable],
+                     "MAME:roms");
     std::vector<RomListNode> scannedRows;
     for (const auto& row : context.categories[ListAvailable].rows)
         scannedRows.push_back(*row);
@@ -171,7 +174,7 @@ void BM_readRomLists(benchmark::State& state) {
         state.PauseTiming();
         restoreScannedRows(context, scannedRows);
         state.ResumeTiming();
-        readRomLists(context);
+        readRomLists(context.categories, context.romSets);
     }
     state.counters["preferred"] = static_cast<double>(context.categories[ListPreferred].size());
     state.counters["hidden"] = static_cast<double>(context.categories[ListHidden].size());
@@ -180,13 +183,13 @@ BENCHMARK(BM_readRomLists)->Unit(benchmark::kMillisecond);
 
 void BM_writeRomLists(benchmark::State& state) {
     for (auto _ : state)
-        writeRomLists(*started);
+        writeRomLists(started->categories);
 }
 BENCHMARK(BM_writeRomLists)->Unit(benchmark::kMillisecond);
 
 void BM_formatRomLists(benchmark::State& state) {
     for (auto _ : state)
-        benchmark::DoNotOptimize(formatRomLists(*started));
+        benchmark::DoNotOptimize(formatRomLists(started->categories));
 }
 BENCHMARK(BM_formatRomLists)->Unit(benchmark::kMillisecond);
 

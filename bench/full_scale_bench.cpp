@@ -65,7 +65,8 @@ void BM_scanRomDirectory(benchmark::State& state) {
     AppContext context;
     readGameList(context.catalogue);
     for (auto _ : state) {
-        scanRomDirectory(context.romSets, context, "MAME:roms");
+        scanRomDirectory(context.romSets, context.catalogue, context.categories[ListAvailable],
+                         "MAME:roms");
         state.PauseTiming();
         state.counters["rows"] = static_cast<double>(context.categories[ListAvailable].size());
         context.categories[ListAvailable].rows.clear();
@@ -78,7 +79,8 @@ BENCHMARK(BM_scanRomDirectory)->Unit(benchmark::kMillisecond);
 void BM_readRomLists(benchmark::State& state) {
     AppContext context;
     readGameList(context.catalogue);
-    scanRomDirectory(context.romSets, context, "MAME:roms");
+    scanRomDirectory(context.romSets, context.catalogue, context.categories[ListAvailable],
+                     "MAME:roms");
     std::vector<RomListNode> scanned;
     for (const auto& row : context.categories[ListAvailable].rows)
         scanned.push_back(*row);
@@ -90,7 +92,7 @@ void BM_readRomLists(benchmark::State& state) {
         for (const RomListNode& row : scanned)
             context.categories[ListAvailable].rows.push_back(std::make_unique<RomListNode>(row));
         state.ResumeTiming();
-        readRomLists(context);
+        readRomLists(context.categories, context.romSets);
     }
     state.counters["sets"] = static_cast<double>(fixture.sizes.categorySets);
     state.counters["preferred"] = static_cast<double>(context.categories[ListPreferred].size());
@@ -100,15 +102,15 @@ BENCHMARK(BM_readRomLists)->Unit(benchmark::kMillisecond);
 // Includes flushing the new file to disk, as every write of the program does.
 void BM_writeRomLists(benchmark::State& state) {
     for (auto _ : state)
-        writeRomLists(*loaded);
+        writeRomLists(loaded->categories);
 }
 BENCHMARK(BM_writeRomLists)->Unit(benchmark::kMillisecond);
 
 // ---- The moves at 45,000 rows ---------------------------------------------
 
 void select(AppContext& context, int view, const std::string& name) {
-    showView(context, view);
-    context.categories.selected = findRowByName(context, context.categories.shown(), name);
+    showView(context.categories, view);
+    context.categories.selected = findRowByName(context.romSets, context.categories.shown(), name);
     context.categories.selectionOf(view) = context.categories.selected;
     if (!context.categories.selected) {
         std::fprintf(stderr, "full_scale_bench: %s is not in view %d\n", name.c_str(), view);
@@ -125,7 +127,7 @@ void timeMove(benchmark::State& state, Prepare prepare, Move move, Undo undo) {
         state.PauseTiming();
         prepare(context);
         state.ResumeTiming();
-        move(context);
+        move(context.categories);
         state.PauseTiming();
         undo(context);
         state.ResumeTiming();
@@ -143,7 +145,7 @@ void BM_preferGame(benchmark::State& state) {
         state, [&](AppContext& c) { select(c, ViewAvailable, set); }, preferGame,
         [&](AppContext& c) {
             select(c, ViewPreferred, set);
-            deleteGameFromView(c);
+            deleteGameFromView(c.categories);
         });
 }
 BENCHMARK(BM_preferGame)->Unit(benchmark::kMicrosecond);
@@ -155,7 +157,7 @@ void BM_markGameWorking(benchmark::State& state) {
         state, [&](AppContext& c) { select(c, ViewAvailable, set); }, markGameWorking,
         [&](AppContext& c) {
             select(c, ViewWorking, set);
-            markGameNonWorking(c);
+            markGameNonWorking(c.categories);
         });
 }
 BENCHMARK(BM_markGameWorking)->Unit(benchmark::kMicrosecond);
@@ -166,7 +168,7 @@ void BM_markGameNonWorking(benchmark::State& state) {
         state, [&](AppContext& c) { select(c, ViewAvailable, set); }, markGameNonWorking,
         [&](AppContext& c) {
             select(c, ViewNonWorking, set);
-            markGameWorking(c);
+            markGameWorking(c.categories);
         });
 }
 BENCHMARK(BM_markGameNonWorking)->Unit(benchmark::kMicrosecond);
@@ -178,7 +180,7 @@ void BM_hideGame(benchmark::State& state) {
         state, [&](AppContext& c) { select(c, ViewAvailable, set); }, hideGame,
         [&](AppContext& c) {
             select(c, ViewHidden, set);
-            deleteGameFromView(c);
+            deleteGameFromView(c.categories);
         });
 }
 BENCHMARK(BM_hideGame)->Unit(benchmark::kMicrosecond);
@@ -187,28 +189,28 @@ void BM_deleteGameFromView(benchmark::State& state) {
     // Un-hiding a set that was preferred and working.
     const std::string& set = categorySet(1, 1);
     select(*loaded, ViewAvailable, set);
-    hideGame(*loaded);
+    hideGame(loaded->categories);
     timeMove(
         state, [&](AppContext& c) { select(c, ViewHidden, set); }, deleteGameFromView,
         [&](AppContext& c) {
             select(c, ViewAvailable, set);
-            hideGame(c);
+            hideGame(c.categories);
         });
     select(*loaded, ViewHidden, set);
-    deleteGameFromView(*loaded);
+    deleteGameFromView(loaded->categories);
 }
 BENCHMARK(BM_deleteGameFromView)->Unit(benchmark::kMicrosecond);
 
 void BM_setMark(benchmark::State& state) {
     AppContext& context = *loaded;
     const RomListNode* row =
-        findRowByName(context, context.categories[ListAvailable], categorySet(1, 1));
+        findRowByName(context.romSets, context.categories[ListAvailable], categorySet(1, 1));
     bool on = false;
     for (auto _ : state) {
-        setMark(context, *row, Mark::OwnSettings, on);
+        setMark(context.categories, *row, Mark::OwnSettings, on);
         on = !on;
     }
-    setMark(context, *row, Mark::OwnSettings, false);
+    setMark(context.categories, *row, Mark::OwnSettings, false);
 }
 BENCHMARK(BM_setMark)->Unit(benchmark::kMicrosecond);
 
@@ -223,8 +225,8 @@ void BM_readRcFile(benchmark::State& state) {
     AppContext& context = *loaded;
     const std::string path = rcPath(static_cast<int>(state.range(0)));
     for (auto _ : state)
-        readRcFile(context, context.gameRcLines, context.gameRcKeys, path);
-    state.counters["lines"] = static_cast<double>(lineCount(context.gameRcLines));
+        readRcFile(context, context.gameRc, path);
+    state.counters["lines"] = static_cast<double>(lineCount(context.gameRc.lines));
 }
 BENCHMARK(BM_readRcFile)->ArgName("lines")->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -232,10 +234,10 @@ BENCHMARK(BM_readRcFile)->ArgName("lines")->Arg(300)->Arg(1000)->Unit(benchmark:
 void BM_writeRcFile(benchmark::State& state) {
     AppContext& context = *loaded;
     const std::string path = rcPath(static_cast<int>(state.range(0)));
-    readRcFile(context, context.gameRcLines, context.gameRcKeys, path);
+    readRcFile(context, context.gameRc, path);
     for (auto _ : state)
-        writeRcFile(context, context.gameRcLines, context.gameRcKeys, path);
-    state.counters["lines"] = static_cast<double>(lineCount(context.gameRcLines));
+        writeRcFile(context.options, context.gameRc, path);
+    state.counters["lines"] = static_cast<double>(lineCount(context.gameRc.lines));
 }
 BENCHMARK(BM_writeRcFile)->ArgName("lines")->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -255,28 +257,32 @@ BENCHMARK(BM_formatScale)->Unit(benchmark::kNanosecond);
 // the build tree has them, so that the list paints its marks.
 struct ShownWindow {
     std::unique_ptr<AppContext> context;
+    std::unique_ptr<MainWindow> window;
     explicit ShownWindow(std::unique_ptr<AppContext> record) : context(std::move(record)) {
         AppContext& c = *context;
         c.haveLogo = 0;
         c.options.scaleXText = formatScale(c.options.scaleX);
         c.options.scaleYText = formatScale(c.options.scaleY);
-        c.preferSmallImage = loadIffImage("PROGDIR:images/prefer_small.iff");
-        c.workingSmallImage = loadIffImage("PROGDIR:images/working_small.iff");
-        c.brokenSmallImage = loadIffImage("PROGDIR:images/broken_small.iff");
-        c.prefsSmallImage = loadIffImage("PROGDIR:images/prefs_small.iff");
-        if (!buildMainWindow(c, 500, 400, false, [](const UiEvent&) {})) {
-            std::fprintf(stderr, "full_scale_bench: no main window\n");
-            std::exit(1);
-        }
-        installUiHooks(c);
+        WindowImages images;
+        images.preferSmall = loadIffImage("PROGDIR:images/prefer_small.iff");
+        images.workingSmall = loadIffImage("PROGDIR:images/working_small.iff");
+        images.brokenSmall = loadIffImage("PROGDIR:images/broken_small.iff");
+        images.prefsSmall = loadIffImage("PROGDIR:images/prefs_small.iff");
+        window = std::make_unique<MainWindow>(c, std::move(images), 500, 400, false,
+                                              [](const UiEvent&) {});
+        c.screen = window.get();
         c.categories.view = ViewAvailable;
         c.categories.selections[ViewAvailable] = c.categories.selected =
             c.categories[ListAvailable].first();
-        setListLabels(c, &c.categories.shown(), c.categories.selected);
-        openMainWindow(c);
+        window->showList(&c.categories.shown(), c.categories.selected);
+        window->openWindow();
         QApplication::processEvents();
     }
-    ~ShownWindow() { shutDown(std::move(context)); }
+    ~ShownWindow() {
+        if (context)
+            context->screen = &noScreen;
+        window.reset();
+    }
 };
 
 void BM_showScreenshot(benchmark::State& state) {
@@ -290,11 +296,10 @@ void BM_showScreenshot(benchmark::State& state) {
     row->sortKey = entry.description;
     insertSorted(record->categories[ListAvailable], std::move(row));
     ShownWindow window(std::move(record));
-    AppContext& c = *window.context;
     for (auto _ : state)
-        showScreenshot(c, entry.name);
-    state.counters["shownWidth"] = c.shownScreenshotWidth;
-    state.counters["shownHeight"] = c.shownScreenshotHeight;
+        window.window->showScreenshot(entry.name);
+    state.counters["shownWidth"] = window.window->screenshot().width();
+    state.counters["shownHeight"] = window.window->screenshot().height();
 }
 BENCHMARK(BM_showScreenshot)->Unit(benchmark::kMillisecond);
 
@@ -308,7 +313,7 @@ void BM_switchCategory(benchmark::State& state) {
     std::vector<std::unique_ptr<RomListNode>> copies;
     for (const auto& row : c.categories[ListHiddenRoms].rows)
         copies.push_back(copyRow(*row));
-    setListLabels(c, nullptr, nullptr);
+    window.window->showList(nullptr, nullptr);
     insertSortedAll(c.categories[ListAvailable], std::move(copies));
     copies.clear();
     RowList& second = c.categories[ListWorking];
@@ -322,13 +327,13 @@ void BM_switchCategory(benchmark::State& state) {
     RomListNode* selected[2] = {
         c.categories[ListAvailable].rows[c.categories[ListAvailable].size() / 2].get(),
         second.rows[second.size() / 3].get()};
-    auto* view = c.romListBrowser;
+    QTreeView* view = window.window->listView();
     const int views[2] = {ViewAvailable, ViewWorking};
     int which = 0;
     for (auto _ : state) {
         which ^= 1;
         c.categories.view = views[which];
-        setListLabels(c, lists[which], selected[which]);
+        window.window->showList(lists[which], selected[which]);
         if (state.range(0) != 0)
             view->repaint();
     }
@@ -360,26 +365,25 @@ const std::vector<std::string>& keystrokes(bool everyRow) {
 void BM_filterKeystroke(benchmark::State& state) {
     CommandLoop loop;
     loop.autoLoadGamePrefs = false;
-    {
-        ShownWindow window(loadRecord());
-        loop.context = std::move(window.context);
-    }
+    ShownWindow window(loadRecord());
+    loop.context = std::move(window.context);
     AppContext& c = *loop.context;
     std::vector<std::unique_ptr<RomListNode>> copies;
     for (const auto& row : c.categories[ListHiddenRoms].rows)
         copies.push_back(copyRow(*row));
-    setListLabels(c, nullptr, nullptr);
+    c.screen->showList(nullptr, nullptr);
     insertSortedAll(c.categories[ListAvailable], std::move(copies));
     attachCurrentList(c);
     const std::vector<std::string>& texts = keystrokes(state.range(0) != 0);
-    auto* view = c.romListBrowser;
+    QTreeView* view = window.window->listView();
     std::size_t next = 0;
     std::size_t shownAfterP = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        setGadgetText(c.filterField, texts[next]);
+        UiEvent typed{EventClass::Filter, FilterTyped};
+        typed.text = texts[next];
         state.ResumeTiming();
-        dispatchEvent(loop, UiEvent{EventClass::Filter, FilterTyped});
+        dispatchEvent(loop, typed);
         view->repaint();
         if (texts[next] == "p")
             shownAfterP = shownCount(c.filter, c.categories.shown());
@@ -387,7 +391,7 @@ void BM_filterKeystroke(benchmark::State& state) {
     }
     state.counters["rows"] = static_cast<double>(c.categories.shown().size());
     state.counters["shownAfterP"] = static_cast<double>(shownAfterP);
-    shutDown(std::move(loop.context));
+    window.context = std::move(loop.context);
 }
 BENCHMARK(BM_filterKeystroke)->ArgName("scan")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -435,7 +439,7 @@ int main(int argc, char** argv) {
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    shutDown(std::move(loaded));
+    loaded.reset();
     if (!root.empty())
         removeDirectory(root);
     return 0;

@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "core/app_context.h"
 #include "fixture.h"
 #include "host/assigns.h"
 #include "host/feedback.h"
+#include "settings/app_context.h"
 #include "settings/number_format.h"
 #include "settings/rc_file.h"
 
@@ -55,10 +55,10 @@ void BM_ReadRcFile(benchmark::State& state) {
     RcFixture fixture;
     AppContext context;
     for (auto _ : state) {
-        readRcFile(context, context.globalRcLines, context.globalRcKeys, "MAME:xmamerc");
+        readRcFile(context, context.globalRc, "MAME:xmamerc");
         benchmark::DoNotOptimize(context.options.scaleX);
     }
-    if (lineCount(context.globalRcLines) != 1000 || fixture.messages != 0)
+    if (lineCount(context.globalRc.lines) != 1000 || fixture.messages != 0)
         state.SkipWithError("the fixture was not read as expected");
 }
 BENCHMARK(BM_ReadRcFile)->Unit(benchmark::kMicrosecond);
@@ -68,12 +68,12 @@ BENCHMARK(BM_ReadRcFile)->Unit(benchmark::kMicrosecond);
 void BM_WriteRcFile(benchmark::State& state) {
     RcFixture fixture;
     AppContext context;
-    readRcFile(context, context.globalRcLines, context.globalRcKeys, "MAME:xmamerc");
+    readRcFile(context, context.globalRc, "MAME:xmamerc");
     for (auto _ : state) {
         context.options.sampleFreq ^= 1;
-        writeRcFile(context, context.globalRcLines, context.globalRcKeys, "MAME:xmamerc");
+        writeRcFile(context.options, context.globalRc, "MAME:xmamerc");
     }
-    if (lineCount(context.globalRcLines) != 1000 || fixture.messages != 0)
+    if (lineCount(context.globalRc.lines) != 1000 || fixture.messages != 0)
         state.SkipWithError("the file was not written as expected");
 }
 BENCHMARK(BM_WriteRcFile)->Unit(benchmark::kMicrosecond);

@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "core/app_context.h"
 #include "fixture.h"
 #include "host/assigns.h"
+#include "settings/app_context.h"
 #include "ui/main_window.h"
 #include "ui/output_console.h"
 #include "ui/screenshot_view.h"
@@ -44,22 +44,24 @@ void fill(AppContext& context, RowList& list) {
 
 struct Window {
     std::unique_ptr<AppContext> context = std::make_unique<AppContext>();
+    std::unique_ptr<MainWindow> window;
     Window() {
         setStartValues(*context, 200, 100);
         context->options.scaleXText = "1";
         context->options.scaleYText = "1";
         fill(*context, context->categories[ListAvailable]);
         fill(*context, context->categories[ListWorking]);
-        buildMainWindow(*context, 800, 600, false, [](const UiEvent&) {});
-        installUiHooks(*context);
-        openMainWindow(*context);
-        setListLabels(*context, &context->categories[ListAvailable],
-                      context->categories[ListAvailable].first());
+        window = std::make_unique<MainWindow>(*context, WindowImages{}, 800, 600, false,
+                                              [](const UiEvent&) {});
+        context->screen = window.get();
+        window->openWindow();
+        window->showList(&context->categories[ListAvailable],
+                         context->categories[ListAvailable].first());
         QApplication::processEvents();
     }
     ~Window() {
-        destroyMainWindow(*context);
-        delete context->screenshotImage;
+        context->screen = &noScreen;
+        window.reset();
     }
 };
 
@@ -70,15 +72,16 @@ Window& window() {
 
 void BM_SwitchLists(benchmark::State& state) {
     AppContext& c = *window().context;
+    MainWindow& w = *window().window;
     RowList* lists[2] = {&c.categories[ListAvailable], &c.categories[ListWorking]};
     RomListNode* selected[2] = {c.categories[ListAvailable].rows[rowCount / 2].get(),
                                 c.categories[ListWorking].rows[rowCount / 3].get()};
     int which = 0;
     for (auto _ : state) {
         which ^= 1;
-        setListLabels(c, lists[which], selected[which]);
+        w.showList(lists[which], selected[which]);
         if (state.range(0) != 0)
-            c.romListBrowser->repaint();
+            w.listView()->repaint();
     }
 }
 BENCHMARK(BM_SwitchLists)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -87,18 +90,19 @@ BENCHMARK(BM_SwitchLists)->ArgName("paint")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 // put a copy into the other, attach the target list with the copy selected.
 void BM_MoveGame(benchmark::State& state) {
     AppContext& c = *window().context;
+    MainWindow& w = *window().window;
     RowList* from = &c.categories[ListAvailable];
     RowList* to = &c.categories[ListWorking];
     std::size_t position = rowCount / 2;
     for (auto _ : state) {
-        setListLabels(c, nullptr, nullptr);
+        w.showList(nullptr, nullptr);
         RomListNode* row = from->rows[position % from->size()].get();
         std::unique_ptr<RomListNode> copy = copyRow(*row);
         RomListNode* moved = copy.get();
         insertSorted(*to, std::move(copy));
         removeRow(*from, row);
-        setListLabels(c, to, moved);
-        c.romListBrowser->repaint();
+        w.showList(to, moved);
+        w.listView()->repaint();
         std::swap(from, to);
         position += 7;
     }
@@ -106,16 +110,17 @@ void BM_MoveGame(benchmark::State& state) {
 BENCHMARK(BM_MoveGame)->Unit(benchmark::kMillisecond);
 
 void BM_ShowScreenshot(benchmark::State& state) {
-    AppContext& c = *window().context;
+    MainWindow& w = *window().window;
     // The fixture's screenshot: a 640 x 480 picture like a game's screen.
     const std::filesystem::path dir = makeTemporaryDirectory("joylark-bench");
     const std::string png = makeScreenshotPng();
     std::ofstream(dir / "shot.png", std::ios::binary)
         .write(png.data(), std::streamsize(png.size()));
     setAssign("MAME", dir.string());
+    QWidget* group = w.findChild<QWidget*>("screenshotGroup");
     for (auto _ : state) {
-        showScreenshot(c, "shot");
-        c.screenshotGroup->repaint();
+        w.showScreenshot("shot");
+        group->repaint();
     }
     setAssign("MAME", "");
     removeDirectory(dir);

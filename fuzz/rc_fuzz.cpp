@@ -146,9 +146,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     messagesShown = 0;
     writeFile(setup.rcPath, bytes);
     AppContext context;
-    LineList lines;
-    KeyLineIndex keys;
-    readRcFile(context, lines, keys, setup.rcPath);
+    RcFile file;
+    const LineList& lines = file.lines;
+    const KeyLineIndex& keys = file.keys;
+    readRcFile(context, file, setup.rcPath);
     if (lines.lines != split.lines)
         std::abort();
     checkIndex(lines, keys);
@@ -158,14 +159,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (keys.lineOf[SlotFrameskip] != 0 && o.frameskipEnabled != (o.frameskip > 0))
         std::abort();
 
-    writeRcFile(context, lines, keys, setup.rcPath);
+    writeRcFile(context.options, file, setup.rcPath);
     for (int slot = 0; slot < RcSlotCount; ++slot)
         if (keys.lineOf[static_cast<std::size_t>(slot)] < 1)
             std::abort();
     AppContext again;
-    LineList linesAgain;
-    KeyLineIndex keysAgain;
-    readRcFile(again, linesAgain, keysAgain, setup.rcPath);
+    RcFile fileAgain;
+    readRcFile(again, fileAgain, setup.rcPath);
+    const LineList& linesAgain = fileAgain.lines;
+    const KeyLineIndex& keysAgain = fileAgain.keys;
     if (linesAgain.lines != lines.lines || keysAgain.lineOf != keys.lineOf)
         std::abort();
     if (!sameValues(again.options, context.options))

@@ -12,8 +12,14 @@
 #include <string>
 #include <string_view>
 
-#include "catalogue/compare_text.h"
 #include "catalogue/romlists_file.h"
+#include "host/compare_text.h"
+
+// The catalogue's part of the program's record.
+struct CatalogueRecord {
+    GameList romSets;
+    Categories categories;
+};
 
 namespace {
 
@@ -41,8 +47,8 @@ constexpr std::array sets = {
     Set{"nul\0byte"sv, "nul\0byte"sv},
 };
 
-std::unique_ptr<AppContext> scannedContext() {
-    auto context = std::make_unique<AppContext>();
+std::unique_ptr<CatalogueRecord> scannedContext() {
+    auto context = std::make_unique<CatalogueRecord>();
     for (const Set& set : sets) {
         const GameEntry& entry =
             appendGameEntry(context->romSets, set.name, set.description, "MAME:roms");
@@ -72,7 +78,7 @@ const RomListNode* firstRowOf(const RowList& list, const GameEntry* entry) {
     return nullptr;
 }
 
-void checkLists(AppContext& c) {
+void checkLists(CatalogueRecord& c) {
     for (const RowList& list : c.categories.lists) {
         for (std::size_t k = 0; k < list.size(); ++k) {
             const RomListNode& row = *list.rows[k];
@@ -112,15 +118,15 @@ void checkLists(AppContext& c) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::unique_ptr<AppContext> context = scannedContext();
-    parseRomLists(*context, bytes);
+    const std::unique_ptr<CatalogueRecord> context = scannedContext();
+    parseRomLists(context->categories, context->romSets, bytes);
     checkLists(*context);
 
-    const std::string written = formatRomLists(*context);
-    const std::unique_ptr<AppContext> again = scannedContext();
-    parseRomLists(*again, written);
+    const std::string written = formatRomLists(context->categories);
+    const std::unique_ptr<CatalogueRecord> again = scannedContext();
+    parseRomLists(again->categories, again->romSets, written);
     checkLists(*again);
-    if (formatRomLists(*again) != written)
+    if (formatRomLists(again->categories) != written)
         std::abort();
     return 0;
 }

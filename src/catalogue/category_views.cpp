@@ -38,14 +38,14 @@ RomListNode* insertCopy(RowList& list, const RomListNode& row) {
 // Steps shared by prefer, mark working and mark non-working: the game
 // joins the category list (unless it is there, or remembered there while
 // hidden) with the category's mark on all its rows.
-void addToCategory(AppContext& context, RowList& list, const RowList& hiddenList,
+void addToCategory(Categories& categories, RowList& list, const RowList& hiddenList,
                    RomListNode*& selection, Mark mark) {
-    const RomListNode& selected = *context.categories.selected;
+    const RomListNode& selected = *categories.selected;
     if (RomListNode* row = findRowOfGame(list, selected)) {
         selection = row;
     } else if (!findRowOfGame(hiddenList, selected)) {
         selection = insertCopy(list, selected);
-        setMark(context, selected, mark, true);
+        setMark(categories, selected, mark, true);
     }
 }
 
@@ -62,50 +62,45 @@ void leaveCategory(const GameEntry* game, RowList& list, RowList& hiddenList,
 
 } // namespace
 
-void showView(AppContext& context, int view) {
-    Categories& categories = context.categories;
+void showView(Categories& categories, int view) {
     categories.view = view >= 0 && view < ViewCount ? view : ViewAvailable;
     categories.selected = categories.selectionOf(view);
 }
 
-MoveResult preferGame(AppContext& context) {
-    Categories& categories = context.categories;
+MoveResult preferGame(Categories& categories) {
     if (!categories.selected)
         return MoveResult::Done;
-    addToCategory(context, categories[ListPreferred], categories[ListHiddenPreferred],
+    addToCategory(categories, categories[ListPreferred], categories[ListHiddenPreferred],
                   categories.selections[ViewPreferred], Mark::Preferred);
-    showView(context, ViewPreferred);
+    showView(categories, ViewPreferred);
     return MoveResult::Done;
 }
 
-MoveResult markGameWorking(AppContext& context) {
-    Categories& categories = context.categories;
+MoveResult markGameWorking(Categories& categories) {
     if (!categories.selected)
         return MoveResult::Done;
     const GameEntry* game = categories.selected->entry;
-    addToCategory(context, categories[ListWorking], categories[ListHiddenWorking],
+    addToCategory(categories, categories[ListWorking], categories[ListHiddenWorking],
                   categories.selections[ViewWorking], Mark::Working);
     leaveCategory(game, categories[ListNonWorking], categories[ListHiddenNonWorking],
                   categories.selections[ViewNonWorking]);
-    showView(context, ViewWorking);
+    showView(categories, ViewWorking);
     return MoveResult::Done;
 }
 
-MoveResult markGameNonWorking(AppContext& context) {
-    Categories& categories = context.categories;
+MoveResult markGameNonWorking(Categories& categories) {
     if (!categories.selected)
         return MoveResult::Done;
     const GameEntry* game = categories.selected->entry;
-    addToCategory(context, categories[ListNonWorking], categories[ListHiddenNonWorking],
+    addToCategory(categories, categories[ListNonWorking], categories[ListHiddenNonWorking],
                   categories.selections[ViewNonWorking], Mark::NonWorking);
     leaveCategory(game, categories[ListWorking], categories[ListHiddenWorking],
                   categories.selections[ViewWorking]);
-    showView(context, ViewNonWorking);
+    showView(categories, ViewNonWorking);
     return MoveResult::Done;
 }
 
-MoveResult hideGame(AppContext& context) {
-    Categories& categories = context.categories;
+MoveResult hideGame(Categories& categories) {
     if (!categories.selected)
         return MoveResult::Done;
     // The selected row is released below; a plain copy keeps its entry and
@@ -127,12 +122,11 @@ MoveResult hideGame(AppContext& context) {
         if (!findRowOfGame(*pair.hidden, game))
             insertCopy(*pair.hidden, game);
     }
-    showView(context, ViewHidden);
+    showView(categories, ViewHidden);
     return MoveResult::Done;
 }
 
-MoveResult deleteGameFromView(AppContext& context) {
-    Categories& categories = context.categories;
+MoveResult deleteGameFromView(Categories& categories) {
     if (!categories.selected)
         return MoveResult::Done;
     const int view = categories.view;
@@ -165,13 +159,13 @@ MoveResult deleteGameFromView(AppContext& context) {
 
     switch (view) {
     case ViewPreferred:
-        setMarkOfEntry(context, game.entry, Mark::Preferred, false);
+        setMarkOfEntry(categories, game.entry, Mark::Preferred, false);
         break;
     case ViewWorking:
-        setMarkOfEntry(context, game.entry, Mark::Working, false);
+        setMarkOfEntry(categories, game.entry, Mark::Working, false);
         break;
     case ViewNonWorking:
-        setMarkOfEntry(context, game.entry, Mark::NonWorking, false);
+        setMarkOfEntry(categories, game.entry, Mark::NonWorking, false);
         break;
     default:
         break;

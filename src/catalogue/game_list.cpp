@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "catalogue/compare_text.h"
+#include "host/compare_text.h"
 
 namespace {
 

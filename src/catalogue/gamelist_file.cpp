@@ -1,5 +1,4 @@
-// The gamelist file: its reader, and its creation by the emulator's
-// listing.
+// The gamelist file's reader.
 #include "catalogue/gamelist_file.h"
 
 #include <bit>
@@ -8,11 +7,7 @@
 #include <new>
 #include <string>
 
-#include "catalogue/compare_text.h"
-#include "core/app_context.h"
-#include "host/assigns.h"
-#include "host/command_output.h"
-#include "host/feedback.h"
+#include "host/compare_text.h"
 #include "host/files.h"
 
 namespace {
@@ -143,20 +138,4 @@ bool readGameList(GameList& catalogue) {
         }
     }
     return false;
-}
-
-bool createGameListFile(AppContext& context) {
-    if (!lockPath("MAME:"))
-        return false;
-    const std::optional<std::string> mameDirectory = resolvePath("MAME:");
-    const std::optional<std::string> program = resolvePath("MAME:xMAME.SDL");
-    if (!mameDirectory || !program)
-        return false;
-
-    StatusWindow status("Please wait while creating game list file");
-    // A listing that failed, was cut or was killed part-way leaves the old
-    // gamelist (or none) as it was; the outcome is not reported.
-    replaceFileWithCommandOutput({*program, "-lf"}, *mameDirectory, "MAME:gamelist",
-                                 context.ui.consoleOutput);
-    return true;
 }

@@ -5,8 +5,6 @@
 
 #include "catalogue/game_list.h"
 
-struct AppContext;
-
 // The catalogue parsed from the bytes of a gamelist file, appended to the
 // list. Returns false only when memory ran out part-way.
 bool parseGameList(GameList& catalogue, std::string_view bytes);
@@ -15,10 +13,3 @@ bool parseGameList(GameList& catalogue, std::string_view bytes);
 // "MAME:gamelist" and "gamelist" that opens for reading. False when none
 // opens or reading failed. An empty file gives an empty catalogue and true.
 bool readGameList(GameList& catalogue);
-
-// Runs "xMAME.SDL -lf" in MAME: under a status window, its standard
-// output becoming "MAME:gamelist" (replaceFileWithCommandOutput): only a
-// listing that exited with 0, wrote a whole line and was written whole
-// replaces the file. False, running nothing, when MAME: does not exist.
-// Standard error goes to the output console.
-bool createGameListFile(AppContext& context);

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <new>
 
-#include "catalogue/compare_text.h"
+#include "host/compare_text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "catalogue/compare_text.h"
+#include "host/compare_text.h"
 #include "host/feedback.h"
 #include "host/files.h"
 

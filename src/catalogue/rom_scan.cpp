@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "catalogue/compare_text.h"
+#include "host/compare_text.h"
 #include "host/feedback.h"
 #include "host/files.h"
 
@@ -19,7 +19,8 @@ std::optional<std::string_view> romSetName(std::string_view entryName, bool isDi
     return entryName.substr(0, dot);
 }
 
-bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view path) {
+bool scanRomDirectory(GameList& romSets, const GameList& catalogue, RowList& available,
+                      std::string_view path) {
     // Messages carry the path as it is, appended, never read as a format.
     const std::string where(path);
     switch (examinePath(path)) {
@@ -50,7 +51,7 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
         const auto directory = std::make_shared<const std::string>(path);
         keepTexts(romSets, names);
         keepTexts(romSets, directory);
-        keepTextsOf(romSets, context.catalogue);
+        keepTextsOf(romSets, catalogue);
 
         std::vector<std::string_view> sets;
         sets.reserve(names->entries.size());
@@ -60,7 +61,7 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
                 sets.push_back(*set);
         // The sets' catalogue entries, looked up all at once: one by one,
         // each lookup would wait for memory (45,000 sets at full scale).
-        const std::vector<const GameEntry*> known = findGameByEachName(context.catalogue, sets);
+        const std::vector<const GameEntry*> known = findGameByEachName(catalogue, sets);
         GameListAppender appender(romSets, sets.size());
         for (std::size_t i = 0; i < sets.size(); ++i)
             appender.add(sets[i], known[i] ? known[i]->description : sets[i], *directory, true);
@@ -121,10 +122,10 @@ bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view p
             }
         } catch (const std::bad_alloc&) {
             // Rows made before a failure stay, as their entries do.
-            mergeSortedRows(context.categories[ListAvailable], std::move(rows));
+            mergeSortedRows(available, std::move(rows));
             throw;
         }
-        mergeSortedRows(context.categories[ListAvailable], std::move(rows));
+        mergeSortedRows(available, std::move(rows));
     } catch (const std::bad_alloc&) {
         if (whole)
             showMessage("Error: Not enough memory");

@@ -1,11 +1,13 @@
-// The scan of the ROM directory into romSets and availableList.
+// The scan of the ROM directory into romSets and the available list, the
+// sets named from the catalogue.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/app_context.h"
+#include "catalogue/game_list.h"
+#include "catalogue/rom_list.h"
 
 // The set name of a directory entry, or nothing when it is no ROM set:
 // a directory's whole name, or a file's name before its first dot when the
@@ -14,4 +16,5 @@ std::optional<std::string_view> romSetName(std::string_view entryName, bool isDi
 
 // Scans the directory (a program path such as "MAME:roms"). True when the
 // whole directory was read; false after a failure it has reported.
-bool scanRomDirectory(GameList& romSets, AppContext& context, std::string_view path);
+bool scanRomDirectory(GameList& romSets, const GameList& catalogue, RowList& available,
+                      std::string_view path);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "catalogue/compare_text.h"
+#include "host/compare_text.h"
 #include "host/files.h"
 
 namespace {
@@ -52,9 +52,8 @@ struct SetRows {
 // per set is one array, not a table to search.
 class Parse {
   public:
-    explicit Parse(AppContext& context)
-        : context_(context), romSets_(context.romSets),
-          rows_(context.categories[ListAvailable].rows) {
+    Parse(Categories& categories, const GameList& romSets)
+        : categories_(categories), romSets_(romSets), rows_(categories[ListAvailable].rows) {
         sets_.resize(romSets_.entries.size());
         removed_.assign(rows_.size(), false);
         // From the last row back, so that a set's first row is the one kept.
@@ -69,7 +68,7 @@ class Parse {
                 set->available = static_cast<std::uint32_t>(i);
         }
         for (int section = 0; section < sectionCount; ++section) {
-            const RowList& list = context.categories[listOfSection(section)];
+            const RowList& list = categories[listOfSection(section)];
             for (std::size_t i = list.size(); i-- > 0;)
                 if (SetRows* set = setOf(list.rows[i]->entry))
                     categoryRowsOf(*set)[section] = list.rows[i].get();
@@ -127,10 +126,7 @@ class Parse {
             rows_.resize(kept);
         }
         for (int section = 0; section < sectionCount; ++section)
-            insertSortedAll(context_.categories[listOfSection(section)],
-                            std::move(added_[section]));
-        if (anyMarked_)
-            uiRowsChanged(context_);
+            insertSortedAll(categories_[listOfSection(section)], std::move(added_[section]));
     }
 
   private:
@@ -158,16 +154,15 @@ class Parse {
             for (RomListNode* row : categoryRows_[set.categories])
                 if (row)
                     row->marks[column] = image;
-        anyMarked_ = true;
     }
 
     void removeAvailable(SetRows& set, const GameEntry* entry) {
         const std::uint32_t at = set.available;
         RomListNode* row = rows_[at].get();
-        if (context_.categories.selections[ViewAvailable] == row)
-            context_.categories.selections[ViewAvailable] = nullptr;
-        if (context_.categories.selected == row)
-            context_.categories.selected = nullptr;
+        if (categories_.selections[ViewAvailable] == row)
+            categories_.selections[ViewAvailable] = nullptr;
+        if (categories_.selected == row)
+            categories_.selected = nullptr;
         removed_[at] = true;
         anyRemoved_ = true;
         // Another row of the set can only stand among the rows of its key.
@@ -181,7 +176,7 @@ class Parse {
         }
     }
 
-    AppContext& context_;
+    Categories& categories_;
     const GameList& romSets_;
     std::vector<std::unique_ptr<RomListNode>>& rows_;
     std::vector<SetRows> sets_;
@@ -189,18 +184,17 @@ class Parse {
     std::vector<std::array<RomListNode*, sectionCount>> categoryRows_;
     std::vector<std::unique_ptr<RomListNode>> added_[sectionCount];
     bool anyRemoved_ = false;
-    bool anyMarked_ = false;
 };
 
 } // namespace
 
-void parseRomLists(AppContext& context, std::string_view bytes) {
+void parseRomLists(Categories& categories, const GameList& romSets, std::string_view bytes) {
     // Whole lines, split at line feeds only: nothing is trimmed, so a
     // carriage return or a trailing blank makes a line match nothing.
     std::optional<Parse> parse;
     bool whole = true;
     try {
-        parse.emplace(context);
+        parse.emplace(categories, romSets);
         // The lines first, each a header or a name with its section, so
         // that all the names are looked up at once: one by one, each
         // lookup would wait for memory.
@@ -220,7 +214,7 @@ void parseRomLists(AppContext& context, std::string_view bytes) {
                 sections.push_back(static_cast<std::uint8_t>(section));
             }
         }
-        const std::vector<const GameEntry*> firsts = findGameByEachName(context.romSets, names);
+        const std::vector<const GameEntry*> firsts = findGameByEachName(romSets, names);
         for (std::size_t i = 0; i < names.size(); ++i)
             parse->take(sections[i], firsts[i]);
     } catch (const std::bad_alloc&) {
@@ -237,17 +231,16 @@ void parseRomLists(AppContext& context, std::string_view bytes) {
         return; // the lists keep what was read; no selections are set
 
     // Each view but the available one starts at its first row.
-    Categories& categories = context.categories;
     for (int view = ViewPreferred; view < ViewCount; ++view)
         if (!categories[listOfView(view)].empty())
             categories.selections[view] = categories[listOfView(view)].first();
 }
 
-void readRomLists(AppContext& context) {
+void readRomLists(Categories& categories, const GameList& romSets) {
     try {
         const std::optional<std::string> bytes = readWholeFile("MAME:romlists");
         if (bytes)
-            parseRomLists(context, *bytes);
+            parseRomLists(categories, romSets, *bytes);
     } catch (const std::bad_alloc&) {
     }
 }
@@ -265,28 +258,28 @@ bool readsBackAsItself(std::string_view name) {
 
 } // namespace
 
-std::string formatRomLists(const AppContext& context) {
+std::string formatRomLists(const Categories& categories) {
     std::size_t size = 0;
     for (int section = 0; section < sectionCount; ++section) {
         size += std::char_traits<char>::length(romListHeaders[section]) + 1;
-        for (const auto& row : context.categories[listOfSection(section)].rows)
+        for (const auto& row : categories[listOfSection(section)].rows)
             size += row->entry->name.size() + 1;
     }
     std::string bytes;
     bytes.reserve(size);
     for (int section = 0; section < sectionCount; ++section) {
         bytes.append(romListHeaders[section]).push_back('\n');
-        for (const auto& row : context.categories[listOfSection(section)].rows)
+        for (const auto& row : categories[listOfSection(section)].rows)
             if (readsBackAsItself(row->entry->name))
                 bytes.append(row->entry->name).push_back('\n');
     }
     return bytes;
 }
 
-void writeRomLists(AppContext& context) {
+void writeRomLists(const Categories& categories) {
     // Silent either way; a failed write leaves the old file whole.
     try {
-        replaceFileAtomically("MAME:romlists", formatRomLists(context));
+        replaceFileAtomically("MAME:romlists", formatRomLists(categories));
     } catch (const std::bad_alloc&) {
     }
 }

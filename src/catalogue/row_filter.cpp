@@ -6,7 +6,7 @@
 #include <array>
 #include <bit>
 
-#include "catalogue/compare_text.h"
+#include "host/compare_text.h"
 
 namespace {
 

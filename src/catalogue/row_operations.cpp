@@ -1,12 +1,12 @@
-// Row operations across the nine row lists of the record.
+// Row operations across the nine row lists of the categories.
 #include "catalogue/row_operations.h"
 
-RomListNode* findRowByName(const AppContext& context, const RowList& list, std::string_view name) {
+RomListNode* findRowByName(const GameList& romSets, const RowList& list, std::string_view name) {
     // Every row shows an entry of romSets, so the entries of that name
     // lead to the candidate rows; the first of them in list order wins.
     RomListNode* best = nullptr;
     std::size_t bestAt = list.size();
-    for (const GameEntry* entry : findGamesByName(context.romSets, name)) {
+    for (const GameEntry* entry : findGamesByName(romSets, name)) {
         RomListNode* row = findRowOfEntry(list, entry);
         if (!row)
             continue;
@@ -19,7 +19,7 @@ RomListNode* findRowByName(const AppContext& context, const RowList& list, std::
     return best;
 }
 
-void setMarkOfEntry(AppContext& context, const GameEntry* entry, Mark mark, bool on) {
+void setMarkOfEntry(Categories& categories, const GameEntry* entry, Mark mark, bool on) {
     std::size_t column = 0;
     CellImage image = CellImage::None;
     switch (mark) {
@@ -36,12 +36,11 @@ void setMarkOfEntry(AppContext& context, const GameEntry* entry, Mark mark, bool
         column = 2, image = CellImage::PrefsSmall;
         break;
     }
-    for (RowList& list : context.categories.lists)
+    for (RowList& list : categories.lists)
         if (RomListNode* row = findRowOfEntry(list, entry))
             row->marks[column] = on ? image : CellImage::None;
-    uiRowsChanged(context);
 }
 
-void setMark(AppContext& context, const RomListNode& row, Mark mark, bool on) {
-    setMarkOfEntry(context, row.entry, mark, on);
+void setMark(Categories& categories, const RomListNode& row, Mark mark, bool on) {
+    setMarkOfEntry(categories, row.entry, mark, on);
 }

@@ -5,33 +5,45 @@
 #include <new>
 
 #include "catalogue/category_views.h"
-#include "catalogue/gamelist_file.h"
-#include "catalogue/romlists_file.h"
+#include "catalogue/row_filter.h"
+#include "core/gamelist_creation.h"
+#include "core/launch.h"
 #include "host/feedback.h"
 #include "settings/game_settings.h"
-#include "settings/launch.h"
 #include "settings/number_format.h"
+#include "settings/option_rules.h"
 #include "settings/rc_file.h"
-#include "ui/screenshot_view.h"
 
 namespace {
 
-std::string descriptionOf(const RomListNode* row) {
-    return row ? std::string(row->entry->description) : std::string();
-}
-
 void setDescription(AppContext& c, const RomListNode* row) {
-    setGadgetText(c.descriptionField, descriptionOf(row));
+    c.screen->setGadgetText(GidDescription, row ? row->entry->description : std::string_view());
 }
 
 // Per view: is the button enabled? Order: delete, prefer, working, broken, hide.
-constexpr bool buttonEnabled[5][5] = {
+constexpr bool buttonEnabled[ViewCount][5] = {
     {false, true, true, true, true},    // Available
     {true, false, true, true, true},    // Preferred
     {true, true, false, true, true},    // Working
     {true, true, true, false, true},    // Non-Working
     {true, false, false, false, false}, // Hidden
 };
+
+// The row a list event names, when it still is a row of the list shown:
+// the list may have changed since the event was sent.
+RomListNode* rowOfEvent(AppContext& c, const UiEvent& event) {
+    if (event.row == nullptr)
+        return nullptr;
+    const RowList& list = c.categories.shown();
+    if (event.value >= 0)
+        if (RomListNode* row = shownRow(c.filter, list, static_cast<std::size_t>(event.value));
+            row == event.row)
+            return row;
+    for (const auto& row : list.rows)
+        if (row.get() == event.row)
+            return row.get();
+    return nullptr;
+}
 
 void selectRow(CommandLoop& loop, RomListNode* row) {
     AppContext& c = *loop.context;
@@ -41,8 +53,8 @@ void selectRow(CommandLoop& loop, RomListNode* row) {
     presentSelection(loop);
 }
 
-void listClick(CommandLoop& loop) {
-    RomListNode* row = listSelectedNode(*loop.context);
+void listClick(CommandLoop& loop, const UiEvent& event) {
+    RomListNode* row = rowOfEvent(*loop.context, event);
     if (row == nullptr)
         return;
     selectRow(loop, row);
@@ -51,13 +63,13 @@ void listClick(CommandLoop& loop) {
 // A new filter text: the list shows the rows it lets through. The view's
 // remembered selection is selected while it is shown, and none otherwise;
 // taken away and given back, it is not presented again.
-void filterTyped(CommandLoop& loop) {
+void filterTyped(CommandLoop& loop, const std::string& text) {
     AppContext& c = *loop.context;
-    setFilterText(c.filter, c.categories.shown(), getGadgetText(c.filterField));
+    setFilterText(c.filter, c.categories.shown(), text);
     RomListNode* remembered = c.categories.selectionOf(c.categories.view);
     RomListNode* shown =
         placeOfRow(c.filter, c.categories.shown(), remembered) == notShown ? nullptr : remembered;
-    showFilteredList(c, shown);
+    c.screen->showList(&c.categories.shown(), shown);
     showGameCount(c);
     if (shown == c.categories.selected)
         return;
@@ -74,15 +86,14 @@ void filterAccepted(CommandLoop& loop) {
     RomListNode* first = shownRow(c.filter, c.categories.shown(), 0);
     if (first == nullptr)
         return;
-    showFilteredList(c, first);
+    c.screen->showList(&c.categories.shown(), first);
     selectRow(loop, first);
 }
 
-void showCategory(CommandLoop& loop) {
+void showCategory(CommandLoop& loop, long view) {
     AppContext& c = *loop.context;
-    const long view = getGadgetAttr(c.categoryChooser, GadgetAttr::ChooserSelected);
-    if (view >= 0 && view <= 4) {
-        showView(c, static_cast<int>(view));
+    if (view >= 0 && view < ViewCount) {
+        showView(c.categories, static_cast<int>(view));
         setButtonsForView(c, static_cast<int>(view));
     }
     attachCurrentList(c);
@@ -91,7 +102,7 @@ void showCategory(CommandLoop& loop) {
         presentSelection(loop);
 }
 
-void move(CommandLoop& loop, MoveResult (*operation)(AppContext&), int endView) {
+void move(CommandLoop& loop, MoveResult (*operation)(Categories&), int endView) {
     AppContext& c = *loop.context;
     if (c.categories.selected == nullptr)
         return;
@@ -107,10 +118,11 @@ void move(CommandLoop& loop, MoveResult (*operation)(AppContext&), int endView) 
                 nextShown = shownRow(c.filter, c.categories.shown(), place - 1);
         }
     }
-    setListLabels(c, nullptr, nullptr);
+    // The list is detached while its rows change.
+    c.screen->showList(nullptr, nullptr);
     MoveResult result;
     try {
-        result = operation(c);
+        result = operation(c.categories);
     } catch (const std::bad_alloc&) {
         result = MoveResult::OutOfMemory;
     }
@@ -125,7 +137,7 @@ void move(CommandLoop& loop, MoveResult (*operation)(AppContext&), int endView) 
         return;
     }
     if (endView >= 0) {
-        setGadgetAttr(c.categoryChooser, GadgetAttr::ChooserSelected, endView);
+        c.screen->setGadgetAttr(GidCategory, GadgetAttr::ChooserSelected, endView);
         setButtonsForView(c, endView);
     } else if (c.filter.active()) {
         c.categories.selected = nextShown;
@@ -146,7 +158,7 @@ void start(CommandLoop& loop) {
     if (!launchEmulator(c))
         loop.quitRequested = true;
     if (c.categories.selected != nullptr)
-        showScreenshot(c, c.categories.selected->entry->name);
+        c.screen->showScreenshot(c.categories.selected->entry->name);
 }
 
 void gameSettings(CommandLoop& loop, void (*operation)(AppContext&, std::string_view)) {
@@ -158,8 +170,7 @@ void gameSettings(CommandLoop& loop, void (*operation)(AppContext&, std::string_
     operation(c, c.categories.selected->entry->name);
 }
 
-void selectExecutable(AppContext& c) {
-    const long index = getGadgetAttr(c.executableChooser, GadgetAttr::ChooserSelected);
+void selectExecutable(AppContext& c, long index) {
     if (c.mameSlot == index + 1)
         c.selectedExecutable = ExecutableMame;
     else if (c.neoMameSlot == index + 1)
@@ -168,76 +179,67 @@ void selectExecutable(AppContext& c) {
         c.selectedExecutable = ExecutableCpMame;
 }
 
-void autoFrameskip(AppContext& c) {
-    c.options.autoFrameskip = getGadgetAttr(c.autoFrameskipCheckbox, GadgetAttr::Selected) != 0;
-    setGadgetAttr(c.frameskipGroup, GadgetAttr::Disabled, c.options.autoFrameskip);
-    setGadgetAttr(c.frameskipInteger, GadgetAttr::Disabled, !c.options.frameskipEnabled);
-}
-
-void fixedFrameskip(AppContext& c) {
-    c.options.frameskipEnabled = getGadgetAttr(c.frameskipCheckbox, GadgetAttr::Selected) != 0;
-    setGadgetAttr(c.autoFrameskipCheckbox, GadgetAttr::Disabled, c.options.frameskipEnabled);
-    setGadgetAttr(c.frameskipInteger, GadgetAttr::Disabled, !c.options.frameskipEnabled);
+void fixedFrameskip(AppContext& c, const UiEvent& event) {
+    c.options.frameskipEnabled = event.value != 0;
     if (c.options.frameskipEnabled)
-        c.options.frameskip =
-            static_cast<std::int32_t>(getGadgetAttr(c.frameskipInteger, GadgetAttr::Number));
-}
-
-void artwork(AppContext& c) {
-    c.options.artwork = getGadgetAttr(c.artworkCheckbox, GadgetAttr::Selected) != 0;
-    for (QWidget* box : {c.backdropCheckbox, c.overlayCheckbox, c.bezelCheckbox})
-        setGadgetAttr(box, GadgetAttr::Disabled, !c.options.artwork);
+        c.options.frameskip = static_cast<std::int32_t>(event.fieldNumber);
+    showOptionRules(*c.screen, c.options);
 }
 
 void createGameList(AppContext& c) {
-    setBusyPointer(c, true);
+    c.screen->setBusy(true);
     const bool ok = createGameListFile(c);
-    setBusyPointer(c, false);
+    c.screen->setBusy(false);
     showMessage(ok ? "To see the changes, please restart Joylark"
                    : "Error: Please set MAME: to the MAME directory");
 }
 
-std::int32_t selectedOf(QWidget* gadget) {
-    return getGadgetAttr(gadget, GadgetAttr::Selected) != 0;
+void loadPrefs(AppContext& c) {
+    readRcFile(c, c.globalRc, "MAME:xmamerc");
+}
+void savePrefs(AppContext& c) {
+    writeRcFile(c.options, c.globalRc, "MAME:xmamerc");
 }
 
-void gadgetUp(CommandLoop& loop, int id) {
+void gadgetUp(CommandLoop& loop, const UiEvent& event) {
     AppContext& c = *loop.context;
-    switch (id) {
+    EmulatorOptions& o = c.options;
+    const bool on = event.value != 0;
+    const auto number = static_cast<std::int32_t>(event.value);
+    switch (event.number) {
     case GidStart:
         start(loop);
         break;
     case GidLoadPrefs:
-        readRcFile(c, c.globalRcLines, c.globalRcKeys, "MAME:xmamerc");
+        loadPrefs(c);
         break;
     case GidSavePrefs:
-        writeRcFile(c, c.globalRcLines, c.globalRcKeys, "MAME:xmamerc");
+        savePrefs(c);
         break;
     case GidQuit:
         loop.quitRequested = true;
         break;
     case GidExecutable:
-        selectExecutable(c);
+        selectExecutable(c, event.value);
         break;
     case GidRomList:
-        listClick(loop);
+        listClick(loop, event);
         break;
     case GidAutoFrameskip:
-        autoFrameskip(c);
+        o.autoFrameskip = on;
+        showOptionRules(*c.screen, o);
         break;
     case GidFrameskipNumber:
-        c.options.frameskip =
-            static_cast<std::int32_t>(getGadgetAttr(c.frameskipInteger, GadgetAttr::Number));
+        o.frameskip = number;
         break;
     case GidFrameskip:
-        fixedFrameskip(c);
+        fixedFrameskip(c, event);
         break;
     case GidFullscreen:
-        c.options.fullscreen = selectedOf(c.fullscreenCheckbox);
+        o.fullscreen = on;
         break;
     case GidSampleFreq:
-        c.options.sampleFreq =
-            static_cast<std::int32_t>(getGadgetAttr(c.sampleFreqInteger, GadgetAttr::Number));
+        o.sampleFreq = number;
         break;
     case GidLoadGamePrefs:
         gameSettings(loop, loadGameSettings);
@@ -246,7 +248,7 @@ void gadgetUp(CommandLoop& loop, int id) {
         gameSettings(loop, saveGameSettings);
         break;
     case GidCategory:
-        showCategory(loop);
+        showCategory(loop, event.value);
         break;
     case GidBroken:
         move(loop, markGameNonWorking, ViewNonWorking);
@@ -264,32 +266,32 @@ void gadgetUp(CommandLoop& loop, int id) {
         move(loop, markGameWorking, ViewWorking);
         break;
     case GidEffect:
-        c.options.effect =
-            static_cast<std::int32_t>(getGadgetAttr(c.effectChooser, GadgetAttr::ChooserSelected));
+        o.effect = number;
         break;
     case GidDeleteGamePrefs:
         gameSettings(loop, deleteGameSettings);
         break;
     case GidArtwork:
-        artwork(c);
+        o.artwork = on;
+        showOptionRules(*c.screen, o);
         break;
     case GidBackdrop:
-        c.options.backdrop = selectedOf(c.backdropCheckbox);
+        o.backdrop = on;
         break;
     case GidOverlay:
-        c.options.overlay = selectedOf(c.overlayCheckbox);
+        o.overlay = on;
         break;
     case GidBezel:
-        c.options.bezel = selectedOf(c.bezelCheckbox);
+        o.bezel = on;
         break;
     default:
         break; // 0, the scale fields (20, 21) and IDs above the table
     }
 }
 
-void menuPick(CommandLoop& loop, int number) {
+void menuPick(CommandLoop& loop, const UiEvent& event) {
     AppContext& c = *loop.context;
-    switch (number) {
+    switch (event.number) {
     case MenuStart:
         start(loop);
         break;
@@ -300,13 +302,13 @@ void menuPick(CommandLoop& loop, int number) {
         loop.quitRequested = true;
         break;
     case MenuAutoLoad:
-        loop.autoLoadGamePrefs = autoLoadChecked(c);
+        loop.autoLoadGamePrefs = event.value != 0;
         break;
     case MenuLoadPrefs:
-        readRcFile(c, c.globalRcLines, c.globalRcKeys, "MAME:xmamerc");
+        loadPrefs(c);
         break;
     case MenuSavePrefs:
-        writeRcFile(c, c.globalRcLines, c.globalRcKeys, "MAME:xmamerc");
+        savePrefs(c);
         break;
     default:
         break;
@@ -316,14 +318,14 @@ void menuPick(CommandLoop& loop, int number) {
 } // namespace
 
 void setButtonsForView(AppContext& c, int view) {
-    QWidget* buttons[5] = {c.deleteButton, c.preferButton, c.workingButton, c.brokenButton,
-                           c.hideButton};
+    constexpr int buttons[5] = {GidDelete, GidPrefer, GidWorking, GidBroken, GidHide};
     for (int i = 0; i < 5; ++i)
-        setGadgetAttr(buttons[i], GadgetAttr::Disabled, !buttonEnabled[view][i]);
+        c.screen->setGadgetAttr(buttons[i], GadgetAttr::Disabled, !buttonEnabled[view][i]);
 }
 
 void attachCurrentList(AppContext& c) {
-    setListLabels(c, &c.categories.shown(), c.categories.selected);
+    applyFilter(c.filter, c.categories.shown());
+    c.screen->showList(&c.categories.shown(), c.categories.selected);
     if (placeOfRow(c.filter, c.categories.shown(), c.categories.selected) == notShown)
         c.categories.selected = nullptr;
     showGameCount(c);
@@ -340,8 +342,9 @@ std::string gameCountText(std::size_t shown, std::size_t total, bool filtered) {
 }
 
 void showGameCount(AppContext& c) {
-    setGadgetText(c.gameCount, gameCountText(shownCount(c.filter, c.categories.shown()),
-                                             c.categories.shown().size(), c.filter.active()));
+    c.screen->setGadgetText(GidGameCount,
+                            gameCountText(shownCount(c.filter, c.categories.shown()),
+                                          c.categories.shown().size(), c.filter.active()));
 }
 
 void presentSelection(CommandLoop& loop) {
@@ -352,23 +355,27 @@ void presentSelection(CommandLoop& loop) {
     const std::string_view name = c.categories.selected->entry->name;
     if (loop.autoLoadGamePrefs)
         loadGameSettings(c, name);
-    showScreenshot(c, name);
+    c.screen->showScreenshot(name);
 }
 
+// Each field's text (what was typed, or else what it shows) becomes its
+// value, clamped, and the field shows that value's canonical text.
 void normaliseScaleFields(CommandLoop& loop) {
     AppContext& c = *loop.context;
     struct Field {
-        QWidget* gadget;
+        int gadget;
         double& value;
         std::string& text;
     };
-    for (Field f : {Field{c.scaleXField, c.options.scaleX, c.options.scaleXText},
-                    Field{c.scaleYField, c.options.scaleY, c.options.scaleYText}}) {
-        if (f.gadget == nullptr)
-            continue;
-        f.value = clampScale(parseDouble(getGadgetText(f.gadget)));
+    const Field fields[2] = {{GidScaleX, c.options.scaleX, c.options.scaleXText},
+                             {GidScaleY, c.options.scaleY, c.options.scaleYText}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Field& f = fields[i];
+        std::optional<std::string>& typed = loop.typedScaleTexts[i];
+        f.value = clampScale(parseDouble(typed ? *typed : f.text));
+        typed.reset();
         f.text = formatScale(f.value);
-        setGadgetText(f.gadget, f.text);
+        c.screen->setGadgetText(f.gadget, f.text);
     }
 }
 
@@ -378,14 +385,16 @@ void dispatchEvent(CommandLoop& loop, const UiEvent& event) {
         loop.quitRequested = true;
         break;
     case EventClass::GadgetUp:
-        gadgetUp(loop, event.number);
+        gadgetUp(loop, event);
         break;
     case EventClass::MenuPick:
-        menuPick(loop, event.number);
+        menuPick(loop, event);
+        break;
+    case EventClass::TextTyped:
         break;
     case EventClass::Filter:
         if (event.number == FilterTyped)
-            filterTyped(loop);
+            filterTyped(loop, event.text);
         else if (event.number == FilterAccepted)
             filterAccepted(loop);
         break;
@@ -393,6 +402,11 @@ void dispatchEvent(CommandLoop& loop, const UiEvent& event) {
 }
 
 void postEvent(CommandLoop& loop, const UiEvent& event) {
+    if (event.eventClass == EventClass::TextTyped) {
+        if (event.number == GidScaleX || event.number == GidScaleY)
+            loop.typedScaleTexts[event.number == GidScaleX ? 0 : 1] = event.text;
+        return;
+    }
     loop.pending.push_back(event);
 }
 

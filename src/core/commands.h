@@ -2,11 +2,14 @@
 // normalised before each one.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <memory>
+#include <optional>
+#include <string>
 
-#include "core/app_context.h"
-#include "ui/main_window.h"
+#include "settings/app_context.h"
+#include "settings/screen_port.h"
 
 struct CommandLoop {
     std::unique_ptr<AppContext> context;
@@ -17,13 +20,17 @@ struct CommandLoop {
     bool aborted = false;
     std::deque<UiEvent> pending;
     bool draining = false;
+    // Text typed into the scale fields (X, Y) since they were last
+    // normalised; without it a field shows the options' text.
+    std::array<std::optional<std::string>, 2> typedScaleTexts;
     // The game whose screenshot (and, with auto-load, settings) was last
     // presented: a selection that the filter takes away and gives back is
     // not presented again, which would reload settings the user changed.
     const GameEntry* presented = nullptr;
 };
 
-// Queues an event; the loop drains the queue from Qt's event loop.
+// Queues an event (text typed is taken in at once); the loop drains the
+// queue from Qt's event loop.
 void postEvent(CommandLoop& loop, const UiEvent& event);
 
 // Handles every pending event. Returns true when the program is to end:
@@ -41,9 +48,9 @@ void presentSelection(CommandLoop& loop);
 // The view's button states: delete, prefer, working, broken, hide.
 void setButtonsForView(AppContext& context, int view);
 
-// Shows the list of the view through the filter, applied afresh, with the selected row
-// selected; a selected game that the filter leaves out is no longer
-// selected. Updates the count of games shown.
+// Shows the list of the view through the filter, applied afresh, with the
+// selected row selected; a selected game that the filter leaves out is no
+// longer selected. Updates the count of games shown.
 void attachCurrentList(AppContext& context);
 
 // "8,021", or "312 of 8,021" while a filter text is set.

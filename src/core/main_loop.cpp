@@ -14,7 +14,6 @@
 #include "core/remembered_state.h"
 #include "core/shutdown.h"
 #include "ui/pending_input.h"
-#include "ui/screenshot_view.h"
 
 namespace {
 
@@ -61,16 +60,18 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
         postEvent(loop, UiEvent{EventClass::CloseWindow, 0});
         scheduleDrain(loop);
     });
-    loop.context = startUp(arguments, [&loop](const UiEvent& event) {
+    Program program = startUp(arguments, [&loop](const UiEvent& event) {
         postEvent(loop, event);
-        scheduleDrain(loop);
+        if (event.eventClass != EventClass::TextTyped)
+            scheduleDrain(loop);
     });
-    if (!loop.context)
+    if (!program.context)
         return;
+    loop.context = std::move(program.context);
     AppContext& c = *loop.context;
     if (c.categories.selected != nullptr) {
         loop.presented = c.categories.selected->entry;
-        showScreenshot(c, c.categories.selected->entry->name);
+        c.screen->showScreenshot(c.categories.selected->entry->name);
     }
     if (!loop.pending.empty())
         scheduleDrain(loop);
@@ -80,12 +81,13 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     QCoreApplication::exec();
 
     if (!loop.aborted) {
-        writeRomLists(c);
+        writeRomLists(c.categories);
         // Not being able to remember the window is no reason to bother the
         // user on the way out; the next start then takes the defaults.
         writeStateFile(stateFilePath(), rememberState(c));
     }
-    shutDown(std::move(loop.context));
+    program.context = std::move(loop.context);
+    shutDown(program);
 }
 
 int runListing(std::string_view view) {
@@ -105,10 +107,8 @@ int runListing(std::string_view view) {
     }
     auto context = std::make_unique<AppContext>();
     setStartValues(*context, 200, 100);
-    if (!loadGameData(*context)) {
-        shutDown(std::move(context));
+    if (!loadGameData(*context))
         return 1;
-    }
     // Written 64 KB at a time: the whole listing in one text would be
     // megabytes of fresh memory (page faults) for nothing.
     std::string out;

@@ -5,11 +5,10 @@
 #include "catalogue/category_views.h"
 #include "catalogue/row_operations.h"
 #include "core/commands.h"
-#include "ui/main_window.h"
 
 RememberedState rememberState(const AppContext& context) {
     RememberedState state;
-    state.window = mainWindowPlace(context);
+    state.window = context.screen->windowPlace();
     state.view = context.categories.view;
     const RomListNode* game = context.categories.selected;
     if (game == nullptr)
@@ -22,20 +21,21 @@ RememberedState rememberState(const AppContext& context) {
 
 void restoreState(AppContext& context, const RememberedState& state, bool sizeGiven) {
     if (state.window && !sizeGiven)
-        placeMainWindow(context, *state.window);
+        context.screen->placeWindow(*state.window);
     if (state.view != ViewAvailable) {
-        showView(context, state.view);
-        setGadgetAttr(context.categoryChooser, GadgetAttr::ChooserSelected, state.view);
+        showView(context.categories, state.view);
+        context.screen->setGadgetAttr(GidCategory, GadgetAttr::ChooserSelected, state.view);
         setButtonsForView(context, state.view);
     }
     if (!state.game.empty()) {
-        if (RomListNode* row = findRowByName(context, context.categories.shown(), state.game)) {
+        if (RomListNode* row =
+                findRowByName(context.romSets, context.categories.shown(), state.game)) {
             context.categories.selected = row;
             context.categories.selectionOf(state.view) = row;
         }
     }
     if (!state.filter.empty()) {
-        setGadgetText(context.filterField, state.filter);
+        context.screen->setGadgetText(GidFilterField, state.filter);
         setFilterText(context.filter, context.categories.shown(), state.filter);
     }
 }

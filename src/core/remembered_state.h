@@ -2,7 +2,7 @@
 // given back to it at start-up.
 #pragma once
 
-#include "core/app_context.h"
+#include "settings/app_context.h"
 #include "settings/state_file.h"
 
 // The window's place, the view shown, the selected game (or, while the

@@ -1,10 +1,8 @@
-// The single release path of the application record.
+// The single release path of the program.
 #pragma once
 
-#include <memory>
+#include "core/startup.h"
 
-#include "core/app_context.h"
-
-// Releases everything the record holds, window first and the output
-// console last, then the record. Safe on a partly filled record.
-void shutDown(std::unique_ptr<AppContext> context);
+// Releases the window with its gadgets and images first, then the record,
+// and the output console last. Safe on a partly made program.
+void shutDown(Program& program);

@@ -11,6 +11,7 @@
 #include "catalogue/rom_scan.h"
 #include "catalogue/romlists_file.h"
 #include "core/commands.h"
+#include "core/gamelist_creation.h"
 #include "core/remembered_state.h"
 #include "core/shutdown.h"
 #include "host/feedback.h"
@@ -18,8 +19,6 @@
 #include "settings/game_settings.h"
 #include "settings/number_format.h"
 #include "settings/rc_file.h"
-#include "ui/images.h"
-#include "ui/output_console.h"
 
 namespace {
 
@@ -70,7 +69,8 @@ void loadCatalogue(AppContext& context) {
 
 // Only an empty ROM list after the scan stops start-up.
 bool scanRoms(AppContext& context) {
-    scanRomDirectory(context.romSets, context, "MAME:roms");
+    scanRomDirectory(context.romSets, context.catalogue, context.categories[ListAvailable],
+                     "MAME:roms");
     if (context.categories[ListAvailable].empty()) {
         showMessage("Error: No ROMs found in MAME:roms");
         return false;
@@ -79,25 +79,25 @@ bool scanRoms(AppContext& context) {
     return true;
 }
 
-struct ButtonImage {
-    QPixmap* AppContext::*field;
+struct ImageFile {
+    QPixmap WindowImages::*image;
     const char* path;
 };
-constexpr ButtonImage buttonImages[] = {
-    {&AppContext::brokenImage, "PROGDIR:images/broken.iff"},
-    {&AppContext::deleteImage, "PROGDIR:images/delete.iff"},
-    {&AppContext::hideImage, "PROGDIR:images/hide.iff"},
-    {&AppContext::preferImage, "PROGDIR:images/prefer.iff"},
-    {&AppContext::workingImage, "PROGDIR:images/working.iff"},
+constexpr ImageFile buttonImages[] = {
+    {&WindowImages::broken, "PROGDIR:images/broken.iff"},
+    {&WindowImages::remove, "PROGDIR:images/delete.iff"},
+    {&WindowImages::hide, "PROGDIR:images/hide.iff"},
+    {&WindowImages::prefer, "PROGDIR:images/prefer.iff"},
+    {&WindowImages::working, "PROGDIR:images/working.iff"},
 };
-constexpr ButtonImage listImages[] = {
-    {&AppContext::preferSmallImage, "PROGDIR:images/prefer_small.iff"},
-    {&AppContext::workingSmallImage, "PROGDIR:images/working_small.iff"},
-    {&AppContext::brokenSmallImage, "PROGDIR:images/broken_small.iff"},
-    {&AppContext::prefsSmallImage, "PROGDIR:images/prefs_small.iff"},
+constexpr ImageFile listImages[] = {
+    {&WindowImages::preferSmall, "PROGDIR:images/prefer_small.iff"},
+    {&WindowImages::workingSmall, "PROGDIR:images/working_small.iff"},
+    {&WindowImages::brokenSmall, "PROGDIR:images/broken_small.iff"},
+    {&WindowImages::prefsSmall, "PROGDIR:images/prefs_small.iff"},
 };
 
-bool loadImages(AppContext& context) {
+bool loadImages(AppContext& context, WindowImages& images) {
     int found = 0;
     for (const Executable& e : executables) {
         if (context.*(e.slot) != 0)
@@ -113,22 +113,22 @@ bool loadImages(AppContext& context) {
         showMessage("Error: Could not lock screen");
         return false;
     }
-    for (const ButtonImage& image : buttonImages) {
-        context.*(image.field) = loadIffImage(image.path);
-        if (context.*(image.field) == nullptr) {
+    for (const ImageFile& file : buttonImages) {
+        images.*(file.image) = loadIffImage(file.path);
+        if ((images.*(file.image)).isNull()) {
             showMessage("Error: Could not load button image");
             return false;
         }
     }
-    for (const ButtonImage& image : listImages) {
-        context.*(image.field) = loadIffImage(image.path);
-        if (context.*(image.field) == nullptr) {
+    for (const ImageFile& file : listImages) {
+        images.*(file.image) = loadIffImage(file.path);
+        if ((images.*(file.image)).isNull()) {
             showMessage("Error: Could not load image");
             return false;
         }
     }
-    context.logoImage = loadPngImage("PROGDIR:images/xmame.png");
-    if (context.logoImage == nullptr)
+    images.logo = loadPngImage("PROGDIR:images/xmame.png");
+    if (images.logo.isNull())
         context.haveLogo = 0;
     return true;
 }
@@ -142,9 +142,9 @@ template <typename Step> bool underStatus(const char* text, Step step) {
     return ok;
 }
 
-std::unique_ptr<AppContext> fail(std::unique_ptr<AppContext> context) {
-    shutDown(std::move(context));
-    return nullptr;
+Program fail(Program program) {
+    shutDown(program);
+    return program;
 }
 
 } // namespace
@@ -156,20 +156,20 @@ bool loadGameData(AppContext& context) {
     loadCatalogue(context);
     if (!scanRoms(context))
         return false;
-    readRomLists(context);
+    readRomLists(context.categories, context.romSets);
     return true;
 }
 
-std::unique_ptr<AppContext> startUp(const StartArguments& arguments,
-                                    std::function<void(const UiEvent&)> onEvent) {
-    std::unique_ptr<AppContext> context;
+Program startUp(const StartArguments& arguments, std::function<void(const UiEvent&)> onEvent) {
+    Program program;
     try {
-        context = std::make_unique<AppContext>();
+        program.context = std::make_unique<AppContext>();
     } catch (const std::bad_alloc&) {
         showMessage("Error: Not enough memory");
-        return nullptr;
+        return program;
     }
-    AppContext& c = *context;
+    AppContext& c = *program.context;
+    WindowImages images;
 
     try {
         underStatus("Starting...", [&] {
@@ -177,31 +177,31 @@ std::unique_ptr<AppContext> startUp(const StartArguments& arguments,
             return true;
         });
         underStatus("Opening libraries...", [&] {
-            c.consoleHandle = createOutputConsole();
+            program.console.reset(createOutputConsole());
             // From here on: a listing that fails at the first start shows
             // why in the console.
-            c.ui.consoleOutput = [console = c.consoleHandle](std::string_view bytes) {
-                appendConsoleOutput(console, bytes);
-            };
+            program.consoleScreen = std::make_unique<ConsoleScreen>();
+            program.consoleScreen->console = program.console.get();
+            c.screen = program.consoleScreen.get();
             return true;
         });
         underStatus("Loading prefs...", [&] {
-            readRcFile(c, c.globalRcLines, c.globalRcKeys, "MAME:xmamerc");
+            readRcFile(c, c.globalRc, "MAME:xmamerc");
             return true;
         });
         if (!underStatus("Checking for executables...", [&] { return findExecutables(c); }))
-            return fail(std::move(context));
-        if (!underStatus("Loading images...", [&] { return loadImages(c); }))
-            return fail(std::move(context));
+            return fail(std::move(program));
+        if (!underStatus("Loading images...", [&] { return loadImages(c, images); }))
+            return fail(std::move(program));
         ensureGameListExists(c);
         underStatus("Loading game list...", [&] {
             loadCatalogue(c);
             return true;
         });
         if (!underStatus("Searching for available ROM's...", [&] { return scanRoms(c); }))
-            return fail(std::move(context));
+            return fail(std::move(program));
         if (!underStatus("Loading ROM lists...", [&] {
-                readRomLists(c);
+                readRomLists(c.categories, c.romSets);
                 // Out of memory here is told in the formatter's words, not
                 // in the "Not enough memory" of the other steps.
                 try {
@@ -213,38 +213,34 @@ std::unique_ptr<AppContext> startUp(const StartArguments& arguments,
                 }
                 return true;
             }))
-            return fail(std::move(context));
-        if (!underStatus("Opening GUI...", [&] {
-                if (buildMainWindow(c, arguments.width, arguments.height,
-                                    arguments.autoLoadGamePrefs, std::move(onEvent)) == nullptr) {
-                    showMessage("Error: Could not create window");
-                    return false;
-                }
-                installUiHooks(c);
-                // The list starts with its first row selected, unless the
-                // last run left another view, game or filter.
-                c.categories.selections[ViewAvailable] = c.categories[ListAvailable].first();
-                c.categories.selected = c.categories.selections[ViewAvailable];
-                restoreState(c, readStateFile(stateFilePath()), arguments.sizeGiven);
-                attachCurrentList(c);
-                setGadgetText(c.descriptionField,
-                              c.categories.selected
-                                  ? std::string(c.categories.selected->entry->description)
-                                  : std::string());
-                return true;
-            }))
-            return fail(std::move(context));
-        if (!openMainWindow(c)) {
+            return fail(std::move(program));
+        underStatus("Opening GUI...", [&] {
+            program.window = std::make_unique<MainWindow>(
+                c, std::move(images), arguments.width, arguments.height,
+                arguments.autoLoadGamePrefs, std::move(onEvent), program.console.get());
+            c.screen = program.window.get();
+            // The list starts with its first row selected, unless the
+            // last run left another view, game or filter.
+            c.categories.selections[ViewAvailable] = c.categories[ListAvailable].first();
+            c.categories.selected = c.categories.selections[ViewAvailable];
+            restoreState(c, readStateFile(stateFilePath()), arguments.sizeGiven);
+            attachCurrentList(c);
+            c.screen->setGadgetText(GidDescription, c.categories.selected
+                                                        ? c.categories.selected->entry->description
+                                                        : std::string_view());
+            return true;
+        });
+        if (!c.screen->openWindow()) {
             showMessage("Error: Could not open window");
-            return fail(std::move(context));
+            return fail(std::move(program));
         }
         if (c.mameSlot == 0)
-            setCreateGameListEnabled(c, false);
+            c.screen->setMenuItemEnabled(MenuCreateGameList, false);
         if (arguments.autoLoadGamePrefs && c.categories.selected != nullptr)
             loadGameSettings(c, c.categories.selected->entry->name);
     } catch (const std::bad_alloc&) {
         showMessage("Error: Not enough memory");
-        return fail(std::move(context));
+        return fail(std::move(program));
     }
-    return context;
+    return program;
 }

@@ -2,20 +2,39 @@
 // step; and the data steps alone for the headless listing.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 
-#include "core/app_context.h"
-#include "core/start_arguments.h"
+#include "settings/app_context.h"
+#include "settings/start_arguments.h"
 #include "ui/main_window.h"
+#include "ui/output_console.h"
 
+struct ConsoleRelease {
+    void operator()(OutputConsole* console) const { destroyOutputConsole(console); }
+};
 
-// The record with the window open, or nullptr after a failed step has shown
-// its message and everything built so far was released. Needs a
-// QApplication. Events of the window go to onEvent.
-std::unique_ptr<AppContext> startUp(const StartArguments& arguments,
-                                    std::function<void(const UiEvent&)> onEvent);
+// The screen of start-up's steps before the window is built: the output
+// console alone.
+struct ConsoleScreen : ScreenPort {
+    OutputConsole* console = nullptr;
+    void consoleOutput(std::string_view bytes) override { appendConsoleOutput(console, bytes); }
+};
+
+// What start-up makes. Released in reverse order: the window first, then
+// the record, and the output console last, so that it keeps the emulator's
+// last words on screen to the end.
+struct Program {
+    std::unique_ptr<OutputConsole, ConsoleRelease> console;
+    std::unique_ptr<ConsoleScreen> consoleScreen; // the screen until the window is there
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<MainWindow> window;
+};
+
+// The program with its window open, or one without a record after a failed
+// step has shown its message and everything built so far was released.
+// Needs a QApplication. Events of the window go to onEvent.
+Program startUp(const StartArguments& arguments, std::function<void(const UiEvent&)> onEvent);
 
 // The data steps without a window: executables, gamelist check and creation,
 // catalogue, scan, categories. False after a fatal step has shown its

@@ -1,14 +1,13 @@
 // The template reader and the Linux options around it.
 #include "entry/start_args.h"
 
-#include <strings.h>
-
 #include <array>
 #include <charconv>
 #include <cstdint>
 #include <string_view>
 
 #include "entry/tool_types.h"
+#include "host/compare_text.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ constexpr std::array<std::string_view, NumberSlots> numberKeywords = {
 constexpr std::string_view toggleKeyword = "AUTOLOADGAMEPREFS";
 
 bool sameWord(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
+    return equalText(a, b);
 }
 
 std::optional<int> numberKeywordSlot(std::string_view word) {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/start_arguments.h"
 #include "entry/version.h"
+#include "settings/start_arguments.h"
 
 inline constexpr const char* startTemplate =
     "WIDTH/N,HEIGHT/N,SCREENSHOTWIDTH/N,SCREENSHOTHEIGHT/N,AUTOLOADGAMEPREFS/T";

@@ -3,12 +3,12 @@
 #include "entry/tool_types.h"
 
 #include <pwd.h>
-#include <strings.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 
+#include "host/compare_text.h"
 #include "host/files.h"
 
 namespace {
@@ -56,8 +56,7 @@ ToolTypes parseToolTypes(std::string_view fileText) {
 std::optional<std::optional<std::string>> findToolType(const ToolTypes& toolTypes,
                                                        std::string_view name) {
     for (const auto& [toolName, value] : toolTypes) {
-        if (toolName.size() == name.size() &&
-            ::strncasecmp(toolName.data(), name.data(), name.size()) == 0)
+        if (equalText(toolName, name))
             return value;
     }
     return std::nullopt;

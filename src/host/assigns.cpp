@@ -2,24 +2,24 @@
 // of program paths onto host paths.
 #include "host/assigns.h"
 
+#include "host/compare_text.h"
+
 #include <sys/stat.h>
 
-#include <cctype>
 #include <map>
 
 namespace {
 
 // Assign names are matched without regard to letter case, as on the
 // system the names come from ("mame:roms" is "MAME:roms").
-std::string foldName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return folded;
-}
+struct NameLess {
+    bool operator()(const std::string& a, const std::string& b) const {
+        return compareText(a, b) < 0;
+    }
+};
 
-std::map<std::string, std::string>& assignTable() {
-    static std::map<std::string, std::string> table;
+std::map<std::string, std::string, NameLess>& assignTable() {
+    static std::map<std::string, std::string, NameLess> table;
     return table;
 }
 
@@ -40,13 +40,13 @@ std::optional<std::size_t> assignColon(std::string_view path) {
 
 void setAssign(std::string_view name, std::string_view hostDirectory) {
     if (hostDirectory.empty())
-        assignTable().erase(foldName(name));
+        assignTable().erase(std::string(name));
     else
-        assignTable()[foldName(name)] = std::string(hostDirectory);
+        assignTable()[std::string(name)] = std::string(hostDirectory);
 }
 
 bool assignExists(std::string_view name) {
-    return assignTable().count(foldName(name)) != 0;
+    return assignTable().count(std::string(name)) != 0;
 }
 
 std::optional<std::string> resolvePath(std::string_view programPath) {
@@ -54,7 +54,7 @@ std::optional<std::string> resolvePath(std::string_view programPath) {
     if (!colon)
         return std::string(programPath);
 
-    const auto found = assignTable().find(foldName(programPath.substr(0, *colon)));
+    const auto found = assignTable().find(std::string(programPath.substr(0, *colon)));
     if (found == assignTable().end())
         return std::nullopt;
 
@@ -84,10 +84,12 @@ std::string programDirectoryFor(std::string_view executablePath,
         const std::string images = dir + (dir.back() == '/' ? "images" : "/images");
         return stat(images.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
     };
-    if (holdsImages(directory)) return directory;
+    if (holdsImages(directory))
+        return directory;
     // An installed copy moved to another prefix (a staging directory, a
     // package unpacked elsewhere) still finds its data beside its bin/.
     const std::string besideBin = directory + "/../share/joylark";
-    if (holdsImages(besideBin)) return besideBin;
+    if (holdsImages(besideBin))
+        return besideBin;
     return std::string(installedDataDir);
 }

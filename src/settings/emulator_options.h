@@ -38,7 +38,9 @@ const std::string* lineAt(const LineList& list, std::int32_t n);
 inline std::int32_t lineCount(const LineList& list) {
     return static_cast<std::int32_t>(list.lines.size());
 }
-inline void clearLineList(LineList& list) { list.lines.clear(); }
+inline void clearLineList(LineList& list) {
+    list.lines.clear();
+}
 
 // Where each option stands in a LineList: one line number per slot, 0 when
 // the option has no line.
@@ -60,4 +62,16 @@ enum RcSlot : int {
 struct KeyLineIndex {
     std::array<std::int32_t, RcSlotCount> lineOf{};
 };
-inline void clearKeyLineIndex(KeyLineIndex& index) { index.lineOf.fill(0); }
+inline void clearKeyLineIndex(KeyLineIndex& index) {
+    index.lineOf.fill(0);
+}
+
+// One rc file in memory: its lines and where each option stands in them.
+struct RcFile {
+    LineList lines;
+    KeyLineIndex keys;
+};
+inline void clearRcFile(RcFile& file) {
+    clearLineList(file.lines);
+    clearKeyLineIndex(file.keys);
+}

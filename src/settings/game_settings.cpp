@@ -1,12 +1,11 @@
-// Per-game settings files "MAME:rc/<set>rc": one shared LineList and
-// index (gameRcLines, gameRcKeys) for all games, and the own-settings
-// mark of the game's rows.
+// Per-game settings files "MAME:rc/<set>rc": one shared RcFile (gameRc)
+// for all games, and the own-settings mark of the game's rows.
 #include "settings/game_settings.h"
 
 #include <new>
 
-#include "catalogue/compare_text.h"
 #include "catalogue/row_operations.h"
+#include "host/compare_text.h"
 #include "host/feedback.h"
 #include "host/files.h"
 #include "settings/rc_file.h"
@@ -40,7 +39,7 @@ std::string gameSettingsPath(std::string_view setName) {
 void loadGameSettings(AppContext& context, std::string_view setName) {
     try {
         const std::string path = gameSettingsPath(setName);
-        readRcFile(context, context.gameRcLines, context.gameRcKeys, path);
+        readRcFile(context, context.gameRc, path);
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory!");
     }
@@ -53,15 +52,17 @@ void saveGameSettings(AppContext& context, std::string_view setName) {
     }
     try {
         const std::string path = gameSettingsPath(setName);
-        writeRcFile(context, context.gameRcLines, context.gameRcKeys, path);
+        writeRcFile(context.options, context.gameRc, path);
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory!");
         return;
     }
     // The mark follows the save whatever the writer reported.
     if (context.categories.selected)
-        if (const GameEntry* entry = entryOfGame(context, setName))
-            setMarkOfEntry(context, entry, Mark::OwnSettings, true);
+        if (const GameEntry* entry = entryOfGame(context, setName)) {
+            setMarkOfEntry(context.categories, entry, Mark::OwnSettings, true);
+            context.screen->marksChanged();
+        }
 }
 
 void deleteGameSettings(AppContext& context, std::string_view setName) {
@@ -76,8 +77,10 @@ void deleteGameSettings(AppContext& context, std::string_view setName) {
         // Once the file is gone the mark would claim settings that no
         // longer exist, so it goes too; a file that stayed keeps it.
         if (examinePath(path) == EntryKind::Missing)
-            if (const GameEntry* entry = entryOfGame(context, setName))
-                setMarkOfEntry(context, entry, Mark::OwnSettings, false);
+            if (const GameEntry* entry = entryOfGame(context, setName)) {
+                setMarkOfEntry(context.categories, entry, Mark::OwnSettings, false);
+                context.screen->marksChanged();
+            }
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory!");
     }

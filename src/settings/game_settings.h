@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/app_context.h"
+#include "settings/app_context.h"
 
 std::string gameSettingsPath(std::string_view setName);
 void loadGameSettings(AppContext& context, std::string_view setName);

@@ -1,16 +1,19 @@
-// The launch command: the emulator started for the selected game.
+// The launch command's argument vector.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "core/app_context.h"
+#include "catalogue/game_list.h"
+#include "settings/emulator_options.h"
+
+// Whether an ExecutableKind names one of the three executables.
+bool isKnownExecutable(std::uint8_t kind);
+// Its bare file name ("xMAME.SDL"); empty for none.
+const char* executableName(std::uint8_t kind);
 
 // The argument vector of the launch, argv[0] being the executable's program
-// path ("MAME:xMAME.SDL"); empty when selectedExecutable is not 1 to 3.
-std::vector<std::string> launchArguments(const AppContext& context, const GameEntry& game);
-
-// Writes the categories, then runs the emulator for selectedNode's game with
-// MAME: as working directory and waits; the window closes before and opens
-// after. False after it has shown its message.
-bool launchEmulator(AppContext& context);
+// path ("MAME:xMAME.SDL"); empty when the executable is not 1 to 3.
+std::vector<std::string> launchArguments(const EmulatorOptions& options, std::uint8_t executable,
+                                         const GameEntry& game);

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "catalogue/compare_text.h"
+#include "host/compare_text.h"
 #include "host/files.h"
 #include "settings/number_format.h"
 

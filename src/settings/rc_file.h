@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/app_context.h"
+#include "settings/app_context.h"
 
 // Key and value of an option line, or nothing when the line is not a pair.
 std::optional<std::pair<std::string, std::string>> splitRcLine(std::string_view line);
@@ -17,9 +17,9 @@ int slotOfKey(std::string_view key);
 // Splits file bytes into the non-empty lines of a LineList.
 void splitRcLines(LineList& list, std::string_view bytes);
 
-// Reads an rc file (a program path) into the list, its index and the option
-// values of the record; updates the option gadgets while the window is open.
-void readRcFile(AppContext& context, LineList& lines, KeyLineIndex& keys, std::string_view path);
+// Reads an rc file (a program path) into its lines and index and the option
+// values of the record, and shows each value read on its gadget.
+void readRcFile(AppContext& context, RcFile& file, std::string_view path);
 
 // Replaces line n (n > 0) or appends (n == 0); returns the line's number.
 std::int32_t setLineOrAppend(LineList& list, std::int32_t n, std::string_view text);
@@ -27,4 +27,4 @@ std::string joinTexts(std::string_view a, std::string_view b);
 
 // Updates the option lines in place (appending missing ones in slot order)
 // and replaces the file atomically.
-void writeRcFile(AppContext& context, LineList& lines, KeyLineIndex& keys, std::string_view path);
+void writeRcFile(const EmulatorOptions& options, RcFile& file, std::string_view path);

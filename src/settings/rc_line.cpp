@@ -2,7 +2,7 @@
 // line, and the option keys.
 #include <new>
 
-#include "catalogue/compare_text.h"
+#include "host/compare_text.h"
 #include "host/feedback.h"
 #include "settings/rc_file.h"
 

@@ -1,14 +1,14 @@
-// The rc file reader: fills a LineList, its KeyLineIndex and the option
-// values of the record, and brings the option gadgets up to date while
-// the window is open.
+// The rc file reader: fills an RcFile and the option values of the record,
+// and shows each value read on its gadget.
 #include <cmath>
 #include <cstdlib>
 #include <new>
 
-#include "catalogue/compare_text.h"
+#include "host/compare_text.h"
 #include "host/feedback.h"
 #include "host/files.h"
 #include "settings/number_format.h"
+#include "settings/option_rules.h"
 #include "settings/rc_file.h"
 
 namespace {
@@ -20,46 +20,7 @@ std::int32_t toInteger(const std::string& value) {
     return std::atoi(value.c_str());
 }
 
-// The gadget changes one line makes, in the order they are made. Each
-// gadget is redrawn right after its last change for that line, so that a
-// gadget changed twice is drawn once, in its final state.
-class GadgetUpdates {
-  public:
-    explicit GadgetUpdates(AppContext& context) : context_(context) {}
-    void attr(QWidget* gadget, GadgetAttr attr, long value) {
-        steps_[count_++] = {gadget, attr, value, nullptr};
-    }
-    void text(QWidget* gadget, const std::string& text) {
-        steps_[count_++] = {gadget, GadgetAttr::Selected, 0, &text};
-    }
-    void apply() {
-        for (int i = 0; i < count_; ++i) {
-            const Step& step = steps_[i];
-            if (step.text)
-                uiSetGadgetText(context_, step.gadget, *step.text);
-            else
-                uiSetGadgetAttr(context_, step.gadget, step.attr, step.value);
-            bool changedLater = false;
-            for (int j = i + 1; j < count_; ++j)
-                changedLater |= steps_[j].gadget == step.gadget;
-            if (!changedLater)
-                uiRefreshGadget(context_, step.gadget);
-        }
-    }
-
-  private:
-    struct Step {
-        QWidget* gadget;
-        GadgetAttr attr;
-        long value;
-        const std::string* text;
-    };
-    AppContext& context_;
-    Step steps_[5]{}; // the most one line changes (a frameskip line)
-    int count_ = 0;
-};
-
-void setScale(GadgetUpdates& updates, double& scale, std::string& text, QWidget* field,
+void setScale(ScreenPort& screen, int field, double& scale, std::string& text,
               const std::string& value) {
     scale = clampScale(parseDouble(value));
     try {
@@ -70,86 +31,78 @@ void setScale(GadgetUpdates& updates, double& scale, std::string& text, QWidget*
         showMessage("Error: Out of memory!");
     }
     if (!text.empty())
-        updates.text(field, text);
+        screen.setGadgetText(field, text);
 }
 
+// One option line: its value into the options and onto its gadget. The
+// frameskip number field keeps its number when a line turns fixed
+// frameskip off; only the value holds the 0 or negative number read.
 void applyValue(AppContext& c, int slot, const std::string& value) {
     EmulatorOptions& o = c.options;
-    GadgetUpdates updates(c);
+    ScreenPort& screen = *c.screen;
     switch (slot) {
     case SlotAutoFrameskip:
         o.autoFrameskip = toBoolean(value);
-        updates.attr(c.autoFrameskipCheckbox, GadgetAttr::Selected, o.autoFrameskip);
-        updates.attr(c.frameskipGroup, GadgetAttr::Disabled, o.autoFrameskip);
-        updates.attr(c.frameskipInteger, GadgetAttr::Disabled, !o.frameskipEnabled);
+        screen.setGadgetAttr(GidAutoFrameskip, GadgetAttr::Selected, o.autoFrameskip);
         break;
     case SlotFrameskip:
         o.frameskip = toInteger(value);
         if (o.frameskip > 0) {
             o.frameskipEnabled = 1;
             o.autoFrameskip = 0;
-            updates.attr(c.frameskipGroup, GadgetAttr::Disabled, 0);
-            updates.attr(c.frameskipInteger, GadgetAttr::Disabled, 0);
-            updates.attr(c.frameskipCheckbox, GadgetAttr::Selected, 1);
-            updates.attr(c.frameskipInteger, GadgetAttr::Number, o.frameskip);
-            updates.attr(c.autoFrameskipCheckbox, GadgetAttr::Disabled, 1);
+            screen.setGadgetAttr(GidFrameskip, GadgetAttr::Selected, 1);
+            screen.setGadgetAttr(GidFrameskipNumber, GadgetAttr::Number, o.frameskip);
         } else {
-            // The integer field keeps its number; only the value holds 0
-            // or the negative number read.
             o.frameskipEnabled = 0;
-            updates.attr(c.frameskipCheckbox, GadgetAttr::Selected, 0);
-            updates.attr(c.frameskipInteger, GadgetAttr::Disabled, 1);
-            updates.attr(c.frameskipCheckbox, GadgetAttr::Disabled, o.autoFrameskip);
-            updates.attr(c.autoFrameskipCheckbox, GadgetAttr::Disabled, 0);
+            screen.setGadgetAttr(GidFrameskip, GadgetAttr::Selected, 0);
         }
         break;
     case SlotFullscreen:
         o.fullscreen = toBoolean(value);
-        updates.attr(c.fullscreenCheckbox, GadgetAttr::Selected, o.fullscreen);
-        break;
+        screen.setGadgetAttr(GidFullscreen, GadgetAttr::Selected, o.fullscreen);
+        return;
     case SlotSampleFreq:
         o.sampleFreq = toInteger(value);
-        updates.attr(c.sampleFreqInteger, GadgetAttr::Number, o.sampleFreq);
-        break;
+        screen.setGadgetAttr(GidSampleFreq, GadgetAttr::Number, o.sampleFreq);
+        return;
     case SlotWidthScale:
-        setScale(updates, o.scaleX, o.scaleXText, c.scaleXField, value);
-        break;
+        setScale(screen, GidScaleX, o.scaleX, o.scaleXText, value);
+        return;
     case SlotHeightScale:
-        setScale(updates, o.scaleY, o.scaleYText, c.scaleYField, value);
-        break;
+        setScale(screen, GidScaleY, o.scaleY, o.scaleYText, value);
+        return;
     case SlotEffect:
         o.effect = toInteger(value);
-        updates.attr(c.effectChooser, GadgetAttr::ChooserSelected, o.effect);
-        break;
+        screen.setGadgetAttr(GidEffect, GadgetAttr::ChooserSelected, o.effect);
+        return;
     case SlotArtwork:
         o.artwork = toBoolean(value);
-        updates.attr(c.artworkCheckbox, GadgetAttr::Selected, o.artwork);
-        updates.attr(c.backdropCheckbox, GadgetAttr::Disabled, !o.artwork);
-        updates.attr(c.overlayCheckbox, GadgetAttr::Disabled, !o.artwork);
-        updates.attr(c.bezelCheckbox, GadgetAttr::Disabled, !o.artwork);
+        screen.setGadgetAttr(GidArtwork, GadgetAttr::Selected, o.artwork);
         break;
     case SlotBackdrop:
         o.backdrop = toBoolean(value);
-        updates.attr(c.backdropCheckbox, GadgetAttr::Selected, o.backdrop);
-        break;
+        screen.setGadgetAttr(GidBackdrop, GadgetAttr::Selected, o.backdrop);
+        return;
     case SlotOverlay:
         o.overlay = toBoolean(value);
-        updates.attr(c.overlayCheckbox, GadgetAttr::Selected, o.overlay);
-        break;
+        screen.setGadgetAttr(GidOverlay, GadgetAttr::Selected, o.overlay);
+        return;
     case SlotBezel:
         o.bezel = toBoolean(value);
-        updates.attr(c.bezelCheckbox, GadgetAttr::Selected, o.bezel);
-        break;
+        screen.setGadgetAttr(GidBezel, GadgetAttr::Selected, o.bezel);
+        return;
     default:
         return;
     }
-    if (c.window)
-        updates.apply();
+    // The frame skipping modes and artwork decide which gadgets may change.
+    showOptionRules(screen, o);
 }
 
 } // namespace
 
-void readRcFile(AppContext& context, LineList& lines, KeyLineIndex& keys, std::string_view path) {
+void readRcFile(AppContext& context, RcFile& file, std::string_view path) {
+    LineList& lines = file.lines;
+    KeyLineIndex& keys = file.keys;
     // Whatever happens below, the list and index describe only this read.
     clearKeyLineIndex(keys);
     clearLineList(lines);

@@ -94,12 +94,14 @@ std::string joinTexts(std::string_view a, std::string_view b) {
     return text;
 }
 
-void writeRcFile(AppContext& context, LineList& lines, KeyLineIndex& keys, std::string_view path) {
+void writeRcFile(const EmulatorOptions& options, RcFile& file, std::string_view path) {
+    LineList& lines = file.lines;
+    KeyLineIndex& keys = file.keys;
     try {
         // Slot by slot: on running out of memory the slots before stay
         // updated in the list and the file is not touched.
         for (int slot = 0; slot < RcSlotCount; ++slot) {
-            const std::string text = optionLine(context.options, slot);
+            const std::string text = optionLine(options, slot);
             auto& number = keys.lineOf[static_cast<std::size_t>(slot)];
             number = setLineOrAppend(lines, number, text);
         }

@@ -11,23 +11,23 @@
 #include "host/assigns.h"
 #include "host/files.h"
 
-QPixmap* loadIffImage(std::string_view programPath) {
+QPixmap loadIffImage(std::string_view programPath) {
     const auto bytes = readWholeFile(programPath);
     if (!bytes)
-        return nullptr;
+        return {};
     const QImage image = decodeIlbm(*bytes, nullptr);
     if (image.isNull())
-        return nullptr;
-    return new QPixmap(QPixmap::fromImage(image));
+        return {};
+    return QPixmap::fromImage(image);
 }
 
-QPixmap* loadPngImage(std::string_view programPath) {
+QPixmap loadPngImage(std::string_view programPath) {
     const auto hostPath = resolvePath(programPath);
     if (!hostPath)
-        return nullptr;
+        return {};
     QImageReader reader(QFile::decodeName(QByteArray::fromStdString(*hostPath)));
     const QImage image = reader.read();
     if (image.isNull())
-        return nullptr;
-    return new QPixmap(QPixmap::fromImage(image));
+        return {};
+    return QPixmap::fromImage(image);
 }

@@ -1,117 +1,132 @@
 // The main window: menu strip, gadget tree and the game list, built from
-// the application record. Every user action reaches the core as one
-// UiEvent; the core reads and sets gadgets through the functions below,
-// which stand for the platform's GetAttr and SetGadgetAttrs.
+// the record. It is the program's screen port: logic changes gadgets by
+// ID through it, and every user action reaches the core as one UiEvent
+// carrying what the sending gadget showed. The window owns its widgets
+// (as their Qt parent) and its images; deleting it is the whole close.
 #pragma once
 
+#include <QMainWindow>
+#include <QPixmap>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
-#include "core/app_context.h"
-#include "settings/state_file.h"
+#include "settings/app_context.h"
+#include "settings/screen_port.h"
+#include "ui/images.h"
 
+class QAction;
+class QLineEdit;
+class QTreeView;
 class QWidget;
+class OutputConsole;
+class RomListModel;
 
-enum class EventClass { CloseWindow, GadgetUp, MenuPick, Filter };
-struct UiEvent {
-    EventClass eventClass;
-    // Gadget ID (1..27), menu user data (1..6) or FilterEvent; 0 for a close.
-    int number;
+class MainWindow : public QMainWindow, public ScreenPort {
+  public:
+    // Builds the menu strip and the gadget tree from the record (not yet
+    // shown), with the list shown and its first row selected. The
+    // executable chooser and the logo take their placeholders' places when
+    // the record asks for them. Console output goes to console (may be null).
+    // The list shows the record's filter, which the window only reads.
+    MainWindow(const AppContext& context, WindowImages images, int width, int height, bool autoLoad,
+               std::function<void(const UiEvent&)> onEvent, OutputConsole* console = nullptr);
+    ~MainWindow() override;
+
+    // The gadget of an ID (GidDescription and GidFrameskipGroup too), or
+    // nullptr: the executable chooser exists only with two or more
+    // executables.
+    QWidget* gadget(int id) const;
+    // The row selected in the list, as the user sees it.
+    const RomListNode* selectedRow() const;
+    // Shown, between openWindow and closeWindow.
+    bool isOpen() const { return open_; }
+    QTreeView* listView() const { return listView_; }
+    RomListModel* listModel() const { return listModel_; }
+    // The screenshot shown (null: none).
+    const QPixmap& screenshot() const { return screenshot_; }
+    // How often showScreenshot re-laid the whole window or only redrew the
+    // screenshot group.
+    int screenshotRelayouts() const { return screenshotRelayouts_; }
+    int screenshotRedraws() const { return screenshotRedraws_; }
+
+    // The screen port.
+    void setGadgetAttr(int gadget, GadgetAttr attr, long value) override;
+    void setGadgetText(int gadget, std::string_view text) override;
+    void showList(const RowList* list, const RomListNode* selected) override;
+    void marksChanged() override;
+    void showScreenshot(std::string_view setName) override;
+    void setBusy(bool busy) override;
+    void focusList() override;
+    std::optional<WindowPlace> windowPlace() const override;
+    void placeWindow(const WindowPlace& place) override;
+    void setMenuItemEnabled(int item, bool enabled) override;
+    void closeWindow() override;
+    bool openWindow() override;
+    void consoleOutput(std::string_view bytes) override;
+
+    // Hands one user action to the core with the sender's value, unless
+    // events are held back (while the program sets the list, and while the
+    // window goes away).
+    void deliver(EventClass eventClass, int number);
+    // Text typed into a scale field, handed on as it is typed.
+    void deliverTyped(int number, const QString& text);
+    // A filter field event, with the field's text.
+    void deliverFilter(int filterEvent);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // Layout (main_window_layout.cpp).
+    void buildMenus(bool autoLoad);
+    QWidget* buildOptionsColumn(const AppContext& context);
+    QWidget* buildListColumn(const AppContext& context);
+    QTreeView* buildGameList(const RowFilter& filter);
+    QLayout* buildMainButtonRow();
+    void keepGadget(int id, QWidget* gadget);
+    UiEvent eventFrom(EventClass eventClass, int number) const;
+    void replaceScreenshotHolder(QWidget* holder);
+
+    std::function<void(const UiEvent&)> onEvent_;
+    OutputConsole* console_ = nullptr;
+    WindowImages images_;
+    QPixmap screenshot_;
+    std::int32_t screenshotBoxWidth_ = 0;
+    std::int32_t screenshotBoxHeight_ = 0;
+    std::int32_t shownScreenshotWidth_ = 0;
+    std::int32_t shownScreenshotHeight_ = 0;
+    int screenshotRelayouts_ = 0;
+    int screenshotRedraws_ = 0;
+
+    // Pointers into the widget tree, which owns them.
+    std::array<QWidget*, GidBezel + 1> gadgets_{};
+    QWidget* description_ = nullptr;
+    QLineEdit* filterField_ = nullptr;
+    QWidget* gameCount_ = nullptr;
+    QWidget* frameskipGroup_ = nullptr;
+    QWidget* screenshotGroup_ = nullptr;
+    QWidget* screenshotHolder_ = nullptr;
+    QTreeView* listView_ = nullptr;
+    RomListModel* listModel_ = nullptr;
+    QAction* createGameListItem_ = nullptr;
+    QAction* autoLoadItem_ = nullptr;
+
+    bool open_ = false;
+    bool settingList_ = false;
+    bool delivering_ = true;
+    bool busyPointer_ = false;
 };
 
-// What the filter field reports: its text changed (typed, or cleared with
-// Esc or its clear button), or Return or Down was pressed in it.
-enum FilterEvent : int { FilterTyped = 1, FilterAccepted = 2 };
-
-// Gadget IDs of the window.
-enum GadgetId : int {
-    GidStart = 1,
-    GidLoadPrefs = 2,
-    GidSavePrefs = 3,
-    GidQuit = 4,
-    GidExecutable = 5,
-    GidRomList = 6,
-    GidAutoFrameskip = 7,
-    GidFrameskipNumber = 8,
-    GidFrameskip = 9,
-    GidFullscreen = 10,
-    GidSampleFreq = 11,
-    GidLoadGamePrefs = 12,
-    GidSaveGamePrefs = 13,
-    GidCategory = 14,
-    GidBroken = 15,
-    GidDelete = 16,
-    GidHide = 17,
-    GidPrefer = 18,
-    GidWorking = 19,
-    GidScaleX = 20,
-    GidScaleY = 21,
-    GidEffect = 22,
-    GidDeleteGamePrefs = 23,
-    GidArtwork = 24,
-    GidBackdrop = 25,
-    GidOverlay = 26,
-    GidBezel = 27,
-};
-// Menu item user data.
-enum MenuData : int {
-    MenuStart = 1,
-    MenuCreateGameList = 2,
-    MenuQuit = 3,
-    MenuAutoLoad = 4,
-    MenuLoadPrefs = 5,
-    MenuSavePrefs = 6,
-};
-
-// Builds the menu strip, then the gadget tree and window object (not yet
-// shown), filling every gadget field of the record; the executable chooser
-// and the logo take their placeholders' places when the record asks for
-// them. nullptr when the window cannot be made.
-MainWindow* buildMainWindow(AppContext& context, int width, int height, bool autoLoad,
-                            std::function<void(const UiEvent&)> onEvent);
-
-// Disposes of the window object with its whole gadget tree and menu strip,
-// clearing every gadget field of the record.
-void destroyMainWindow(AppContext& context);
-
-// Shows the window (sets context.window) / hides it (clears context.window).
-bool openMainWindow(AppContext& context);
-void closeMainWindow(AppContext& context);
-
-// Fills context.ui with hooks that act on this window.
-void installUiHooks(AppContext& context);
-
-// Gadget access. Selected: checkbox ticked (0/1); Disabled: 0/1; Number:
-// integer field value; ChooserSelected: 0-based index.
+// Gadget access on a widget. Selected: checkbox ticked (0/1); Disabled:
+// 0/1; Number: integer field value (a number typed but not confirmed
+// counts); ChooserSelected: 0-based index.
 long getGadgetAttr(QWidget* gadget, GadgetAttr attr);
-void setGadgetAttr(QWidget* gadget, GadgetAttr attr, long value);
+void applyGadgetAttr(QWidget* gadget, GadgetAttr attr, long value);
 std::string getGadgetText(QWidget* gadget); // bytes as UTF-8
-void setGadgetText(QWidget* gadget, const std::string& text);
-
-// The list browser: show a row list (nullptr detaches) through the
-// record's filter, applied to it afresh, with a selected row (nullptr or a
-// row the filter leaves out: none), scrolled into view. Setting it sends
-// no event.
-void setListLabels(AppContext& context, RowList* list, RomListNode* selected);
-// The same for the list shown, with the filter as it stands (just set to a
-// new text), so that a keystroke does not filter twice.
-void showFilteredList(AppContext& context, RomListNode* selected);
-RomListNode* listSelectedNode(const AppContext& context);
-// The keyboard to the game list (after Return or Esc in the filter field).
-void focusGameList(AppContext& context);
-
-// The window's place and size on the screen, as the user left it; and
-// putting it there again before it opens, when that place is still on a
-// screen (otherwise it stays centred).
-std::optional<WindowPlace> mainWindowPlace(const AppContext& context);
-void placeMainWindow(AppContext& context, const WindowPlace& place);
-
-void setBusyPointer(AppContext& context, bool busy);
-// The "Create game list file" item; the "Auto-load game prefs" check mark.
-void setCreateGameListEnabled(AppContext& context, bool enabled);
-bool autoLoadChecked(const AppContext& context);
+void applyGadgetText(QWidget* gadget, std::string_view text);
 
 // Text from files shown on screen: UTF-8 when valid, otherwise Latin-1.
-class QString;
 QString displayText(std::string_view bytes);

@@ -4,11 +4,12 @@
 
 #include <QPixmap>
 
-#include "core/app_context.h"
+#include "catalogue/row_filter.h"
+#include "ui/images.h"
 #include "ui/main_window.h"
 
-RomListModel::RomListModel(const AppContext& context, QObject* parent)
-    : QAbstractItemModel(parent), context_(context) {}
+RomListModel::RomListModel(const WindowImages& images, const RowFilter& filter, QObject* parent)
+    : QAbstractItemModel(parent), images_(images), filter_(filter) {}
 
 void RomListModel::setList(const RowList* list) {
     beginResetModel();
@@ -23,15 +24,15 @@ static bool filterFits(const RowFilter& filter, const RowList* list) {
 }
 
 RomListNode* RomListModel::rowAt(int row) const {
-    if (list_ == nullptr || row < 0 || !filterFits(context_.filter, list_))
+    if (list_ == nullptr || row < 0 || !filterFits(filter_, list_))
         return nullptr;
-    return shownRow(context_.filter, *list_, static_cast<std::size_t>(row));
+    return shownRow(filter_, *list_, static_cast<std::size_t>(row));
 }
 
 int RomListModel::modelRowOf(const RomListNode* row) const {
-    if (list_ == nullptr || !filterFits(context_.filter, list_))
+    if (list_ == nullptr || !filterFits(filter_, list_))
         return -1;
-    const std::size_t place = placeOfRow(context_.filter, *list_, row);
+    const std::size_t place = placeOfRow(filter_, *list_, row);
     return place == notShown ? -1 : static_cast<int>(place);
 }
 
@@ -52,9 +53,9 @@ QModelIndex RomListModel::parent(const QModelIndex&) const {
 }
 
 int RomListModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || list_ == nullptr || !filterFits(context_.filter, list_))
+    if (parent.isValid() || list_ == nullptr || !filterFits(filter_, list_))
         return 0;
-    return static_cast<int>(shownCount(context_.filter, *list_));
+    return static_cast<int>(shownCount(filter_, *list_));
 }
 
 int RomListModel::columnCount(const QModelIndex& parent) const {
@@ -65,16 +66,16 @@ bool RomListModel::hasChildren(const QModelIndex& parent) const {
     return !parent.isValid() && rowCount() > 0;
 }
 
-static const QPixmap* markImage(const AppContext& context, CellImage image) {
+static const QPixmap* markImage(const WindowImages& images, CellImage image) {
     switch (image) {
     case CellImage::PreferSmall:
-        return context.preferSmallImage;
+        return &images.preferSmall;
     case CellImage::WorkingSmall:
-        return context.workingSmallImage;
+        return &images.workingSmall;
     case CellImage::BrokenSmall:
-        return context.brokenSmallImage;
+        return &images.brokenSmall;
     case CellImage::PrefsSmall:
-        return context.prefsSmallImage;
+        return &images.prefsSmall;
     case CellImage::None:
         break;
     }
@@ -98,7 +99,7 @@ QVariant RomListModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::DecorationRole) {
         const QPixmap* image =
-            markImage(context_, row->marks[static_cast<std::size_t>(index.column())]);
+            markImage(images_, row->marks[static_cast<std::size_t>(index.column())]);
         if (image != nullptr && !image->isNull())
             return *image;
     }

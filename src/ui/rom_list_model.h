@@ -7,7 +7,8 @@
 
 #include "catalogue/rom_list.h"
 
-struct AppContext;
+struct RowFilter;
+struct WindowImages;
 
 class RomListModel : public QAbstractItemModel {
   public:
@@ -22,7 +23,8 @@ class RomListModel : public QAbstractItemModel {
         ColumnCount
     };
 
-    explicit RomListModel(const AppContext& context, QObject* parent = nullptr);
+    // The filter is the record's; the model only reads it.
+    RomListModel(const WindowImages& images, const RowFilter& filter, QObject* parent = nullptr);
 
     // Shows another list (nullptr: none), or the same one filtered anew,
     // in one reset. The record's filter must be applied to the list.
@@ -43,6 +45,7 @@ class RomListModel : public QAbstractItemModel {
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   private:
-    const AppContext& context_;
+    const WindowImages& images_;
+    const RowFilter& filter_;
     const RowList* list_ = nullptr;
 };

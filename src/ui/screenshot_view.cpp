@@ -15,7 +15,7 @@
 #include <unistd.h>
 
 #include "host/assigns.h"
-#include "ui/main_window_object.h"
+#include "ui/main_window.h"
 
 // The products are taken in 64 bits: a tall, narrow picture times the box
 // width overflows 32 bits, and the wrapped product would give a size far
@@ -33,16 +33,10 @@ FittedSize fitIntoBox(std::uint32_t boxWidth, std::uint32_t boxHeight, std::uint
     return {static_cast<std::uint32_t>(newWidth), static_cast<std::uint32_t>(newHeight)};
 }
 
-ScreenshotLayoutCounts screenshotLayoutCounts(const AppContext& context) {
-    if (context.windowObject == nullptr)
-        return {};
-    return {context.windowObject->screenshotRelayouts, context.windowObject->screenshotRedraws};
-}
-
 // Puts a new holder in the old one's place in the screenshot group.
-static void replaceHolder(AppContext& context, QWidget* holder) {
-    QLayout* group = context.screenshotGroup->layout();
-    QWidget* old = context.screenshotHolder;
+void MainWindow::replaceScreenshotHolder(QWidget* holder) {
+    QLayout* group = screenshotGroup_->layout();
+    QWidget* old = screenshotHolder_;
     if (old != nullptr) {
         group->removeWidget(old);
         delete old;
@@ -50,7 +44,7 @@ static void replaceHolder(AppContext& context, QWidget* holder) {
     group->addWidget(holder);
     group->setAlignment(holder, Qt::AlignCenter);
     holder->show();
-    context.screenshotHolder = holder;
+    screenshotHolder_ = holder;
 }
 
 static QWidget* makeEmptyHolder() {
@@ -109,11 +103,8 @@ static QImage inColour(const QImage& picture) {
     }
 }
 
-void showScreenshot(AppContext& context, std::string_view setName) {
-    if (context.screenshotMaxWidth == 0 || context.screenshotMaxHeight == 0)
-        return;
-    if (context.window == nullptr || context.windowObject == nullptr ||
-        context.screenshotGroup == nullptr)
+void MainWindow::showScreenshot(std::string_view setName) {
+    if (screenshotBoxWidth_ == 0 || screenshotBoxHeight_ == 0 || !open_)
         return;
 
     std::string programPath = "MAME:";
@@ -128,12 +119,11 @@ void showScreenshot(AppContext& context, std::string_view setName) {
 
     FittedSize fitted{0, 0};
     if (picture.isNull() || picture.width() == 0 || picture.height() == 0) {
-        replaceHolder(context, makeEmptyHolder());
-        delete context.screenshotImage;
-        context.screenshotImage = nullptr;
+        replaceScreenshotHolder(makeEmptyHolder());
+        screenshot_ = QPixmap();
     } else {
-        fitted = fitIntoBox(static_cast<std::uint32_t>(context.screenshotMaxWidth),
-                            static_cast<std::uint32_t>(context.screenshotMaxHeight),
+        fitted = fitIntoBox(static_cast<std::uint32_t>(screenshotBoxWidth_),
+                            static_cast<std::uint32_t>(screenshotBoxHeight_),
                             static_cast<std::uint32_t>(picture.width()),
                             static_cast<std::uint32_t>(picture.height()));
         // A sliver of a picture still shows as one pixel rather than as
@@ -142,37 +132,34 @@ void showScreenshot(AppContext& context, std::string_view setName) {
         fitted.height = std::max<std::uint32_t>(fitted.height, 1);
         const int width = static_cast<int>(fitted.width);
         const int height = static_cast<int>(fitted.height);
-        auto* image = new QPixmap(QPixmap::fromImage(inColour(picture).scaled(
-            width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+        QPixmap image = QPixmap::fromImage(inColour(picture).scaled(
+            width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
         auto* holder = new QLabel;
         holder->setObjectName(QStringLiteral("screenshotHolder"));
         holder->setFrameShape(QFrame::NoFrame);
         holder->setFixedSize(width, height);
-        holder->setPixmap(*image);
-        QPixmap* replaced = context.screenshotImage;
-        context.screenshotImage = image;
-        replaceHolder(context, holder);
-        delete replaced;
+        holder->setPixmap(image);
+        screenshot_ = std::move(image);
+        replaceScreenshotHolder(holder);
     }
 
-    MainWindow* window = context.windowObject;
     const auto newWidth = static_cast<std::int32_t>(fitted.width);
     const auto newHeight = static_cast<std::int32_t>(fitted.height);
-    if (newWidth != context.shownScreenshotWidth || newHeight != context.shownScreenshotHeight) {
+    if (newWidth != shownScreenshotWidth_ || newHeight != shownScreenshotHeight_) {
         // The whole window again: every layout from the group up to the
         // window learns the new size, then the window lays out at once.
-        for (QWidget* w = context.screenshotGroup; w != nullptr; w = w->parentWidget()) {
+        for (QWidget* w = screenshotGroup_; w != nullptr; w = w->parentWidget()) {
             if (w->layout() != nullptr)
                 w->layout()->invalidate();
         }
-        window->layout()->activate();
-        window->update();
-        ++window->screenshotRelayouts;
+        layout()->activate();
+        update();
+        ++screenshotRelayouts_;
     } else {
-        context.screenshotGroup->layout()->activate();
-        context.screenshotGroup->update();
-        ++window->screenshotRedraws;
+        screenshotGroup_->layout()->activate();
+        screenshotGroup_->update();
+        ++screenshotRedraws_;
     }
-    context.shownScreenshotWidth = newWidth;
-    context.shownScreenshotHeight = newHeight;
+    shownScreenshotWidth_ = newWidth;
+    shownScreenshotHeight_ = newHeight;
 }

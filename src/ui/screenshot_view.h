@@ -4,8 +4,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/app_context.h"
-
 struct FittedSize {
     std::uint32_t width;
     std::uint32_t height;
@@ -15,15 +13,7 @@ struct FittedSize {
 FittedSize fitIntoBox(std::uint32_t boxWidth, std::uint32_t boxHeight, std::uint32_t w,
                       std::uint32_t h);
 
-void showScreenshot(AppContext& context, std::string_view setName);
-
-// How often showScreenshot has laid out the whole window again (the shown
-// size changed) and how often it only redrew the screenshot group.
-struct ScreenshotLayoutCounts {
-    int relayouts = 0;
-    int redraws = 0;
-};
-ScreenshotLayoutCounts screenshotLayoutCounts(const AppContext& context);
+// MainWindow::showScreenshot shows "MAME:<set>.png" fitted into the box.
 
 // Pictures with more pixels than this are not decoded; they count as no
 // screenshot. Decoding one would take far longer than a frame, and a

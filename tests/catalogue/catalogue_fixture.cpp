@@ -10,8 +10,8 @@
 #include "catalogue/row_operations.h"
 #include "host/assigns.h"
 
-std::unique_ptr<AppContext> contextWith(const std::vector<Set>& sets) {
-    auto context = std::make_unique<AppContext>();
+std::unique_ptr<CatalogueRecord> contextWith(const std::vector<Set>& sets) {
+    auto context = std::make_unique<CatalogueRecord>();
     for (const Set& set : sets) {
         const GameEntry& entry =
             appendGameEntry(context->romSets, set.name, set.description, "MAME:roms");
@@ -56,7 +56,7 @@ char markLetter(CellImage image) {
 
 } // namespace
 
-std::string summary(const AppContext& c) {
+std::string summary(const CatalogueRecord& c) {
     // Labels in list order.
     static constexpr const char* labels[CategoryListCount] = {"A",  "HR", "P",  "HP", "W",
                                                               "HW", "N",  "HN", "H"};
@@ -82,9 +82,9 @@ std::string summary(const AppContext& c) {
     return text;
 }
 
-void selectGame(AppContext& context, int view, const std::string& name) {
-    showView(context, view);
-    RomListNode* row = findRowByName(context, context.categories.shown(), name);
+void selectGame(CatalogueRecord& context, int view, const std::string& name) {
+    showView(context.categories, view);
+    RomListNode* row = findRowByName(context.romSets, context.categories.shown(), name);
     ASSERT_NE(row, nullptr) << name << " is not in view " << view;
     context.categories.selected = row;
     context.categories.selectionOf(view) = row;

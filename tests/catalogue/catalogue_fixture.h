@@ -12,8 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "core/app_context.h"
+#include "catalogue/categories.h"
+#include "catalogue/game_list.h"
 #include "host/feedback.h"
+
+// The catalogue's part of the program's record.
+struct CatalogueRecord {
+    GameList catalogue;
+    GameList romSets;
+    Categories categories;
+};
 
 struct Set {
     std::string name;
@@ -23,7 +31,7 @@ struct Set {
 // A record as the scan leaves it: the sets in romSets (in the given
 // order) and one row each in availableList, view 0 shown with its first
 // row selected.
-std::unique_ptr<AppContext> contextWith(const std::vector<Set>& sets);
+std::unique_ptr<CatalogueRecord> contextWith(const std::vector<Set>& sets);
 
 // The set names of a list's rows, joined by commas.
 std::string namesOf(const RowList& list);
@@ -32,11 +40,10 @@ std::string namesOf(const RowList& list);
 // A available, HR hidden ROMs, P preferred, HP hidden preferred, W
 // working, HW hidden working, N non-working, HN hidden non-working,
 // H hidden. Marks: P preferred, W working or B broken, S own settings.
-std::string summary(const AppContext& context);
+std::string summary(const CatalogueRecord& context);
 
 // Shows the view and selects the game's row in it as a user would.
-void selectGame(AppContext& context, int view, const std::string& name);
-
+void selectGame(CatalogueRecord& context, int view, const std::string& name);
 
 // A fresh directory under /tmp that is MAME: (and holds PROGDIR/, the
 // program's directory), with messages and status windows captured.

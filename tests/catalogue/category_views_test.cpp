@@ -9,12 +9,12 @@
 
 namespace {
 
-std::unique_ptr<AppContext> games() {
+std::unique_ptr<CatalogueRecord> games() {
     return contextWith({{"a", "Alpha"}, {"b", "Beta"}, {"c", "Gamma"}, {"d", "Delta"}});
 }
 
-RomListNode* rowOf(AppContext& context, const RowList& list, const char* name) {
-    return findRowByName(context, list, name);
+RomListNode* rowOf(CatalogueRecord& context, const RowList& list, const char* name) {
+    return findRowByName(context.romSets, list, name);
 }
 
 } // namespace
@@ -22,17 +22,17 @@ RomListNode* rowOf(AppContext& context, const RowList& list, const char* name) {
 TEST(CategoryViews, HideAndUnhideRestoreListsMarksAndSelections) {
     auto context = games();
     selectGame(*context, ViewAvailable, "a");
-    preferGame(*context);
+    preferGame(context->categories);
     selectGame(*context, ViewAvailable, "b");
-    preferGame(*context);
+    preferGame(context->categories);
     selectGame(*context, ViewAvailable, "b");
-    markGameWorking(*context);
+    markGameWorking(context->categories);
     context->categories.selections[ViewWorking] = nullptr; // as if nothing was chosen there yet
     const std::string before = summary(*context);
     ASSERT_EQ(before, "A: a[P..] b[PW.] d[...] c[...] | P: a[P..] b[PW.] | W: b[PW.]");
 
     selectGame(*context, ViewAvailable, "b");
-    hideGame(*context);
+    hideGame(context->categories);
     EXPECT_EQ(summary(*context), "A: a[P..] d[...] c[...] | HR: b[PW.] | P: a[P..] | "
                                  "HP: b[PW.] | HW: b[PW.] | H: b[PW.]");
     EXPECT_EQ(context->categories.view, ViewHidden);
@@ -45,7 +45,7 @@ TEST(CategoryViews, HideAndUnhideRestoreListsMarksAndSelections) {
     EXPECT_EQ(context->categories.selections[ViewWorking], nullptr);
 
     // Un-hide: Delete in view 4.
-    deleteGameFromView(*context);
+    deleteGameFromView(context->categories);
     EXPECT_EQ(summary(*context), before);
     EXPECT_EQ(context->categories.view, ViewHidden);
     EXPECT_EQ(context->categories.selected, nullptr);
@@ -62,26 +62,21 @@ TEST(CategoryViews, MarkingWorkingMovesAGameOutOfNonWorking) {
     auto context = games();
     for (const char* name : {"b", "c"}) {
         selectGame(*context, ViewAvailable, name);
-        markGameNonWorking(*context);
+        markGameNonWorking(context->categories);
     }
     selectGame(*context, ViewNonWorking, "b");
-    int redraws = 0;
-    QWidget* someWindow = reinterpret_cast<QWidget*>(&redraws); // never dereferenced
-    context->window = someWindow;
-    context->ui.rowsChanged = [&redraws] { ++redraws; };
 
-    markGameWorking(*context);
+    markGameWorking(context->categories);
     EXPECT_EQ(summary(*context), "A: a[...] b[.W.] d[...] c[.B.] | W: b[.W.] | N: c[.B.]");
     EXPECT_EQ(context->categories.selections[ViewNonWorking],
               rowOf(*context, context->categories[ListNonWorking], "c"));
     EXPECT_EQ(context->categories.view, ViewWorking);
     EXPECT_EQ(context->categories.selected, rowOf(*context, context->categories[ListWorking], "b"));
     EXPECT_EQ(context->categories.selections[ViewWorking], context->categories.selected);
-    EXPECT_GT(redraws, 0);
 
     // The last non-working game moved leaves no selection there.
     selectGame(*context, ViewNonWorking, "c");
-    markGameWorking(*context);
+    markGameWorking(context->categories);
     EXPECT_EQ(context->categories.selections[ViewNonWorking], nullptr);
     EXPECT_EQ(summary(*context), "A: a[...] b[.W.] d[...] c[.W.] | W: b[.W.] c[.W.]");
 }
@@ -90,10 +85,10 @@ TEST(CategoryViews, PreferFromTheWorkingView) {
     auto context = games();
     for (const char* name : {"a", "b"}) {
         selectGame(*context, ViewAvailable, name);
-        markGameWorking(*context);
+        markGameWorking(context->categories);
     }
     selectGame(*context, ViewWorking, "b");
-    preferGame(*context);
+    preferGame(context->categories);
     EXPECT_EQ(summary(*context), "A: a[.W.] b[PW.] d[...] c[...] | P: b[PW.] | W: a[.W.] b[PW.]");
     EXPECT_EQ(context->categories.view, ViewPreferred);
     RomListNode* preferred = rowOf(*context, context->categories[ListPreferred], "b");
@@ -102,9 +97,9 @@ TEST(CategoryViews, PreferFromTheWorkingView) {
 
     // Preferring it again adds nothing and opens view 1 on its row.
     selectGame(*context, ViewAvailable, "d");
-    preferGame(*context);
+    preferGame(context->categories);
     selectGame(*context, ViewWorking, "b");
-    preferGame(*context);
+    preferGame(context->categories);
     EXPECT_EQ(namesOf(context->categories[ListPreferred]), "b,d");
     EXPECT_EQ(context->categories.selected, preferred);
 }
@@ -113,17 +108,17 @@ TEST(CategoryViews, DeletingTheLastAndTheOnlyRowOfAView) {
     auto context = games();
     for (const char* name : {"a", "b"}) {
         selectGame(*context, ViewAvailable, name);
-        preferGame(*context);
+        preferGame(context->categories);
     }
     selectGame(*context, ViewPreferred, "b");
-    deleteGameFromView(*context);
+    deleteGameFromView(context->categories);
     EXPECT_EQ(summary(*context), "A: a[P..] b[...] d[...] c[...] | P: a[P..]");
     EXPECT_EQ(context->categories.view, ViewPreferred);
     EXPECT_EQ(context->categories.selected,
               rowOf(*context, context->categories[ListPreferred], "a"));
     EXPECT_EQ(context->categories.selections[ViewPreferred], context->categories.selected);
 
-    deleteGameFromView(*context);
+    deleteGameFromView(context->categories);
     EXPECT_EQ(summary(*context), "A: a[...] b[...] d[...] c[...]");
     EXPECT_EQ(context->categories.selected, nullptr);
     EXPECT_EQ(context->categories.selections[ViewPreferred], nullptr);
@@ -133,10 +128,10 @@ TEST(CategoryViews, DeletingARowSelectsTheOneAfterIt) {
     auto context = games();
     for (const char* name : {"a", "b", "c"}) {
         selectGame(*context, ViewAvailable, name);
-        markGameNonWorking(*context);
+        markGameNonWorking(context->categories);
     }
     selectGame(*context, ViewNonWorking, "b");
-    deleteGameFromView(*context);
+    deleteGameFromView(context->categories);
     EXPECT_EQ(namesOf(context->categories[ListNonWorking]), "a,c");
     EXPECT_EQ(context->categories.selected,
               rowOf(*context, context->categories[ListNonWorking], "c"));
@@ -146,13 +141,13 @@ TEST(CategoryViews, DeletingARowSelectsTheOneAfterIt) {
 
 TEST(CategoryViews, TwoRowsOfOneGameChangeOnlyTheFirst) {
     auto context = games();
-    parseRomLists(*context, "Preferred:\nb\nb\n");
+    parseRomLists(context->categories, context->romSets, "Preferred:\nb\nb\n");
     selectGame(*context, ViewAvailable, "b");
-    markGameWorking(*context);
+    markGameWorking(context->categories);
     EXPECT_EQ(summary(*context), "A: a[...] b[PW.] d[...] c[...] | P: b[PW.] b[P..] | W: b[PW.]");
 
     selectGame(*context, ViewAvailable, "b");
-    hideGame(*context);
+    hideGame(context->categories);
     EXPECT_EQ(summary(*context), "A: a[...] d[...] c[...] | HR: b[PW.] | P: b[P..] | "
                                  "HP: b[PW.] | HW: b[PW.] | H: b[PW.]");
     EXPECT_EQ(context->categories.selections[ViewPreferred],

@@ -90,14 +90,14 @@ TEST_F(HostileInput, RomListsWithALongLineAndBinaryNames) {
     writeFile(mame / "romlists", file);
     auto context = contextWith(
         {{"pacman", "Pac-Man"}, {"galaga", "Galaga"}, {binary, "Binary"}, {withNul, "Nul"}});
-    readRomLists(*context);
+    readRomLists(context->categories, context->romSets);
 
     // "Hid\0den:" is no header: galaga stays in the working section.
     EXPECT_EQ(namesOf(context->categories[ListPreferred]), "pacman");
     EXPECT_EQ(namesOf(context->categories[ListWorking]), binary + ",galaga," + withNul);
     EXPECT_TRUE(context->categories[ListHidden].empty());
 
-    writeRomLists(*context);
+    writeRomLists(context->categories);
     EXPECT_EQ(readFile(mame / "romlists"),
               "HiddenRoms:\nPreferred:\npacman\nHiddenPreferred:\nWorking:\n" + binary +
                   "\ngalaga\n" + withNul +

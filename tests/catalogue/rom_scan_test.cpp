@@ -4,10 +4,10 @@
 
 #include <unistd.h>
 
-#include "catalogue/compare_text.h"
 #include "catalogue/rom_scan.h"
 #include "catalogue_fixture.h"
 #include "host/assigns.h"
+#include "host/compare_text.h"
 
 TEST(RomSetName, FollowsTheFirstDotRule) {
     struct Case {
@@ -50,12 +50,13 @@ TEST_F(RomScan, MakesOneEntryAndRowPerSet) {
     // A link to nothing is no settings file: it cannot be opened.
     std::filesystem::create_symlink("missing", mame / "rc" / "galagarc");
 
-    AppContext context;
+    CatalogueRecord context;
     appendGameEntry(context.catalogue, "pacman", "Pac-Man");
     appendGameEntry(context.catalogue, "galaga", "Galaga");
     appendGameEntry(context.catalogue, "galaga", "Galaga (second)");
 
-    EXPECT_TRUE(scanRomDirectory(context.romSets, context, "MAME:roms"));
+    EXPECT_TRUE(scanRomDirectory(context.romSets, context.catalogue,
+                                 context.categories[ListAvailable], "MAME:roms"));
     EXPECT_TRUE(messages.empty());
 
     std::vector<std::string> names;
@@ -107,7 +108,7 @@ TEST_F(RomScan, MakesOneEntryAndRowPerSet) {
 
 TEST_F(RomScan, MergesIntoAFilledListAsInsertingOneByOneWould) {
     // Many equal descriptions, over two directories scanned one after the other.
-    AppContext context;
+    CatalogueRecord context;
     const char* descriptions[] = {"Same", "Other", "same", "Alpha", "Same", "Zulu", "Other"};
     for (int dir = 0; dir < 2; ++dir) {
         const auto roms = mame / ("roms" + std::to_string(dir));
@@ -118,8 +119,10 @@ TEST_F(RomScan, MergesIntoAFilledListAsInsertingOneByOneWould) {
             appendGameEntry(context.catalogue, set, descriptions[(i + dir) % 7]);
         }
     }
-    EXPECT_TRUE(scanRomDirectory(context.romSets, context, "MAME:roms0"));
-    EXPECT_TRUE(scanRomDirectory(context.romSets, context, "MAME:roms1"));
+    EXPECT_TRUE(scanRomDirectory(context.romSets, context.catalogue,
+                                 context.categories[ListAvailable], "MAME:roms0"));
+    EXPECT_TRUE(scanRomDirectory(context.romSets, context.catalogue,
+                                 context.categories[ListAvailable], "MAME:roms1"));
 
     RowList expected;
     for (const GameEntry& e : context.romSets.entries) {
@@ -135,8 +138,9 @@ TEST_F(RomScan, MergesIntoAFilledListAsInsertingOneByOneWould) {
 
 TEST_F(RomScan, EmptyDirectoryGivesNoRowsAndTrue) {
     std::filesystem::create_directories(mame / "roms");
-    AppContext context;
-    EXPECT_TRUE(scanRomDirectory(context.romSets, context, "MAME:roms"));
+    CatalogueRecord context;
+    EXPECT_TRUE(scanRomDirectory(context.romSets, context.catalogue,
+                                 context.categories[ListAvailable], "MAME:roms"));
     EXPECT_TRUE(context.categories[ListAvailable].empty());
     EXPECT_TRUE(messages.empty());
 }
@@ -157,8 +161,10 @@ TEST_F(RomScan, ReportsEachFailureWithThePathShownLiterally) {
     };
     for (const Case& c : cases) {
         messages.clear();
-        AppContext context;
-        EXPECT_FALSE(scanRomDirectory(context.romSets, context, c.path)) << c.path;
+        CatalogueRecord context;
+        EXPECT_FALSE(scanRomDirectory(context.romSets, context.catalogue,
+                                      context.categories[ListAvailable], c.path))
+            << c.path;
         EXPECT_EQ(messages, std::vector<std::string>{c.message});
         EXPECT_TRUE(context.categories[ListAvailable].empty());
     }
@@ -169,8 +175,9 @@ TEST_F(RomScan, ReportsADirectoryThatCannotBeListed) {
         GTEST_SKIP() << "root reads any directory";
     std::filesystem::create_directories(mame / "locked");
     std::filesystem::permissions(mame / "locked", std::filesystem::perms::none);
-    AppContext context;
-    EXPECT_FALSE(scanRomDirectory(context.romSets, context, "MAME:locked"));
+    CatalogueRecord context;
+    EXPECT_FALSE(scanRomDirectory(context.romSets, context.catalogue,
+                                  context.categories[ListAvailable], "MAME:locked"));
     std::filesystem::permissions(mame / "locked", std::filesystem::perms::owner_all);
     EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not examine directory MAME:locked"});
 }

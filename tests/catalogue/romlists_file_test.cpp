@@ -5,21 +5,21 @@
 #include <random>
 
 #include "catalogue/category_views.h"
-#include "catalogue/compare_text.h"
 #include "catalogue/romlists_file.h"
 #include "catalogue/row_operations.h"
 #include "catalogue_fixture.h"
+#include "host/compare_text.h"
 #include "host/write_faults.h"
 
 namespace {
 
 const std::string longName(300, 'x');
 
-std::unique_ptr<AppContext> fourSets() {
+std::unique_ptr<CatalogueRecord> fourSets() {
     return contextWith({{"c", "Gamma"}, {"a", "Alpha"}, {longName, "Long"}, {"b", "Beta"}});
 }
 
-std::string shortSummary(const AppContext& context) {
+std::string shortSummary(const CatalogueRecord& context) {
     std::string text = summary(context);
     for (std::size_t at; (at = text.find(longName)) != std::string::npos;)
         text.replace(at, longName.size(), "LONG");
@@ -76,7 +76,7 @@ TEST_P(RomListsReader, FillsTheLists) {
     auto context = fourSets();
     RomListNode* firstAvailable = context->categories.selections[ViewAvailable];
     const GameEntry* firstGame = firstAvailable->entry;
-    parseRomLists(*context, c.bytes);
+    parseRomLists(context->categories, context->romSets, c.bytes);
     EXPECT_EQ(shortSummary(*context), c.expected) << c.what;
 
     // The first rows become the remembered selections; the available one
@@ -100,13 +100,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, RomListsReader, testing::ValuesIn(readerCases),
 
 namespace {
 
-RowList& listOfSection(AppContext& c, int section) {
+RowList& listOfSection(CatalogueRecord& c, int section) {
     return c.categories[static_cast<CategoryList>(section + 1)];
 }
 
 // The reader as one findRowByName, setMark, copyRow, insertSorted and
 // removeRow per line, the yardstick of the real reader's bookkeeping.
-void readLineByLine(AppContext& c, std::string_view bytes) {
+void readLineByLine(CatalogueRecord& c, std::string_view bytes) {
     int section = 0;
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
@@ -120,15 +120,15 @@ void readLineByLine(AppContext& c, std::string_view bytes) {
             section = header;
             continue;
         }
-        RomListNode* row = findRowByName(c, c.categories[ListAvailable], line);
+        RomListNode* row = findRowByName(c.romSets, c.categories[ListAvailable], line);
         if (!row)
             continue;
         if (section == 1 || section == 2)
-            setMark(c, *row, Mark::Preferred, true);
+            setMark(c.categories, *row, Mark::Preferred, true);
         if (section == 3 || section == 4)
-            setMark(c, *row, Mark::Working, true);
+            setMark(c.categories, *row, Mark::Working, true);
         if (section == 5 || section == 6)
-            setMark(c, *row, Mark::NonWorking, true);
+            setMark(c.categories, *row, Mark::NonWorking, true);
         insertSorted(listOfSection(c, section), copyRow(*row));
         if (section == 7)
             removeRow(c.categories[ListAvailable], row);
@@ -137,7 +137,7 @@ void readLineByLine(AppContext& c, std::string_view bytes) {
 
 // Every list with the romSets position of each row's entry and its marks,
 // which tells apart sets of equal name.
-std::string detailed(const AppContext& c) {
+std::string detailed(const CatalogueRecord& c) {
     std::string text;
     for (const RowList& list : c.categories.lists) {
         for (const auto& row : list.rows) {
@@ -195,12 +195,13 @@ TEST(RomListsReader, MatchesReadingLineByLine) {
         if (file % 2) {
             // A second row of one set in availableList, which nothing in
             // the program makes, still reads the same.
-            for (AppContext* c : {expected.get(), got.get()})
-                insertSorted(c->categories[ListAvailable],
-                             copyRow(*findRowByName(*c, c->categories[ListAvailable], "b")));
+            for (CatalogueRecord* c : {expected.get(), got.get()})
+                insertSorted(
+                    c->categories[ListAvailable],
+                    copyRow(*findRowByName(c->romSets, c->categories[ListAvailable], "b")));
         }
         readLineByLine(*expected, bytes);
-        parseRomLists(*got, bytes);
+        parseRomLists(got->categories, got->romSets, bytes);
         ASSERT_EQ(detailed(*got), detailed(*expected)) << bytes;
     }
 }
@@ -209,9 +210,9 @@ class RomListsFile : public CatalogueTest {};
 
 TEST_F(RomListsFile, NoFileLeavesEveryCategoryEmptyAndWritesTheEightHeaders) {
     auto context = fourSets();
-    readRomLists(*context);
+    readRomLists(context->categories, context->romSets);
     EXPECT_EQ(shortSummary(*context), untouched);
-    writeRomLists(*context);
+    writeRomLists(context->categories);
     EXPECT_EQ(readFile(mame / "romlists"),
               "HiddenRoms:\nPreferred:\nHiddenPreferred:\nWorking:\nHiddenWorking:\n"
               "NonWorking:\nHiddenNonWorking:\nHidden:\n");
@@ -220,34 +221,34 @@ TEST_F(RomListsFile, NoFileLeavesEveryCategoryEmptyAndWritesTheEightHeaders) {
 TEST_F(RomListsFile, RoundTripGivesTheSameLists) {
     auto context = fourSets();
     selectGame(*context, ViewAvailable, "b");
-    preferGame(*context);
+    preferGame(context->categories);
     selectGame(*context, ViewAvailable, "b");
-    markGameWorking(*context);
+    markGameWorking(context->categories);
     selectGame(*context, ViewAvailable, longName);
-    markGameNonWorking(*context);
+    markGameNonWorking(context->categories);
     selectGame(*context, ViewAvailable, "a");
-    preferGame(*context);
+    preferGame(context->categories);
     selectGame(*context, ViewAvailable, "b");
-    hideGame(*context);
+    hideGame(context->categories);
     const std::string before = summary(*context);
-    writeRomLists(*context);
+    writeRomLists(context->categories);
     const std::string written = readFile(mame / "romlists");
     EXPECT_EQ(written, "HiddenRoms:\nb\nPreferred:\na\nHiddenPreferred:\nb\nWorking:\n"
                        "HiddenWorking:\nb\nNonWorking:\n" +
                            longName + "\nHiddenNonWorking:\nHidden:\nb\n");
 
     auto again = fourSets();
-    readRomLists(*again);
+    readRomLists(again->categories, again->romSets);
     EXPECT_EQ(summary(*again), before);
-    writeRomLists(*again);
+    writeRomLists(again->categories);
     EXPECT_EQ(readFile(mame / "romlists"), written);
 }
 
 TEST_F(RomListsFile, NamesOfSetsNoLongerOnDiskAreDroppedOnTheNextWrite) {
     writeFile(mame / "romlists", "Preferred:\ngone\nb\nHidden:\nalsogone\n");
     auto context = fourSets();
-    readRomLists(*context);
-    writeRomLists(*context);
+    readRomLists(context->categories, context->romSets);
+    writeRomLists(context->categories);
     EXPECT_EQ(readFile(mame / "romlists"),
               "HiddenRoms:\nPreferred:\nb\nHiddenPreferred:\nWorking:\nHiddenWorking:\n"
               "NonWorking:\nHiddenNonWorking:\nHidden:\n");
@@ -264,15 +265,15 @@ TEST_F(RomListsFile, ANameTheFileCannotHoldIsLeftOutNotMisread) {
         auto context = contextWith(sets);
         for (const char* preferred : {name, "b"}) {
             selectGame(*context, ViewAvailable, preferred);
-            preferGame(*context);
+            preferGame(context->categories);
         }
-        writeRomLists(*context);
+        writeRomLists(context->categories);
         EXPECT_EQ(readFile(mame / "romlists"),
                   "HiddenRoms:\nPreferred:\nb\nHiddenPreferred:\nWorking:\nHiddenWorking:\n"
                   "NonWorking:\nHiddenNonWorking:\nHidden:\n");
 
         auto again = contextWith(sets);
-        readRomLists(*again);
+        readRomLists(again->categories, again->romSets);
         EXPECT_EQ(namesOf(again->categories[ListPreferred]), "b");
         EXPECT_EQ(summary(*again).find(" | H"), std::string::npos) << summary(*again);
     }
@@ -283,12 +284,12 @@ TEST_F(RomListsFile, AFailedWriteLeavesTheOldFileWhole) {
                             "HiddenWorking:\nNonWorking:\nHiddenNonWorking:\nHidden:\n";
     writeFile(mame / "romlists", old);
     auto context = fourSets();
-    readRomLists(*context);
+    readRomLists(context->categories, context->romSets);
     selectGame(*context, ViewAvailable, "a");
-    hideGame(*context);
+    hideGame(context->categories);
 
     setWriteFaultForTesting(20);
-    writeRomLists(*context);
+    writeRomLists(context->categories);
     clearWriteFaultForTesting();
     EXPECT_EQ(readFile(mame / "romlists"), old);
     EXPECT_TRUE(messages.empty());
@@ -297,6 +298,6 @@ TEST_F(RomListsFile, AFailedWriteLeavesTheOldFileWhole) {
         left.push_back(e.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"romlists"});
 
-    writeRomLists(*context);
+    writeRomLists(context->categories);
     EXPECT_NE(readFile(mame / "romlists").find("Hidden:\na\n"), std::string::npos);
 }

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "catalogue/rom_scan.h"
+#include "core/launch.h"
 #include "host/assigns.h"
-#include "settings/launch.h"
 
 namespace fs = std::filesystem;
 
@@ -30,26 +30,26 @@ TEST(DemoLaunch, PongRunsThroughTheAdapterAndTheWindowComesBack) {
 
     AppContext context;
     setStartValues(context, 200, 100);
-    scanRomDirectory(context.romSets, context, "MAME:roms");
+    scanRomDirectory(context.romSets, context.catalogue, context.categories[ListAvailable],
+                     "MAME:roms");
     ASSERT_EQ(context.categories[ListAvailable].size(), 1u);
     context.categories.selected = context.categories[ListAvailable].first();
     context.selectedExecutable = ExecutableMame;
-    int fakeWindow = 0;
-    context.window = reinterpret_cast<QWidget*>(&fakeWindow);
-    std::vector<std::string> windowEvents;
-    std::string console;
-    context.ui.closeWindow = [&] { windowEvents.push_back("close"); };
-    context.ui.openWindow = [&] {
-        windowEvents.push_back("open");
-        context.window = reinterpret_cast<QWidget*>(&fakeWindow);
-        return true;
-    };
-    context.ui.consoleOutput = [&](std::string_view bytes) { console.append(bytes); };
+    struct Screen : ScreenPort {
+        std::vector<std::string> windowEvents;
+        std::string console;
+        void closeWindow() override { windowEvents.push_back("close"); }
+        bool openWindow() override {
+            windowEvents.push_back("open");
+            return true;
+        }
+        void consoleOutput(std::string_view bytes) override { console.append(bytes); }
+    } screen;
+    context.screen = &screen;
 
     EXPECT_TRUE(launchEmulator(context));
-    EXPECT_EQ(windowEvents, (std::vector<std::string>{"close", "open"}));
-    EXPECT_NE(context.window, nullptr);
-    EXPECT_TRUE(fs::exists(dir / ".mame/cfg/pong.cfg")) << console;
+    EXPECT_EQ(screen.windowEvents, (std::vector<std::string>{"close", "open"}));
+    EXPECT_TRUE(fs::exists(dir / ".mame/cfg/pong.cfg")) << screen.console;
     EXPECT_TRUE(fs::exists(dir / "mame/romlists"));
 
     ::setenv("HOME", savedHome.c_str(), 1);

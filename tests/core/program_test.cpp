@@ -1,8 +1,8 @@
 // End-to-end runs of the whole program in this process, on the offscreen
 // platform: start-up, real key presses and clicks, and the end.
 #include <QAbstractButton>
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
@@ -22,7 +22,8 @@ namespace {
 
 QWidget* mainWindow() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->windowTitle() == QStringLiteral("Joylark")) return w;
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("Joylark"))
+            return w;
     }
     return nullptr;
 }
@@ -69,8 +70,10 @@ void choose(int id, int index) {
     auto* chooser = gadget<QComboBox>(id);
     ASSERT_NE(chooser, nullptr) << "gadget " << id;
     chooser->setFocus();
-    while (chooser->currentIndex() < index) QTest::keyClick(chooser, Qt::Key_Down);
-    while (chooser->currentIndex() > index) QTest::keyClick(chooser, Qt::Key_Up);
+    while (chooser->currentIndex() < index)
+        QTest::keyClick(chooser, Qt::Key_Down);
+    while (chooser->currentIndex() > index)
+        QTest::keyClick(chooser, Qt::Key_Up);
     QTest::qWait(10);
 }
 
@@ -95,9 +98,11 @@ void PrintTo(const ListSide& s, std::ostream* os) {
 ListSide listSide() {
     ListSide s;
     s.view = gadget<QComboBox>(14)->currentIndex();
-    for (int id : {16, 18, 19, 15, 17}) s.buttons += gadget(id)->isEnabled() ? '1' : '0';
+    for (int id : {16, 18, 19, 15, 17})
+        s.buttons += gadget(id)->isEnabled() ? '1' : '0';
     const QModelIndexList rows = gadget<QTreeView>(6)->selectionModel()->selectedRows(3);
-    if (!rows.isEmpty()) s.row = rows.front().data().toString();
+    if (!rows.isEmpty())
+        s.row = rows.front().data().toString();
     s.description = mainWindow()->findChild<QLineEdit*>("descriptionField")->text();
     if (QWidget* holder = mainWindow()->findChild<QWidget*>("screenshotHolder"))
         s.screenshot = holder->size();
@@ -119,9 +124,9 @@ TEST(Program, CtrlMLaunchesTheSelectedGameAndTheWindowComesBack) {
         press(Qt::Key_Q);
     });
     // The first row by description is "Donkey Kong (US set 1)".
-    const std::vector<std::string> expected = {
-        "dkong", "-noafs", "-fs", "0", "-fullscreen", "-sf", "44100", "-ws", "1", "-hs", "1",
-        "-ef",   "0",      "-noart"};
+    const std::vector<std::string> expected = {"dkong", "-noafs", "-fs", "0",     "-fullscreen",
+                                               "-sf",   "44100",  "-ws", "1",     "-hs",
+                                               "1",     "-ef",    "0",   "-noart"};
     EXPECT_EQ(f.recordedArguments(), expected);
     EXPECT_EQ(f.read("cwd.txt"), f.mameDir + "\n");
     EXPECT_TRUE(visibleAfter);
@@ -252,10 +257,8 @@ TEST(Program, MovesShowTheViewTheGameWentTo) {
     });
     const QString dkong = "Donkey Kong (US set 1)", galaga = "Galaga (Namco rev. B)";
     const std::vector<ListSide> expected = {
-        {2, "11011", dkong, dkong, {0, 0}},
-        {1, "10111", dkong, dkong, {0, 0}},
-        {1, "10111", galaga, galaga, {0, 0}},
-        {1, "10111", dkong, dkong, {0, 0}},
+        {2, "11011", dkong, dkong, {0, 0}},   {1, "10111", dkong, dkong, {0, 0}},
+        {1, "10111", galaga, galaga, {0, 0}}, {1, "10111", dkong, dkong, {0, 0}},
         {2, "11011", "", "", {0, 0}},
     };
     EXPECT_EQ(shown, expected);
@@ -277,12 +280,12 @@ TEST(Program, EventsQueuedBehindAQuitAreStillHandled) {
 // and still writes the categories (the assign is back by then).
 TEST(Program, AFailedLaunchEndsTheProgramAndStillWritesTheCategories) {
     ProgramFixture f;
-    const FeedbackSink fixtureSink = setFeedbackSink(FeedbackSink{
-        [&f](std::string_view m) {
-            f.messages.emplace_back(m);
-            setAssign("MAME", f.mameDir);
-        },
-        [](std::string_view) -> void* { return nullptr; }, [](void*) {}});
+    const FeedbackSink fixtureSink = setFeedbackSink(
+        FeedbackSink{[&f](std::string_view m) {
+                         f.messages.emplace_back(m);
+                         setAssign("MAME", f.mameDir);
+                     },
+                     [](std::string_view) -> void* { return nullptr; }, [](void*) {}});
     const bool endedByItself = runProgram([&] {
         click(18);
         setAssign("MAME", f.mameDir + "/gone");
@@ -290,7 +293,8 @@ TEST(Program, AFailedLaunchEndsTheProgramAndStillWritesTheCategories) {
     });
     setFeedbackSink(fixtureSink);
     EXPECT_TRUE(endedByItself);
-    EXPECT_EQ(f.messages, std::vector<std::string>{"Error: Please set MAME: to the MAME directory"});
+    EXPECT_EQ(f.messages,
+              std::vector<std::string>{"Error: Please set MAME: to the MAME directory"});
     EXPECT_EQ(f.read("romlists"), "HiddenRoms:\nPreferred:\ndkong\nHiddenPreferred:\nWorking:\n"
                                   "HiddenWorking:\nNonWorking:\nHiddenNonWorking:\nHidden:\n");
 }
@@ -323,7 +327,9 @@ struct ExecutablesCase {
     bool xmame;
 };
 
-void PrintTo(const ExecutablesCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ExecutablesCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Executables : public testing::TestWithParam<ExecutablesCase> {};
 
@@ -340,14 +346,16 @@ TEST_P(Executables, ChooserLaunchAndGameList) {
     bool createEnabled = false;
     runProgram([&] {
         if (auto* executables = gadget<QComboBox>(5)) {
-            for (int i = 0; i < executables->count(); ++i) chooser << executables->itemText(i);
+            for (int i = 0; i < executables->count(); ++i)
+                chooser << executables->itemText(i);
             if (!chooser.isEmpty()) {
                 EXPECT_EQ(executables->currentIndex(), 0);
             }
             choose(5, c.chosen);
         }
         for (QAction* item : mainWindow()->findChildren<QAction*>()) {
-            if (item->text() == "Create game list file") createEnabled = item->isEnabled();
+            if (item->text() == "Create game list file")
+                createEnabled = item->isEnabled();
         }
         press(Qt::Key_M);
         press(Qt::Key_Q);
@@ -362,14 +370,25 @@ TEST_P(Executables, ChooserLaunchAndGameList) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Executables,
-    testing::Values(
-        ExecutablesCase{"OnlyNeoMame", {"xNeoMAME.SDL"}, {}, 0, "xNeoMAME.SDL", false},
-        ExecutablesCase{"MameAndCpMame", {"xMAME.SDL", "xCpMAME.SDL"}, {"MAME", "CpMAME"}, 1,
-                        "xCpMAME.SDL", true},
-        ExecutablesCase{"NeoMameAndCpMame", {"xNeoMAME.SDL", "xCpMAME.SDL"},
-                        {"NeoMAME", "CpMAME"}, 1, "xCpMAME.SDL", false},
-        ExecutablesCase{"AllThree", {"xMAME.SDL", "xNeoMAME.SDL", "xCpMAME.SDL"},
-                        {"MAME", "NeoMAME", "CpMAME"}, 1, "xNeoMAME.SDL", true}),
+    testing::Values(ExecutablesCase{"OnlyNeoMame", {"xNeoMAME.SDL"}, {}, 0, "xNeoMAME.SDL", false},
+                    ExecutablesCase{"MameAndCpMame",
+                                    {"xMAME.SDL", "xCpMAME.SDL"},
+                                    {"MAME", "CpMAME"},
+                                    1,
+                                    "xCpMAME.SDL",
+                                    true},
+                    ExecutablesCase{"NeoMameAndCpMame",
+                                    {"xNeoMAME.SDL", "xCpMAME.SDL"},
+                                    {"NeoMAME", "CpMAME"},
+                                    1,
+                                    "xCpMAME.SDL",
+                                    false},
+                    ExecutablesCase{"AllThree",
+                                    {"xMAME.SDL", "xNeoMAME.SDL", "xCpMAME.SDL"},
+                                    {"MAME", "NeoMAME", "CpMAME"},
+                                    1,
+                                    "xNeoMAME.SDL",
+                                    true}),
     [](const testing::TestParamInfo<ExecutablesCase>& info) { return info.param.name; });
 
 struct FailureCase {
@@ -378,7 +397,9 @@ struct FailureCase {
     std::vector<std::string> messages;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class StartUpFailure : public testing::TestWithParam<FailureCase> {};
 
@@ -388,7 +409,8 @@ TEST_P(StartUpFailure, ShowsExactlyItsMessagesAndEnds) {
     bool windowShown = false;
     runProgram([&] {
         windowShown = mainWindow() != nullptr;
-        if (windowShown) press(Qt::Key_Q);
+        if (windowShown)
+            press(Qt::Key_Q);
     });
     EXPECT_FALSE(windowShown);
     EXPECT_EQ(f.messages, GetParam().messages);
@@ -406,21 +428,20 @@ INSTANTIATE_TEST_SUITE_P(
                         std::filesystem::create_directory(f.path("roms"));
                     },
                     {"Error: No ROMs found in MAME:roms"}},
-        FailureCase{"MissingRoms",
-                    [](ProgramFixture& f) { std::filesystem::remove_all(f.path("roms")); },
-                    {"Error: Could not open directory MAME:roms",
-                     "Error: No ROMs found in MAME:roms"}},
+        FailureCase{
+            "MissingRoms",
+            [](ProgramFixture& f) { std::filesystem::remove_all(f.path("roms")); },
+            {"Error: Could not open directory MAME:roms", "Error: No ROMs found in MAME:roms"}},
         FailureCase{"RomsIsAFile",
                     [](ProgramFixture& f) {
                         std::filesystem::remove_all(f.path("roms"));
                         f.write("roms", "not a directory");
                     },
                     {"Error: MAME:roms is no directory", "Error: No ROMs found in MAME:roms"}},
-        FailureCase{"MissingButtonImage",
-                    [](ProgramFixture& f) {
-                        std::filesystem::remove(f.progDir + "/images/hide.iff");
-                    },
-                    {"Error: Could not load button image"}},
+        FailureCase{
+            "MissingButtonImage",
+            [](ProgramFixture& f) { std::filesystem::remove(f.progDir + "/images/hide.iff"); },
+            {"Error: Could not load button image"}},
         FailureCase{"MissingListImage",
                     [](ProgramFixture& f) {
                         std::filesystem::remove(f.progDir + "/images/prefs_small.iff");

@@ -40,8 +40,8 @@ TEST_F(GameSettingsTest, LoadWithoutFileChangesNothing) {
     loadGameSettings(*context, "galaga");
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(describe(context->options), before);
-    EXPECT_EQ(lineCount(context->gameRcLines), 0);
-    EXPECT_EQ(describe(context->gameRcKeys), "0,0,0,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(lineCount(context->gameRc.lines), 0);
+    EXPECT_EQ(describe(context->gameRc.keys), "0,0,0,0,0,0,0,0,0,0,0");
 }
 
 // A game's file overlays its keys onto the values current, so a game
@@ -76,9 +76,8 @@ TEST_F(GameSettingsTest, SaveMakesTheDirectoryAndMarksEveryRowOfTheGame) {
     addRowTo(context->categories[ListPreferred], "galaga");
     addRowTo(context->categories[ListHiddenWorking], "galaga");
     addRowTo(context->categories[ListPreferred], "dkong");
-    int redraws = 0;
-    context->window = reinterpret_cast<QWidget*>(std::uintptr_t{0x10});
-    context->ui.rowsChanged = [&redraws] { ++redraws; };
+    ScreenState screen;
+    context->screen = &screen;
     context->categories.selected = findRowOfEntry(context->categories[ListAvailable],
                                                   findGameByName(context->romSets, "galaga"));
 
@@ -88,7 +87,7 @@ TEST_F(GameSettingsTest, SaveMakesTheDirectoryAndMarksEveryRowOfTheGame) {
     EXPECT_EQ(marksOf("galaga"), "SSS");
     EXPECT_EQ(marksOf("dkong"), "..");
     EXPECT_EQ(marksOf("pacman"), ".");
-    EXPECT_GT(redraws, 0);
+    EXPECT_EQ(screen.marksChanges, 1);
 }
 
 TEST_F(GameSettingsTest, SaveWithoutMameIsRefusedAndMarksNothing) {
@@ -107,7 +106,7 @@ TEST_F(GameSettingsTest, DeleteRemovesTheFileAndItsMark) {
     EXPECT_TRUE(messages.empty());
     EXPECT_FALSE(std::filesystem::exists(mame / "rc/pacmanrc"));
     EXPECT_EQ(marksOf("pacman"), ".");
-    EXPECT_EQ(describe(context->gameRcKeys), "1,2,3,4,5,6,7,8,9,10,11");
+    EXPECT_EQ(describe(context->gameRc.keys), "1,2,3,4,5,6,7,8,9,10,11");
 
     std::filesystem::remove(mame / "rc");
     deleteGameSettings(*context, "galaga");

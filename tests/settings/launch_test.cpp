@@ -1,5 +1,4 @@
-// The launch: the argument vector from the options, and a run of a
-// stand-in emulator that records what it was given.
+// The launch's argument vector from the options.
 #include "settings/launch.h"
 
 #include <sys/stat.h>
@@ -57,7 +56,8 @@ TEST(LaunchArguments, CommandFromTheOptions) {
         c.change(context.options);
         GameEntry game;
         game.name = c.game;
-        EXPECT_EQ(commandText(launchArguments(context, game)), c.command);
+        EXPECT_EQ(commandText(launchArguments(context.options, context.selectedExecutable, game)),
+                  c.command);
     }
 }
 
@@ -71,129 +71,7 @@ TEST(LaunchArguments, EveryWordIsItsOwnArgument) {
         "MAME:xMAME.SDL", "two words", "-noafs",   "-fs",   "0", "-fullscreen", "-sf",
         "44100",          "-ws",       "1",        "-hs",   "1", "-ef",         "0",
         "-art",           "-backdrop", "-overlay", "-bezel"};
-    EXPECT_EQ(launchArguments(context, game), expected);
-}
-
-// A stand-in emulator in MAME: that records its arguments (one a line),
-// its working directory and whether the categories were saved before it.
-class LaunchTest : public SettingsTest {
-  protected:
-    void SetUp() override {
-        SettingsTest::SetUp();
-        writeFile(mame / "xMAME.SDL", "#!/bin/sh\n"
-                                      "printf '%s\\n' \"$@\" > args\n"
-                                      "pwd > cwd\n"
-                                      "[ -f romlists ] && echo yes > saw_romlists\n"
-                                      "echo emulator says hi\n"
-                                      "echo emulator complains >&2\n");
-        ::chmod((mame / "xMAME.SDL").c_str(), 0755);
-        context->window = shownWindow;
-        context->ui.closeWindow = [this] {
-            events.push_back(std::filesystem::exists(mame / "args") ? "close after run" : "close");
-            context->window = nullptr;
-        };
-        context->ui.openWindow = [this] {
-            events.push_back(std::filesystem::exists(mame / "args") ? "open after run" : "open");
-            context->window = shownWindow;
-            return opens;
-        };
-        context->ui.consoleOutput = [this](std::string_view bytes) { console.append(bytes); };
-    }
-    void select(const std::string& name) {
-        addGames({name});
-        context->categories.selected = context->categories[ListAvailable].first();
-    }
-
-    QWidget* const shownWindow = reinterpret_cast<QWidget*>(std::uintptr_t{0x10});
-    std::vector<std::string> events;
-    std::string console;
-    bool opens = true;
-};
-
-TEST_F(LaunchTest, RunsTheEmulatorInMameWithTheWindowClosed) {
-    select("pacman");
-    context->options.scaleX = 1.2;
-    EXPECT_TRUE(launchEmulator(*context));
-    EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(readFile(mame / "args"),
-              "pacman\n-noafs\n-fs\n0\n-fullscreen\n-sf\n44100\n-ws\n1.19999999\n-hs\n1\n-ef\n0\n"
-              "-noart\n");
-    EXPECT_EQ(readFile(mame / "cwd"), std::filesystem::canonical(mame).string() + "\n");
-    EXPECT_TRUE(std::filesystem::exists(mame / "saw_romlists"));
-    EXPECT_EQ(console, "emulator says hi\nemulator complains\n");
-    EXPECT_EQ(events, (std::vector<std::string>{"close", "open after run"}));
-    EXPECT_EQ(context->window, shownWindow);
-}
-
-// The set name reaches the emulator as one argument and nothing in it is
-// run: no shell stands in between.
-TEST_F(LaunchTest, SetNameIsOneArgumentAndRunsNothing) {
-    const std::string name = "Ms. Pac \"Man\" 'x'; $(touch pwned) `touch pwned2` > out & *";
-    select(name);
-    EXPECT_TRUE(launchEmulator(*context));
-    const std::string args = readFile(mame / "args");
-    EXPECT_EQ(args.substr(0, args.find('\n')), name);
-    for (const char* made : {"pwned", "pwned2", "out"}) {
-        EXPECT_FALSE(std::filesystem::exists(mame / made)) << made;
-        EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / made)) << made;
-    }
-}
-
-TEST_F(LaunchTest, SetNameThatLooksLikeAnOptionIsRefused) {
-    select("-listxml");
-    EXPECT_TRUE(launchEmulator(*context));
-    EXPECT_EQ(messages, std::vector<std::string>{"Error: Invalid game name"});
-    EXPECT_TRUE(events.empty());
-    EXPECT_EQ(context->window, shownWindow);
-    EXPECT_FALSE(std::filesystem::exists(mame / "args"));
-    EXPECT_TRUE(std::filesystem::exists(mame / "romlists"));
-}
-
-TEST_F(LaunchTest, UnknownExecutableFailsWithTheWindowOpen) {
-    select("pacman");
-    context->selectedExecutable = 4;
-    EXPECT_FALSE(launchEmulator(*context));
-    EXPECT_EQ(messages, std::vector<std::string>{"Internal error 2 (Should not happen)"});
-    EXPECT_TRUE(events.empty());
-    EXPECT_EQ(context->window, shownWindow);
-    // The categories are saved on every launch, also one that fails.
-    EXPECT_TRUE(std::filesystem::exists(mame / "romlists"));
-}
-
-TEST_F(LaunchTest, WithoutMameTheWindowStaysClosed) {
-    select("pacman");
-    for (const std::string& directory : {std::string(), (root / "gone").string()}) {
-        SCOPED_TRACE(directory);
-        setAssign("MAME", directory);
-        messages.clear();
-        events.clear();
-        context->window = shownWindow;
-        EXPECT_FALSE(launchEmulator(*context));
-        EXPECT_EQ(messages,
-                  std::vector<std::string>{"Error: Please set MAME: to the MAME directory"});
-        EXPECT_EQ(events, std::vector<std::string>{"close"});
-        EXPECT_EQ(context->window, nullptr);
-    }
-}
-
-TEST_F(LaunchTest, WindowThatDoesNotOpenAgainEndsTheLaunch) {
-    select("pacman");
-    opens = false;
-    EXPECT_FALSE(launchEmulator(*context));
-    EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not open window"});
-    EXPECT_EQ(events, (std::vector<std::string>{"close", "open after run"}));
-}
-
-// No shell to say so: the console gets the line a shell would have given.
-TEST_F(LaunchTest, EmulatorThatCannotStartIsToldInTheConsole) {
-    select("pacman");
-    std::filesystem::remove(mame / "xMAME.SDL");
-    context->ui.closeWindow = nullptr;
-    context->ui.openWindow = nullptr;
-    EXPECT_TRUE(launchEmulator(*context));
-    EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(console, "xMAME.SDL: could not be started\n");
-    EXPECT_EQ(context->window, shownWindow);
+    EXPECT_EQ(launchArguments(context.options, context.selectedExecutable, game), expected);
 }
 
 } // namespace

@@ -99,7 +99,7 @@ class RcReaderTest : public SettingsTest {
   protected:
     void read(std::string_view bytes) {
         writeFile(mame / "xmamerc", bytes);
-        readRcFile(*context, context->globalRcLines, context->globalRcKeys, "MAME:xmamerc");
+        readRcFile(*context, context->globalRc, "MAME:xmamerc");
     }
 };
 
@@ -250,8 +250,8 @@ TEST_F(RcReaderTest, WhatEachFileGives) {
         KeyLineIndex expectedIndex;
         for (const auto& [slot, line] : c.lineOfSlot)
             expectedIndex.lineOf[static_cast<std::size_t>(slot)] = line;
-        EXPECT_EQ(describe(context->globalRcKeys), describe(expectedIndex));
-        EXPECT_EQ(lineCount(context->globalRcLines), c.lines);
+        EXPECT_EQ(describe(context->globalRc.keys), describe(expectedIndex));
+        EXPECT_EQ(lineCount(context->globalRc.lines), c.lines);
         EXPECT_TRUE(messages.empty()) << messages.front();
     }
 }
@@ -259,7 +259,7 @@ TEST_F(RcReaderTest, WhatEachFileGives) {
 TEST_F(RcReaderTest, LinesAreKeptVerbatim) {
     read("# comment\r\n  fullscreen\t0  \r\nvideo caf\xe9\n\nlast");
     EXPECT_EQ(
-        context->globalRcLines.lines,
+        context->globalRc.lines.lines,
         (std::vector<std::string>{"# comment", "  fullscreen\t0  ", "video caf\xe9", "last"}));
 }
 
@@ -273,9 +273,9 @@ TEST_F(RcReaderTest, MissingFileEmptiesListAndKeepsValues) {
         const std::string before = describe(context->options);
         if (!assignSet)
             setAssign("MAME", "");
-        readRcFile(*context, context->globalRcLines, context->globalRcKeys, "MAME:nothere");
-        EXPECT_EQ(lineCount(context->globalRcLines), 0);
-        EXPECT_EQ(describe(context->globalRcKeys), "0,0,0,0,0,0,0,0,0,0,0");
+        readRcFile(*context, context->globalRc, "MAME:nothere");
+        EXPECT_EQ(lineCount(context->globalRc.lines), 0);
+        EXPECT_EQ(describe(context->globalRc.keys), "0,0,0,0,0,0,0,0,0,0,0");
         EXPECT_EQ(describe(context->options), before);
         EXPECT_TRUE(messages.empty());
     }
@@ -296,10 +296,10 @@ TEST_F(RcReaderTest, PathThatIsNoFile) {
         context->options.fullscreen = 0;
         const std::string before = describe(context->options);
         messages.clear();
-        readRcFile(*context, context->globalRcLines, context->globalRcKeys, path);
+        readRcFile(*context, context->globalRc, path);
         EXPECT_EQ(messages, expected);
-        EXPECT_EQ(lineCount(context->globalRcLines), 0);
-        EXPECT_EQ(describe(context->globalRcKeys), "0,0,0,0,0,0,0,0,0,0,0");
+        EXPECT_EQ(lineCount(context->globalRc.lines), 0);
+        EXPECT_EQ(describe(context->globalRc.keys), "0,0,0,0,0,0,0,0,0,0,0");
         EXPECT_EQ(describe(context->options), before);
     }
 }
@@ -326,85 +326,44 @@ TEST_F(RcReaderTest, ScalesReadTheSameInEveryLocale) {
     EXPECT_EQ(context->options.scaleY, 2.0);
 }
 
-// Gadget changes as the hooks see them: "name.Attr=value", "name=text"
-// for a text field, "draw name" for a redraw.
-class GadgetOrderTest : public RcReaderTest {
+// What the window shows after reading, line by line: each value on its
+// gadget, and the gadgets the frame skipping modes and artwork leave free.
+class ShownOptionsTest : public RcReaderTest {
   protected:
     void SetUp() override {
         RcReaderTest::SetUp();
-        std::uintptr_t fake = 0x1000;
-        for (auto& [field, name] : gadgets) {
-            (*context).*field = reinterpret_cast<QWidget*>(fake += 0x10);
-            names[(*context).*field] = name;
-        }
-        context->window = reinterpret_cast<QWidget*>(std::uintptr_t{0x10});
-        context->ui.setGadgetAttr = [this](QWidget* g, GadgetAttr attr, long value) {
-            static const char* attrs[] = {"Selected", "Disabled", "Number", "ChooserSelected"};
-            events.push_back(names.at(g) + "." + attrs[static_cast<int>(attr)] + "=" +
-                             std::to_string(value));
-        };
-        context->ui.setGadgetText = [this](QWidget* g, const std::string& text) {
-            events.push_back(names.at(g) + "=" + text);
-        };
-        context->ui.refreshGadget = [this](QWidget* g) { events.push_back("draw " + names.at(g)); };
+        context->screen = &screen;
     }
-
-    const std::pair<QWidget * AppContext::*, std::string> gadgets[13] = {
-        {&AppContext::autoFrameskipCheckbox, "afsBox"}, {&AppContext::frameskipGroup, "fsGroup"},
-        {&AppContext::frameskipInteger, "fsInt"},       {&AppContext::frameskipCheckbox, "fsBox"},
-        {&AppContext::fullscreenCheckbox, "fullBox"},   {&AppContext::sampleFreqInteger, "sfInt"},
-        {&AppContext::scaleXField, "wsField"},          {&AppContext::scaleYField, "hsField"},
-        {&AppContext::effectChooser, "efChooser"},      {&AppContext::artworkCheckbox, "artBox"},
-        {&AppContext::backdropCheckbox, "bdBox"},       {&AppContext::overlayCheckbox, "ovBox"},
-        {&AppContext::bezelCheckbox, "bzBox"},
-    };
-    std::map<QWidget*, std::string> names;
-    std::vector<std::string> events;
+    ScreenState screen;
 };
 
-TEST_F(GadgetOrderTest, EachLineChangesItsGadgetsInOrder) {
-    const std::pair<std::string_view, std::vector<std::string>> cases[] = {
-        {"afs 1\n",
-         {"afsBox.Selected=1", "draw afsBox", "fsGroup.Disabled=1", "draw fsGroup",
-          "fsInt.Disabled=1", "draw fsInt"}},
-        {"fs 3\n",
-         {"fsGroup.Disabled=0", "draw fsGroup", "fsInt.Disabled=0", "fsBox.Selected=1",
-          "draw fsBox", "fsInt.Number=3", "draw fsInt", "afsBox.Disabled=1", "draw afsBox"}},
+TEST_F(ShownOptionsTest, EachLineShowsItsValueAndTheFreeGadgets) {
+    const std::pair<std::string_view, std::string> cases[] = {
+        {"afs 1\n", "afs S1 D0 | fsInt D1 | fsBox D1 | bd D1 | ov D1 | bz D1 | fsGroup D1"},
+        {"fs 3\n", "afs D1 | fsInt D0 N3 | fsBox S1 D0 | bd D1 | ov D1 | bz D1 | fsGroup D0"},
         {"fs 3\nafs 0\n",
-         {"fsGroup.Disabled=0", "draw fsGroup", "fsInt.Disabled=0", "fsBox.Selected=1",
-          "draw fsBox", "fsInt.Number=3", "draw fsInt", "afsBox.Disabled=1", "draw afsBox",
-          "afsBox.Selected=0", "draw afsBox", "fsGroup.Disabled=0", "draw fsGroup",
-          "fsInt.Disabled=0", "draw fsInt"}},
+         "afs S0 D1 | fsInt D0 N3 | fsBox S1 D0 | bd D1 | ov D1 | bz D1 | fsGroup D0"},
         // The integer field keeps its number when the value is 0 or below.
         {"afs 1\nfs 0\n",
-         {"afsBox.Selected=1", "draw afsBox", "fsGroup.Disabled=1", "draw fsGroup",
-          "fsInt.Disabled=1", "draw fsInt", "fsBox.Selected=0", "fsInt.Disabled=1", "draw fsInt",
-          "fsBox.Disabled=1", "draw fsBox", "afsBox.Disabled=0", "draw afsBox"}},
-        {"fullscreen 0\nsf 8000\n",
-         {"fullBox.Selected=0", "draw fullBox", "sfInt.Number=8000", "draw sfInt"}},
-        {"ws 10\nhs 0.5\n", {"wsField=8", "draw wsField", "hsField=0.5", "draw hsField"}},
-        {"ef 12\n", {"efChooser.ChooserSelected=12", "draw efChooser"}},
-        {"art 1\n",
-         {"artBox.Selected=1", "draw artBox", "bdBox.Disabled=0", "draw bdBox", "ovBox.Disabled=0",
-          "draw ovBox", "bzBox.Disabled=0", "draw bzBox"}},
-        {"use_backdrops 0\noverlay 0\nbezel 1\n",
-         {"bdBox.Selected=0", "draw bdBox", "ovBox.Selected=0", "draw ovBox", "bzBox.Selected=1",
-          "draw bzBox"}},
-        {"frameskip 5 # fast\n# fullscreen\n", {}},
+         "afs S1 D0 | fsInt D1 | fsBox S0 D1 | bd D1 | ov D1 | bz D1 | fsGroup D1"},
+        {"fullscreen 0\nsf 8000\n", "full S0 | sf N8000"},
+        {"ws 10\nhs 0.5\n", "ws \"8\" | hs \"0.5\""},
+        {"ef 12\n", "ef C12"},
+        {"art 1\n", "afs D0 | fsInt D1 | fsBox D0 | art S1 | bd D0 | ov D0 | bz D0 | fsGroup D0"},
+        {"use_backdrops 0\noverlay 0\nbezel 1\n", "bd S0 | ov S0 | bz S1"},
+        {"frameskip 5 # fast\n# fullscreen\n", ""},
     };
     for (const auto& [bytes, expected] : cases) {
         SCOPED_TRACE(bytes);
         context->options = startOptions();
-        events.clear();
+        screen = ScreenState{};
         read(bytes);
-        EXPECT_EQ(events, expected);
+        EXPECT_EQ(screen.shown(), expected);
     }
 }
 
-TEST_F(GadgetOrderTest, BeforeTheWindowOpensOnlyValuesChange) {
-    context->window = nullptr;
+TEST_F(RcReaderTest, WithoutAWindowOnlyValuesChange) {
     read("afs 1\nfs 3\nfullscreen 0\nsf 8000\nws 2\nhs 3\nef 1\nart 1\nbackdrop 0\n");
-    EXPECT_TRUE(events.empty());
     EXPECT_EQ(describe(context->options), "afs=0 fs=3 fsOn=1 full=0 sf=8000 ws=2/2 hs=3/3 ef=1 "
                                           "art=1 bd=0 ov=1 bz=1");
 }

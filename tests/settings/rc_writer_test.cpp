@@ -37,10 +37,10 @@ class RcWriterTest : public SettingsTest {
   protected:
     void read(std::string_view bytes) {
         writeFile(mame / "xmamerc", bytes);
-        readRcFile(*context, context->globalRcLines, context->globalRcKeys, "MAME:xmamerc");
+        readRcFile(*context, context->globalRc, "MAME:xmamerc");
     }
     void save(std::string_view path = "MAME:xmamerc") {
-        writeRcFile(*context, context->globalRcLines, context->globalRcKeys, path);
+        writeRcFile(context->options, context->globalRc, path);
     }
 };
 
@@ -85,7 +85,7 @@ TEST_F(RcWriterTest, WhatEachFileBecomes) {
         if (c.bytes)
             read(c.bytes);
         else
-            readRcFile(*context, context->globalRcLines, context->globalRcKeys, "MAME:xmamerc");
+            readRcFile(*context, context->globalRc, "MAME:xmamerc");
         c.change(context->options);
         save();
         EXPECT_EQ(readFile(mame / "xmamerc"), c.expected);
@@ -97,11 +97,11 @@ TEST_F(RcWriterTest, SavingTwiceGivesTheSameFile) {
     read("# keep\nws 2\nvideomode 1\nfs 0\n");
     save();
     const std::string first = readFile(mame / "xmamerc");
-    const std::int32_t lines = lineCount(context->globalRcLines);
+    const std::int32_t lines = lineCount(context->globalRc.lines);
     save();
     EXPECT_EQ(readFile(mame / "xmamerc"), first);
-    EXPECT_EQ(lineCount(context->globalRcLines), lines);
-    for (std::int32_t n : context->globalRcKeys.lineOf)
+    EXPECT_EQ(lineCount(context->globalRc.lines), lines);
+    for (std::int32_t n : context->globalRc.keys.lineOf)
         EXPECT_GT(n, 0);
 }
 
@@ -118,7 +118,7 @@ TEST_F(RcWriterTest, WrittenValuesReadBack) {
         const std::string written = describe(o);
         save();
         context->options = startOptions();
-        readRcFile(*context, context->globalRcLines, context->globalRcKeys, "MAME:xmamerc");
+        readRcFile(*context, context->globalRc, "MAME:xmamerc");
         EXPECT_EQ(describe(context->options), written);
     }
 }

@@ -83,3 +83,41 @@ void SettingsTest::addRowTo(RowList& list, std::string_view name) {
     row->sortKey = entry->description;
     insertSorted(list, std::move(row));
 }
+
+void ScreenState::setGadgetAttr(int gadget, GadgetAttr attr, long value) {
+    attrs[gadget][attr] = value;
+    if (gadget == GidFrameskipGroup && attr == GadgetAttr::Disabled)
+        for (int inGroup : {GidFrameskip, GidFrameskipNumber})
+            attrs[inGroup][attr] = value;
+}
+
+std::string ScreenState::shown() const {
+    static const std::map<int, const char*> names = {{GidAutoFrameskip, "afs"},
+                                                     {GidFrameskipNumber, "fsInt"},
+                                                     {GidFrameskip, "fsBox"},
+                                                     {GidFullscreen, "full"},
+                                                     {GidSampleFreq, "sf"},
+                                                     {GidScaleX, "ws"},
+                                                     {GidScaleY, "hs"},
+                                                     {GidEffect, "ef"},
+                                                     {GidArtwork, "art"},
+                                                     {GidBackdrop, "bd"},
+                                                     {GidOverlay, "ov"},
+                                                     {GidBezel, "bz"},
+                                                     {GidFrameskipGroup, "fsGroup"}};
+    std::map<int, std::string> parts;
+    for (const auto& [gadget, values] : attrs)
+        for (const auto& [attr, value] : values)
+            parts[gadget] +=
+                std::string(" ") + "SDNC"[static_cast<int>(attr)] + std::to_string(value);
+    for (const auto& [gadget, text] : texts)
+        parts[gadget] += " \"" + text + "\"";
+    std::string out;
+    for (const auto& [gadget, part] : parts) {
+        if (!out.empty())
+            out += " | ";
+        const auto name = names.find(gadget);
+        out += (name != names.end() ? name->second : std::to_string(gadget)) + part;
+    }
+    return out;
+}

@@ -12,15 +12,31 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app_context.h"
+#include <map>
+
 #include "host/assigns.h"
 #include "host/feedback.h"
-
+#include "settings/app_context.h"
 
 // The option values as one line, for comparing whole states.
 std::string describe(const EmulatorOptions& options);
 // The eleven line numbers of an index, joined by commas.
 std::string describe(const KeyLineIndex& index);
+
+// What a window would show after the calls it got: the attributes and text
+// of each gadget told anything, a group's Disabled passed on to the
+// gadgets in it as the window does. shown() lists them in ID order as
+// "name S1 D0 N3 C2 \"text\"", gadgets joined by " | ".
+struct ScreenState : ScreenPort {
+    std::map<int, std::map<GadgetAttr, long>> attrs;
+    std::map<int, std::string> texts;
+    int marksChanges = 0;
+
+    void setGadgetAttr(int gadget, GadgetAttr attr, long value) override;
+    void setGadgetText(int gadget, std::string_view text) override { texts[gadget] = text; }
+    void marksChanged() override { ++marksChanges; }
+    std::string shown() const;
+};
 
 class SettingsTest : public testing::Test {
   protected:

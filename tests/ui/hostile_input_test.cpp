@@ -37,12 +37,11 @@ TEST_F(HostileScreenshots, AFifoIsNoPictureAndIsNotWaitedFor) {
             ::close(::open(fifo.c_str(), O_WRONLY));
         }
     });
-    showScreenshot(*f_.context, "pipe");
+    f_.window->showScreenshot("pipe");
     shown.set_value();
     writer.join();
     EXPECT_FALSE(hadToWrite);
-    EXPECT_EQ(f_.context->shownScreenshotWidth, 0);
-    EXPECT_EQ(f_.context->screenshotImage, nullptr);
+    EXPECT_TRUE(f_.window->screenshot().isNull());
     EXPECT_TRUE(messages_.empty());
 }
 
@@ -53,9 +52,8 @@ TEST_F(HostileScreenshots, ASetNameThatIsNoUtf8FindsItsPictureByItsBytes) {
     const std::string path = dir_ + "/" + name + ".png";
     ASSERT_TRUE(picture.save(QStringLiteral("%1/x.png").arg(QString::fromStdString(dir_))));
     std::filesystem::rename(dir_ + "/x.png", path);
-    showScreenshot(*f_.context, name);
-    EXPECT_EQ(f_.context->shownScreenshotWidth, 133);
-    EXPECT_EQ(f_.context->shownScreenshotHeight, 100);
+    f_.window->showScreenshot(name);
+    EXPECT_EQ(f_.window->screenshot().size(), QSize(133, 100));
     EXPECT_TRUE(messages_.empty());
 }
 

@@ -424,21 +424,19 @@ class ImageLoaders : public testing::Test {
 };
 
 TEST_F(ImageLoaders, LoadByProgramPath) {
-    std::unique_ptr<QPixmap> button(loadIffImage("IMGSRC:hide.iff"));
-    ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->size(), QSize(36, 28));
-    EXPECT_TRUE(button->hasAlphaChannel());
-    std::unique_ptr<QPixmap> logo(loadPngImage("IMGSRC:xmame.png"));
-    ASSERT_NE(logo, nullptr);
-    EXPECT_EQ(logo->size(), QSize(240, 48));
+    const QPixmap button = loadIffImage("IMGSRC:hide.iff");
+    EXPECT_EQ(button.size(), QSize(36, 28));
+    EXPECT_TRUE(button.hasAlphaChannel());
+    const QPixmap logo = loadPngImage("IMGSRC:xmame.png");
+    EXPECT_EQ(logo.size(), QSize(240, 48));
 }
 
-TEST_F(ImageLoaders, FailWithNullptr) {
+TEST_F(ImageLoaders, FailWithANullImage) {
     const char* iffPaths[] = {"IMGSRC:missing.iff", "IMGTEST:cut.iff", "NOSUCHASSIGN:hide.iff",
                               "IMGSRC:xmame.png"};
     for (const char* path : iffPaths)
-        EXPECT_EQ(std::unique_ptr<QPixmap>(loadIffImage(path)), nullptr) << path;
+        EXPECT_TRUE(loadIffImage(path).isNull()) << path;
     const char* pngPaths[] = {"IMGSRC:missing.png", "IMGTEST:bad.png", "NOSUCHASSIGN:xmame.png"};
     for (const char* path : pngPaths)
-        EXPECT_EQ(std::unique_ptr<QPixmap>(loadPngImage(path)), nullptr) << path;
+        EXPECT_TRUE(loadPngImage(path).isNull()) << path;
 }

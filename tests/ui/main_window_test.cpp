@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 #include <QSpinBox>
 #include <QTest>
 #include <QTreeView>
@@ -80,53 +81,6 @@ std::map<int, GadgetState> defaultGadgets() {
     };
 }
 
-QWidget* recordField(const AppContext& c, int id) {
-    switch (id) {
-    case GidExecutable:
-        return c.executableChooser;
-    case GidRomList:
-        return c.romListBrowser;
-    case GidAutoFrameskip:
-        return c.autoFrameskipCheckbox;
-    case GidFrameskipNumber:
-        return c.frameskipInteger;
-    case GidFrameskip:
-        return c.frameskipCheckbox;
-    case GidFullscreen:
-        return c.fullscreenCheckbox;
-    case GidSampleFreq:
-        return c.sampleFreqInteger;
-    case GidCategory:
-        return c.categoryChooser;
-    case GidBroken:
-        return c.brokenButton;
-    case GidDelete:
-        return c.deleteButton;
-    case GidHide:
-        return c.hideButton;
-    case GidPrefer:
-        return c.preferButton;
-    case GidWorking:
-        return c.workingButton;
-    case GidScaleX:
-        return c.scaleXField;
-    case GidScaleY:
-        return c.scaleYField;
-    case GidEffect:
-        return c.effectChooser;
-    case GidArtwork:
-        return c.artworkCheckbox;
-    case GidBackdrop:
-        return c.backdropCheckbox;
-    case GidOverlay:
-        return c.overlayCheckbox;
-    case GidBezel:
-        return c.bezelCheckbox;
-    default:
-        return nullptr; // the plain buttons have no field
-    }
-}
-
 long valueOf(QWidget* gadget) {
     if (qobject_cast<QCheckBox*>(gadget))
         return getGadgetAttr(gadget, GadgetAttr::Selected);
@@ -139,36 +93,37 @@ long valueOf(QWidget* gadget) {
 
 struct SettingsCase {
     const char* name;
-    std::function<void(AppContext&)> configure;
+    std::function<void(WindowFixture&)> configure;
     std::map<int, std::optional<GadgetState>> changes; // nullopt: gadget absent
     bool logo = false;
     bool frameskipGroupDisabled = false;
 };
 
 const SettingsCase settingsCases[] = {
-    {"OneExecutable", [](AppContext&) {}, {{GidExecutable, std::nullopt}}},
+    {"OneExecutable", [](WindowFixture&) {}, {{GidExecutable, std::nullopt}}},
     {"TwoExecutables",
-     [](AppContext& c) {
-         c.executableLabels = {"MAME", "CpMAME"};
+     [](WindowFixture& f) {
+         f.context->executableLabels = {"MAME", "CpMAME"};
      },
      {{GidExecutable, GadgetState{"", 0, false}}}},
     {"Logo",
-     [](AppContext& c) {
-         c.haveLogo = 1;
-         c.logoImage = new QPixmap(64, 32);
-         c.logoImage->fill(Qt::darkBlue);
+     [](WindowFixture& f) {
+         f.context->haveLogo = 1;
+         f.images.logo = QPixmap(64, 32);
+         f.images.logo.fill(Qt::darkBlue);
      },
      {},
      true},
     {"AutoFrameskipOn",
-     [](AppContext& c) { c.options.autoFrameskip = 1; },
+     [](WindowFixture& f) { f.context->options.autoFrameskip = 1; },
      {{GidAutoFrameskip, GadgetState{"Auto frameskip:", 1, false}},
       {GidFrameskip, GadgetState{"Frameskip:", 0, true}},
       {GidFrameskipNumber, GadgetState{"Frameskip:", 1, true, 1, 11}}},
      false,
      true},
     {"FixedFrameskipOn",
-     [](AppContext& c) {
+     [](WindowFixture& f) {
+         AppContext& c = *f.context;
          c.options.frameskipEnabled = 1;
          c.options.frameskip = 5;
      },
@@ -176,7 +131,8 @@ const SettingsCase settingsCases[] = {
       {GidFrameskip, GadgetState{"Frameskip:", 1, false}},
       {GidFrameskipNumber, GadgetState{"Frameskip:", 5, false, 1, 11}}}},
     {"ArtworkOffKeepsValues",
-     [](AppContext& c) {
+     [](WindowFixture& f) {
+         AppContext& c = *f.context;
          c.options.backdrop = 0;
          c.options.bezel = 0;
      },
@@ -184,7 +140,8 @@ const SettingsCase settingsCases[] = {
       {GidOverlay, GadgetState{"Overlay Artwork:", 1, true}},
       {GidBezel, GadgetState{"Bezel Artwork:", 0, true}}}},
     {"ArtworkOnAndOtherValues",
-     [](AppContext& c) {
+     [](WindowFixture& f) {
+         AppContext& c = *f.context;
          c.options.artwork = 1;
          c.options.overlay = 0;
          c.options.fullscreen = 0;
@@ -210,7 +167,7 @@ TEST_P(GadgetTable, EveryGadgetAsTheSettingsSay) {
     const SettingsCase& settings = GetParam();
     WindowFixture f;
     addGames(*f.context, f.context->categories[ListAvailable], 3);
-    settings.configure(*f.context);
+    settings.configure(f);
     ASSERT_NE(f.build(), nullptr);
     AppContext& c = *f.context;
 
@@ -225,15 +182,13 @@ TEST_P(GadgetTable, EveryGadgetAsTheSettingsSay) {
         QWidget* gadget = f.gadget(id);
         if (!expected.count(id) || !expected[id]) {
             EXPECT_EQ(gadget, nullptr);
-            EXPECT_EQ(recordField(c, id), nullptr);
+            EXPECT_EQ(f.window->gadget(id), nullptr);
             continue;
         }
         ASSERT_NE(gadget, nullptr);
         const GadgetState& want = *expected[id];
         EXPECT_EQ(gadget->property("gadgetId").toInt(), id);
-        if (recordField(c, id) != nullptr || id == GidExecutable || id == GidRomList) {
-            EXPECT_EQ(recordField(c, id), gadget);
-        }
+        EXPECT_EQ(f.window->gadget(id), gadget);
         EXPECT_EQ(rowLabel(gadget), want.label);
         EXPECT_EQ(getGadgetAttr(gadget, GadgetAttr::Disabled), want.disabled ? 1 : 0);
         EXPECT_EQ(valueOf(gadget), want.value);
@@ -245,41 +200,39 @@ TEST_P(GadgetTable, EveryGadgetAsTheSettingsSay) {
             EXPECT_TRUE(box->text().isEmpty());
         }
     }
-    EXPECT_EQ(getGadgetText(c.scaleXField), "1");
-    EXPECT_EQ(getGadgetText(c.scaleYField), "1");
-    EXPECT_EQ(c.frameskipGroup->isEnabled(), !settings.frameskipGroupDisabled);
-    EXPECT_EQ(c.frameskipCheckbox->parentWidget(), c.frameskipGroup);
-    EXPECT_EQ(c.frameskipInteger->parentWidget(), c.frameskipGroup);
+    EXPECT_EQ(getGadgetText(f.gadget(GidScaleX)), "1");
+    EXPECT_EQ(getGadgetText(f.gadget(GidScaleY)), "1");
+    EXPECT_EQ(f.window->gadget(GidFrameskipGroup)->isEnabled(), !settings.frameskipGroupDisabled);
+    EXPECT_EQ(f.gadget(GidFrameskip)->parentWidget(), f.window->gadget(GidFrameskipGroup));
+    EXPECT_EQ(f.gadget(GidFrameskipNumber)->parentWidget(), f.window->gadget(GidFrameskipGroup));
 
-    auto* categories = qobject_cast<QComboBox*>(c.categoryChooser);
+    auto* categories = qobject_cast<QComboBox*>(f.gadget(GidCategory));
     ASSERT_EQ(categories->count(), 5);
     EXPECT_EQ(categories->itemText(3), "Non-Working ROM's");
-    auto* effects = qobject_cast<QComboBox*>(c.effectChooser);
+    auto* effects = qobject_cast<QComboBox*>(f.gadget(GidEffect));
     ASSERT_EQ(effects->count(), 8);
     EXPECT_EQ(effects->itemText(7), "2x high quality filter");
-    if (auto* executables = qobject_cast<QComboBox*>(c.executableChooser)) {
+    if (auto* executables = qobject_cast<QComboBox*>(f.gadget(GidExecutable))) {
         ASSERT_EQ(executables->count(), 2);
         EXPECT_EQ(executables->itemText(0), "MAME");
         EXPECT_EQ(executables->itemText(1), "CpMAME");
     }
 
-    auto* logo = c.rootLayout->findChild<QLabel*>("logo");
+    auto* logo = f.window->findChild<QLabel*>("logo");
     EXPECT_EQ(logo != nullptr, settings.logo);
     if (logo) {
         EXPECT_EQ(logo->pixmap().size(), QSize(64, 32));
     }
-    auto* description = qobject_cast<QLineEdit*>(c.descriptionField);
+    auto* description = qobject_cast<QLineEdit*>(f.window->gadget(GidDescription));
     ASSERT_NE(description, nullptr);
     EXPECT_TRUE(description->isReadOnly());
     EXPECT_TRUE(description->text().isEmpty());
-    EXPECT_NE(c.screenshotGroup, nullptr);
-    EXPECT_EQ(c.screenshotHolder->parentWidget(), c.screenshotGroup);
-    EXPECT_EQ(c.windowObject->centralWidget(), c.rootLayout);
-    EXPECT_EQ(c.window, nullptr); // built, not yet open
-    EXPECT_EQ(listSelectedNode(c), c.categories[ListAvailable].first());
+    auto* screenshotGroup = f.window->findChild<QWidget*>("screenshotGroup");
+    ASSERT_NE(screenshotGroup, nullptr);
+    EXPECT_EQ(f.window->findChild<QWidget*>("screenshotHolder")->parentWidget(), screenshotGroup);
+    EXPECT_FALSE(f.window->isOpen()); // built, not yet open
+    EXPECT_EQ(f.window->selectedRow(), c.categories[ListAvailable].first());
     EXPECT_TRUE(f.events.empty());
-    delete c.logoImage;
-    c.logoImage = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, GadgetTable, testing::ValuesIn(settingsCases),
@@ -289,7 +242,7 @@ TEST(MainWindowMenus, ItemsTextsShortcutsAndUserData) {
     for (bool autoLoad : {false, true}) {
         WindowFixture f;
         f.build(autoLoad);
-        QMenuBar* strip = f.context->menuStrip;
+        QMenuBar* strip = f.window->menuBar();
         ASSERT_NE(strip, nullptr);
         const QList<QAction*> menus = strip->actions();
         ASSERT_EQ(menus.size(), 2);
@@ -314,11 +267,11 @@ TEST(MainWindowMenus, ItemsTextsShortcutsAndUserData) {
             EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), item.shortcut);
             EXPECT_EQ(action->data().toInt(), item.data);
         }
-        EXPECT_TRUE(f.context->autoLoadItem->isCheckable());
-        EXPECT_EQ(autoLoadChecked(*f.context), autoLoad);
-        EXPECT_EQ(f.context->createGameListItem->text(), "Create game list file");
-        setCreateGameListEnabled(*f.context, false);
-        EXPECT_FALSE(f.context->createGameListItem->isEnabled());
+        EXPECT_TRUE(f.menuItem(MenuAutoLoad)->isCheckable());
+        EXPECT_EQ(f.menuItem(MenuAutoLoad)->isChecked(), autoLoad);
+        EXPECT_EQ(f.menuItem(MenuCreateGameList)->text(), "Create game list file");
+        f.window->setMenuItemEnabled(MenuCreateGameList, false);
+        EXPECT_FALSE(f.menuItem(MenuCreateGameList)->isEnabled());
     }
 }
 
@@ -331,7 +284,7 @@ struct ActionCase {
 };
 
 void clickRow(WindowFixture& f, int row) {
-    auto* view = qobject_cast<QTreeView*>(f.context->romListBrowser);
+    auto* view = f.window->listView();
     const QModelIndex index = view->model()->index(row, 3);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
@@ -367,17 +320,16 @@ const ActionCase actionCases[] = {
      EventClass::GadgetUp, GidCategory},
     {"ClickGameRow", [](WindowFixture& f) { clickRow(f, 2); }, EventClass::GadgetUp, GidRomList},
     {"KeyDownInGameList",
-     [](WindowFixture& f) { QTest::keyClick(f.context->romListBrowser, Qt::Key_Down); },
+     [](WindowFixture& f) { QTest::keyClick(f.gadget(GidRomList), Qt::Key_Down); },
      EventClass::GadgetUp, GidRomList},
     {"MenuSavePrefs",
      [](WindowFixture& f) {
-         f.context->menuStrip->findChildren<QMenu*>()[1]->actions()[2]->trigger();
+         f.window->menuBar()->findChildren<QMenu*>()[1]->actions()[2]->trigger();
      },
      EventClass::MenuPick, MenuSavePrefs},
-    {"MenuAutoLoadToggles", [](WindowFixture& f) { f.context->autoLoadItem->trigger(); },
+    {"MenuAutoLoadToggles", [](WindowFixture& f) { f.menuItem(MenuAutoLoad)->trigger(); },
      EventClass::MenuPick, MenuAutoLoad},
-    {"CloseGadget", [](WindowFixture& f) { f.context->windowObject->close(); },
-     EventClass::CloseWindow, 0},
+    {"CloseGadget", [](WindowFixture& f) { f.window->close(); }, EventClass::CloseWindow, 0},
 };
 
 void PrintTo(const ActionCase& c, std::ostream* os) {
@@ -390,9 +342,9 @@ TEST_P(UserActions, ProduceExactlyOneEvent) {
     WindowFixture f;
     addGames(*f.context, f.context->categories[ListAvailable], 5);
     f.build();
-    ASSERT_TRUE(openMainWindow(*f.context));
-    setListLabels(*f.context, &f.context->categories[ListAvailable],
-                  f.context->categories[ListAvailable].first());
+    ASSERT_TRUE(f.window->openWindow());
+    f.window->showList(&f.context->categories[ListAvailable],
+                       f.context->categories[ListAvailable].first());
     f.events.clear();
 
     GetParam().act(f);
@@ -401,27 +353,60 @@ TEST_P(UserActions, ProduceExactlyOneEvent) {
     EXPECT_EQ(f.events[0].eventClass, GetParam().eventClass);
     EXPECT_EQ(f.events[0].number, GetParam().number);
     // The close gadget only asks; the window stays open.
-    EXPECT_TRUE(f.context->windowObject->isVisible());
+    EXPECT_TRUE(f.window->isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, UserActions, testing::ValuesIn(actionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(UserActions, ClickedRowAndToggledStatesAreReadBack) {
+// Each event carries what its gadget showed when it was sent: the core
+// never reads a widget back.
+TEST(UserActions, EventsCarryTheSendersValue) {
     WindowFixture f;
     addGames(*f.context, f.context->categories[ListAvailable], 5);
+    f.context->options.frameskip = 4;
     f.build(true);
-    openMainWindow(*f.context);
-    setListLabels(*f.context, &f.context->categories[ListAvailable],
-                  f.context->categories[ListAvailable].first());
+    f.window->openWindow();
+    const RowList& list = f.context->categories[ListAvailable];
+    f.window->showList(&list, list.first());
+    f.events.clear();
+
     clickRow(f, 3);
-    EXPECT_EQ(listSelectedNode(*f.context), f.context->categories[ListAvailable].rows[3].get());
-    QTest::mouseClick(f.context->artworkCheckbox, Qt::LeftButton);
-    EXPECT_EQ(getGadgetAttr(f.context->artworkCheckbox, GadgetAttr::Selected), 1);
-    f.context->autoLoadItem->trigger();
-    EXPECT_FALSE(autoLoadChecked(*f.context));
-    QTest::keyClick(f.context->categoryChooser, Qt::Key_Down);
-    EXPECT_EQ(getGadgetAttr(f.context->categoryChooser, GadgetAttr::ChooserSelected), 1);
+    QTest::mouseClick(f.gadget(GidArtwork), Qt::LeftButton);
+    f.menuItem(MenuAutoLoad)->trigger();
+    QTest::keyClick(f.gadget(GidCategory), Qt::Key_Down);
+    QTest::keyClick(f.gadget(GidSampleFreq), Qt::Key_Up);
+    QTest::mouseClick(f.gadget(GidFrameskip), Qt::LeftButton);
+
+    ASSERT_EQ(f.events.size(), 6u);
+    EXPECT_EQ(f.events[0].number, GidRomList);
+    EXPECT_EQ(f.events[0].value, 3);
+    EXPECT_EQ(f.events[0].row, list.rows[3].get());
+    EXPECT_EQ(f.window->selectedRow(), list.rows[3].get());
+    EXPECT_EQ(f.events[1].value, 1); // artwork ticked
+    EXPECT_EQ(f.events[2].value, 0); // auto-load unticked
+    EXPECT_EQ(f.events[3].value, 1); // the second category
+    EXPECT_EQ(f.events[4].value, 44101);
+    EXPECT_EQ(f.events[5].value, 1);       // fixed frameskip ticked
+    EXPECT_EQ(f.events[5].fieldNumber, 4); // with the number its field shows
+}
+
+// Typing into a scale field is handed on as it is typed, as no command.
+TEST(UserActions, TextTypedIntoAScaleFieldIsHandedOn) {
+    WindowFixture f;
+    std::vector<UiEvent> typed;
+    f.build();
+    f.window = std::make_unique<MainWindow>(*f.context, f.images, 500, 400, false,
+                                            [&typed](const UiEvent& e) { typed.push_back(e); });
+    f.window->openWindow();
+    QTest::keyClicks(f.gadget(GidScaleY), "3");
+    ASSERT_EQ(typed.size(), 1u);
+    EXPECT_EQ(typed[0].eventClass, EventClass::TextTyped);
+    EXPECT_EQ(typed[0].number, GidScaleY);
+    EXPECT_EQ(typed[0].text, "13");
+    // The program's own changes are not typing.
+    f.window->setGadgetText(GidScaleY, "2");
+    EXPECT_EQ(typed.size(), 1u);
 }
 
 TEST(ProgramChanges, SendNoEvents) {
@@ -429,28 +414,28 @@ TEST(ProgramChanges, SendNoEvents) {
     addGames(*f.context, f.context->categories[ListAvailable], 50);
     addGames(*f.context, f.context->categories[ListPreferred], 3, 100);
     f.build();
-    openMainWindow(*f.context);
+    f.window->openWindow();
     AppContext& c = *f.context;
     f.events.clear();
 
-    setListLabels(c, &c.categories[ListAvailable], c.categories[ListAvailable].rows[40].get());
-    setListLabels(c, nullptr, nullptr);
-    setListLabels(c, &c.categories[ListPreferred], c.categories[ListPreferred].rows[1].get());
-    setListLabels(c, &c.categories[ListPreferred], nullptr);
-    c.ui.setGadgetAttr(c.artworkCheckbox, GadgetAttr::Selected, 1);
-    c.ui.setGadgetAttr(c.categoryChooser, GadgetAttr::ChooserSelected, 2);
-    c.ui.setGadgetAttr(c.frameskipInteger, GadgetAttr::Number, 7);
-    c.ui.setGadgetText(c.scaleXField, "2.5");
-    c.ui.setGadgetText(c.descriptionField, "Caf\xc3\xa9");
-    c.ui.setGadgetAttr(c.frameskipGroup, GadgetAttr::Disabled, 1);
-    c.ui.rowsChanged();
+    f.window->showList(&c.categories[ListAvailable], c.categories[ListAvailable].rows[40].get());
+    f.window->showList(nullptr, nullptr);
+    f.window->showList(&c.categories[ListPreferred], c.categories[ListPreferred].rows[1].get());
+    f.window->showList(&c.categories[ListPreferred], nullptr);
+    f.window->setGadgetAttr(GidArtwork, GadgetAttr::Selected, 1);
+    f.window->setGadgetAttr(GidCategory, GadgetAttr::ChooserSelected, 2);
+    f.window->setGadgetAttr(GidFrameskipNumber, GadgetAttr::Number, 7);
+    f.window->setGadgetText(GidScaleX, "2.5");
+    f.window->setGadgetText(GidDescription, "Caf\xc3\xa9");
+    f.window->setGadgetAttr(GidFrameskipGroup, GadgetAttr::Disabled, 1);
+    f.window->marksChanged();
     EXPECT_TRUE(f.events.empty());
 
-    EXPECT_EQ(getGadgetAttr(c.artworkCheckbox, GadgetAttr::Selected), 1);
-    EXPECT_EQ(getGadgetAttr(c.categoryChooser, GadgetAttr::ChooserSelected), 2);
-    EXPECT_EQ(getGadgetAttr(c.frameskipInteger, GadgetAttr::Number), 7);
-    EXPECT_EQ(getGadgetText(c.scaleXField), "2.5");
-    EXPECT_EQ(getGadgetText(c.descriptionField), "Caf\xc3\xa9");
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidArtwork), GadgetAttr::Selected), 1);
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidCategory), GadgetAttr::ChooserSelected), 2);
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidFrameskipNumber), GadgetAttr::Number), 7);
+    EXPECT_EQ(getGadgetText(f.gadget(GidScaleX)), "2.5");
+    EXPECT_EQ(getGadgetText(f.window->gadget(GidDescription)), "Caf\xc3\xa9");
 }
 
 // The frameskip row is one switch: enabling the group again enables the
@@ -459,25 +444,23 @@ TEST(GadgetStates, FrameskipGroupPassesItsStateOn) {
     WindowFixture f;
     f.context->options.autoFrameskip = 1;
     f.build();
-    AppContext& c = *f.context;
-    ASSERT_EQ(getGadgetAttr(c.frameskipCheckbox, GadgetAttr::Disabled), 1);
-    setGadgetAttr(c.frameskipGroup, GadgetAttr::Disabled, 0);
-    setGadgetAttr(c.frameskipInteger, GadgetAttr::Disabled, 1);
-    EXPECT_EQ(getGadgetAttr(c.frameskipCheckbox, GadgetAttr::Disabled), 0);
-    EXPECT_EQ(getGadgetAttr(c.frameskipInteger, GadgetAttr::Disabled), 1);
-    setGadgetAttr(c.frameskipGroup, GadgetAttr::Disabled, 1);
-    EXPECT_EQ(getGadgetAttr(c.frameskipCheckbox, GadgetAttr::Disabled), 1);
-    EXPECT_EQ(getGadgetAttr(c.frameskipInteger, GadgetAttr::Disabled), 1);
+    ASSERT_EQ(getGadgetAttr(f.gadget(GidFrameskip), GadgetAttr::Disabled), 1);
+    f.window->setGadgetAttr(GidFrameskipGroup, GadgetAttr::Disabled, 0);
+    f.window->setGadgetAttr(GidFrameskipNumber, GadgetAttr::Disabled, 1);
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidFrameskip), GadgetAttr::Disabled), 0);
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidFrameskipNumber), GadgetAttr::Disabled), 1);
+    f.window->setGadgetAttr(GidFrameskipGroup, GadgetAttr::Disabled, 1);
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidFrameskip), GadgetAttr::Disabled), 1);
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidFrameskipNumber), GadgetAttr::Disabled), 1);
 }
 
 TEST(GameList, ShowsRowsWithMarksThroughTheModel) {
     WindowFixture f;
     AppContext& c = *f.context;
-    c.preferSmallImage = new QPixmap(11, 11);
-    c.workingSmallImage = new QPixmap(11, 11);
-    c.prefsSmallImage = new QPixmap(11, 11);
-    for (QPixmap* p : {c.preferSmallImage, c.workingSmallImage, c.prefsSmallImage})
+    for (QPixmap* p : {&f.images.preferSmall, &f.images.workingSmall, &f.images.prefsSmall}) {
+        *p = QPixmap(11, 11);
         p->fill(Qt::red);
+    }
     addGames(c, c.categories[ListAvailable], 3);
     c.categories[ListAvailable].rows[0]->marks = {CellImage::PreferSmall, CellImage::WorkingSmall,
                                                   CellImage::PrefsSmall};
@@ -490,9 +473,9 @@ TEST(GameList, ShowsRowsWithMarksThroughTheModel) {
     row->entry = &odd;
     insertSorted(c.categories[ListAvailable], std::move(row));
     f.build();
-    setListLabels(c, &c.categories[ListAvailable], c.categories[ListAvailable].first());
+    f.window->showList(&c.categories[ListAvailable], c.categories[ListAvailable].first());
 
-    auto* view = qobject_cast<QTreeView*>(c.romListBrowser);
+    auto* view = f.window->listView();
     QAbstractItemModel* model = view->model();
     ASSERT_EQ(model->rowCount(), 4);
     ASSERT_EQ(model->columnCount(), 4);
@@ -505,9 +488,9 @@ TEST(GameList, ShowsRowsWithMarksThroughTheModel) {
     auto pixmapAt = [&](int r, int col) {
         return qvariant_cast<QPixmap>(model->index(r, col).data(Qt::DecorationRole));
     };
-    EXPECT_EQ(pixmapAt(0, 0).cacheKey(), c.preferSmallImage->cacheKey());
-    EXPECT_EQ(pixmapAt(0, 1).cacheKey(), c.workingSmallImage->cacheKey());
-    EXPECT_EQ(pixmapAt(0, 2).cacheKey(), c.prefsSmallImage->cacheKey());
+    EXPECT_EQ(pixmapAt(0, 0).cacheKey(), f.images.preferSmall.cacheKey());
+    EXPECT_EQ(pixmapAt(0, 1).cacheKey(), f.images.workingSmall.cacheKey());
+    EXPECT_EQ(pixmapAt(0, 2).cacheKey(), f.images.prefsSmall.cacheKey());
     EXPECT_TRUE(pixmapAt(1, 1).isNull());
     EXPECT_TRUE(pixmapAt(2, 0).isNull());
     EXPECT_EQ(model->index(0, 3).data().toString(), "Game 0");
@@ -517,19 +500,14 @@ TEST(GameList, ShowsRowsWithMarksThroughTheModel) {
     int changes = 0;
     QObject::connect(model, &QAbstractItemModel::dataChanged, [&] { ++changes; });
     c.categories[ListAvailable].rows[2]->marks[0] = CellImage::PreferSmall;
-    openMainWindow(c);
-    uiRowsChanged(c);
+    f.window->openWindow();
+    f.window->marksChanged();
     EXPECT_EQ(changes, 1);
-    EXPECT_EQ(pixmapAt(2, 0).cacheKey(), c.preferSmallImage->cacheKey());
+    EXPECT_EQ(pixmapAt(2, 0).cacheKey(), f.images.preferSmall.cacheKey());
 
-    setListLabels(c, nullptr, nullptr);
+    f.window->showList(nullptr, nullptr);
     EXPECT_EQ(model->rowCount(), 0);
-    EXPECT_EQ(listSelectedNode(c), nullptr);
-    destroyMainWindow(c);
-    for (QPixmap** p : {&c.preferSmallImage, &c.workingSmallImage, &c.prefsSmallImage}) {
-        delete *p;
-        *p = nullptr;
-    }
+    EXPECT_EQ(f.window->selectedRow(), nullptr);
 }
 
 TEST(GameList, SelectsTheGivenRowAmongEqualKeysAndScrollsToIt) {
@@ -543,16 +521,16 @@ TEST(GameList, SelectsTheGivenRowAmongEqualKeysAndScrollsToIt) {
     RomListNode* second = row.get();
     insertSorted(c.categories[ListAvailable], std::move(row));
     f.build();
-    openMainWindow(c);
+    f.window->openWindow();
 
-    setListLabels(c, &c.categories[ListAvailable], second);
-    EXPECT_EQ(listSelectedNode(c), second);
-    auto* view = qobject_cast<QTreeView*>(c.romListBrowser);
+    f.window->showList(&c.categories[ListAvailable], second);
+    EXPECT_EQ(f.window->selectedRow(), second);
+    auto* view = f.window->listView();
     const QModelIndex shown = view->currentIndex();
     EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(shown)));
 
-    setListLabels(c, &c.categories[ListAvailable], nullptr);
-    EXPECT_EQ(listSelectedNode(c), nullptr);
+    f.window->showList(&c.categories[ListAvailable], nullptr);
+    EXPECT_EQ(f.window->selectedRow(), nullptr);
 }
 
 // A key held down repeats; a command such as Start MAME must not, or the
@@ -560,8 +538,8 @@ TEST(GameList, SelectsTheGivenRowAmongEqualKeysAndScrollsToIt) {
 TEST(MainWindowMenus, AShortcutKeyThatRepeatsGivesOneCommand) {
     WindowFixture f;
     f.build();
-    ASSERT_TRUE(openMainWindow(*f.context));
-    QWidget* window = f.context->windowObject;
+    ASSERT_TRUE(f.window->openWindow());
+    QWidget* window = f.window.get();
     QApplication::setActiveWindow(window);
     QTest::simulateEvent(window, true, Qt::Key_M, Qt::ControlModifier, QString(), false);
     for (int i = 0; i < 3; ++i)
@@ -586,15 +564,15 @@ TEST(GameList, KeyboardFocusTypeAheadAndASelectionThatStays) {
         insertSorted(c.categories[ListAvailable], std::move(row));
     }
     f.build();
-    ASSERT_TRUE(openMainWindow(c));
-    auto* view = qobject_cast<QTreeView*>(c.romListBrowser);
+    ASSERT_TRUE(f.window->openWindow());
+    auto* view = f.window->listView();
     EXPECT_EQ(QApplication::focusWidget(), view);
 
     // Selected by the program, as after a change of category.
-    setListLabels(c, &c.categories[ListAvailable], c.categories[ListAvailable].rows[1].get());
+    f.window->showList(&c.categories[ListAvailable], c.categories[ListAvailable].rows[1].get());
     f.events.clear();
     QTest::keyClicks(view, "c");
-    EXPECT_EQ(listSelectedNode(c), c.categories[ListAvailable].rows[2].get());
+    EXPECT_EQ(f.window->selectedRow(), c.categories[ListAvailable].rows[2].get());
     EXPECT_EQ(f.events.size(), 1u);
 
     f.events.clear();
@@ -605,34 +583,39 @@ TEST(GameList, KeyboardFocusTypeAheadAndASelectionThatStays) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ControlModifier,
                       view->visualRect(view->model()->index(2, 3)).center());
     QTest::keyClick(view, Qt::Key_Space, Qt::ControlModifier);
-    EXPECT_EQ(listSelectedNode(c), c.categories[ListAvailable].rows[2].get());
+    EXPECT_EQ(f.window->selectedRow(), c.categories[ListAvailable].rows[2].get());
     EXPECT_TRUE(f.events.empty());
 }
 
-TEST(WindowLifecycle, OpenCloseAndDestroyKeepTheRecordInStep) {
+// The window as the user meets it while the emulator runs: it goes and
+// comes back, the busy pointer shows and goes, and deleting the window
+// takes every gadget with it.
+TEST(WindowLifecycle, CloseOpenBusyAndDelete) {
     WindowFixture f;
     f.build();
-    AppContext& c = *f.context;
-    EXPECT_TRUE(openMainWindow(c));
-    EXPECT_EQ(c.window, c.windowObject);
-    EXPECT_TRUE(c.windowObject->isVisible());
-    EXPECT_GE(c.windowObject->width(), 500);
-    c.ui.closeWindow();
-    EXPECT_EQ(c.window, nullptr);
-    EXPECT_FALSE(c.windowObject->isVisible());
-    EXPECT_TRUE(c.ui.openWindow());
-    setBusyPointer(c, true);
+    MainWindow& w = *f.window;
+    EXPECT_TRUE(w.openWindow());
+    EXPECT_TRUE(w.isOpen());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_GE(w.width(), 500);
+    w.closeWindow();
+    EXPECT_FALSE(w.isOpen());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.openWindow());
+    EXPECT_TRUE(w.isVisible());
+    w.setBusy(true);
     EXPECT_NE(QApplication::overrideCursor(), nullptr);
-    setBusyPointer(c, false);
+    w.setBusy(false);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    w.setBusy(true);
 
-    destroyMainWindow(c);
-    EXPECT_EQ(c.windowObject, nullptr);
-    EXPECT_EQ(c.window, nullptr);
-    EXPECT_EQ(c.menuStrip, nullptr);
-    EXPECT_EQ(c.romListBrowser, nullptr);
-    EXPECT_EQ(c.bezelCheckbox, nullptr);
-    EXPECT_FALSE(openMainWindow(c));
+    const QPointer<QWidget> list = f.gadget(GidRomList);
+    const QPointer<QWidget> bezel = f.gadget(GidBezel);
+    f.destroy();
+    EXPECT_TRUE(list.isNull());
+    EXPECT_TRUE(bezel.isNull());
+    // A window that goes while busy leaves no busy pointer behind.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 TEST(DisplayText, Utf8WhenValidOtherwiseLatin1) {

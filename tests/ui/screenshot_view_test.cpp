@@ -98,6 +98,8 @@ class ScreenshotView : public ScreenshotWindowTest {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
+    QWidget* holder() const { return f_.window->findChild<QWidget*>("screenshotHolder"); }
+    QWidget* group() const { return f_.window->findChild<QWidget*>("screenshotGroup"); }
 };
 
 TEST_F(ScreenshotView, RelayoutOnlyWhenTheShownSizeChanges) {
@@ -117,26 +119,23 @@ TEST_F(ScreenshotView, RelayoutOnlyWhenTheShownSizeChanges) {
     writeFile("huge.png", monochromePng(5500, 5500));
     writeFile("vast.png", monochromePng(20000, 20000));
     writeFile("tiny.png", monochromePng(4, 2));
-    AppContext& c = *f_.context;
+    MainWindow& w = *f_.window;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.set);
-        const ScreenshotLayoutCounts before = screenshotLayoutCounts(c);
-        showScreenshot(c, step.set);
-        const ScreenshotLayoutCounts after = screenshotLayoutCounts(c);
-        EXPECT_EQ(after.relayouts - before.relayouts, step.relayout ? 1 : 0);
-        EXPECT_EQ(after.redraws - before.redraws, step.relayout ? 0 : 1);
-        EXPECT_EQ(c.shownScreenshotWidth, step.width);
-        EXPECT_EQ(c.shownScreenshotHeight, step.height);
-        ASSERT_NE(c.screenshotHolder, nullptr);
-        EXPECT_EQ(c.screenshotHolder->parentWidget(), c.screenshotGroup);
-        EXPECT_EQ(c.screenshotHolder->size(), QSize(step.width, step.height));
-        EXPECT_EQ(c.screenshotGroup->findChildren<QWidget*>().size(), 1);
+        const int relayouts = w.screenshotRelayouts();
+        const int redraws = w.screenshotRedraws();
+        w.showScreenshot(step.set);
+        EXPECT_EQ(w.screenshotRelayouts() - relayouts, step.relayout ? 1 : 0);
+        EXPECT_EQ(w.screenshotRedraws() - redraws, step.relayout ? 0 : 1);
+        ASSERT_NE(holder(), nullptr);
+        EXPECT_EQ(holder()->parentWidget(), group());
+        EXPECT_EQ(holder()->size(), QSize(step.width, step.height));
+        EXPECT_EQ(group()->findChildren<QWidget*>().size(), 1);
         if (step.width == 0) {
-            EXPECT_EQ(c.screenshotImage, nullptr);
+            EXPECT_TRUE(w.screenshot().isNull());
         } else {
-            ASSERT_NE(c.screenshotImage, nullptr);
-            EXPECT_EQ(c.screenshotImage->size(), QSize(step.width, step.height));
-            auto* label = qobject_cast<QLabel*>(c.screenshotHolder);
+            EXPECT_EQ(w.screenshot().size(), QSize(step.width, step.height));
+            auto* label = qobject_cast<QLabel*>(holder());
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->pixmap().size(), QSize(step.width, step.height));
         }
@@ -145,31 +144,49 @@ TEST_F(ScreenshotView, RelayoutOnlyWhenTheShownSizeChanges) {
     EXPECT_TRUE(messages_.empty());
 }
 
-TEST_F(ScreenshotView, NothingWhenOffOrTheWindowIsClosed) {
-    AppContext& c = *f_.context;
-    showScreenshot(c, "pac");
-    QWidget* holder = c.screenshotHolder;
-    const ScreenshotLayoutCounts before = screenshotLayoutCounts(c);
+// A picture far wider than high fits the box as a line one pixel high,
+// not as an image of no size; so does one far higher than wide.
+TEST_F(ScreenshotView, ASliverShowsAsOnePixelAcross) {
+    writeFile("flat.png", monochromePng(4000, 1));
+    writeFile("thin.png", monochromePng(1, 4000));
+    f_.window->showScreenshot("flat");
+    EXPECT_EQ(holder()->size(), QSize(200, 1));
+    EXPECT_EQ(f_.window->screenshot().size(), QSize(200, 1));
+    f_.window->showScreenshot("thin");
+    EXPECT_EQ(holder()->size(), QSize(1, 100));
+}
 
-    c.screenshotMaxWidth = 0;
-    showScreenshot(c, "wide");
-    c.screenshotMaxWidth = 200;
-    closeMainWindow(c);
-    showScreenshot(c, "wide");
+TEST_F(ScreenshotView, NothingWhileTheWindowIsClosed) {
+    MainWindow& w = *f_.window;
+    w.showScreenshot("pac");
+    QWidget* shown = holder();
+    const int relayouts = w.screenshotRelayouts();
+    const int redraws = w.screenshotRedraws();
+    w.closeWindow();
+    w.showScreenshot("wide");
+    EXPECT_EQ(holder(), shown);
+    EXPECT_EQ(holder()->size(), QSize(133, 100));
+    EXPECT_EQ(w.screenshotRelayouts(), relayouts);
+    EXPECT_EQ(w.screenshotRedraws(), redraws);
+}
 
-    EXPECT_EQ(c.screenshotHolder, holder);
-    EXPECT_EQ(c.shownScreenshotWidth, 133);
-    EXPECT_EQ(screenshotLayoutCounts(c).relayouts, before.relayouts);
-    EXPECT_EQ(screenshotLayoutCounts(c).redraws, before.redraws);
+TEST_F(ScreenshotView, NothingWhenScreenshotsAreOff) {
+    WindowFixture off;
+    setStartValues(*off.context, 0, 0);
+    off.build();
+    off.window->openWindow();
+    off.window->showScreenshot("pac");
+    EXPECT_TRUE(off.window->screenshot().isNull());
+    EXPECT_EQ(off.window->findChild<QWidget*>("screenshotHolder")->size(), QSize(0, 0));
+    EXPECT_EQ(off.window->screenshotRelayouts() + off.window->screenshotRedraws(), 0);
 }
 
 TEST_F(ScreenshotView, AMissingAssignShowsNoScreenshot) {
-    AppContext& c = *f_.context;
-    showScreenshot(c, "pac");
+    f_.window->showScreenshot("pac");
     setAssign("MAME", "");
-    showScreenshot(c, "pac");
-    EXPECT_EQ(c.shownScreenshotWidth, 0);
-    EXPECT_EQ(c.screenshotImage, nullptr);
+    f_.window->showScreenshot("pac");
+    EXPECT_EQ(holder()->size(), QSize(0, 0));
+    EXPECT_TRUE(f_.window->screenshot().isNull());
     EXPECT_TRUE(messages_.empty());
 }
 
@@ -185,10 +202,9 @@ TEST_F(ScreenshotView, APalettePictureKeepsItsColours) {
     ASSERT_TRUE(picture.save(path));
     ASSERT_EQ(QImageReader(path).imageFormat(), QImage::Format_Mono);
 
-    AppContext& c = *f_.context;
-    showScreenshot(c, "twotone");
-    ASSERT_NE(c.screenshotImage, nullptr);
-    const QImage shown = c.screenshotImage->toImage();
+    f_.window->showScreenshot("twotone");
+    ASSERT_FALSE(f_.window->screenshot().isNull());
+    const QImage shown = f_.window->screenshot().toImage();
     ASSERT_EQ(shown.size(), QSize(200, 100));
     int off = 0;
     for (int y = 0; y < shown.height(); ++y) {

@@ -2,6 +2,7 @@
 // shared by the window and screenshot tests.
 #pragma once
 
+#include <QAction>
 #include <QApplication>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -10,11 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "core/app_context.h"
 #include "host/assigns.h"
 #include "host/feedback.h"
+#include "settings/app_context.h"
 #include "ui/main_window.h"
-#include "ui/main_window_object.h"
 
 // Rows for "game<i>" with the description "Game <i>", put in sorted order.
 inline void addGames(AppContext& context, RowList& list, int count, int first = 0) {
@@ -29,8 +29,12 @@ inline void addGames(AppContext& context, RowList& list, int count, int first = 
     }
 }
 
+// A record and the window built from it; the events the window sent (text
+// typed is left out: it is no command).
 struct WindowFixture {
     std::unique_ptr<AppContext> context = std::make_unique<AppContext>();
+    WindowImages images; // none: the image buttons show their texts
+    std::unique_ptr<MainWindow> window;
     std::vector<UiEvent> events;
 
     WindowFixture() {
@@ -40,18 +44,30 @@ struct WindowFixture {
         context->options.scaleYText = "1";
         context->categories.view = ViewAvailable;
     }
-    ~WindowFixture() { destroyMainWindow(*context); }
+    ~WindowFixture() { destroy(); }
 
     MainWindow* build(bool autoLoad = false) {
-        MainWindow* window = buildMainWindow(*context, 500, 400, autoLoad,
-                                             [this](const UiEvent& e) { events.push_back(e); });
-        installUiHooks(*context);
-        return window;
+        window = std::make_unique<MainWindow>(*context, images, 500, 400, autoLoad,
+                                              [this](const UiEvent& e) {
+                                                  if (e.eventClass != EventClass::TextTyped)
+                                                      events.push_back(e);
+                                              });
+        context->screen = window.get();
+        return window.get();
+    }
+    void destroy() {
+        context->screen = &noScreen;
+        window.reset();
     }
     template <class T = QWidget> T* gadget(int id) const {
-        return context->rootLayout
-                   ? context->rootLayout->findChild<T*>(QStringLiteral("gadget%1").arg(id))
-                   : nullptr;
+        return window ? window->findChild<T*>(QStringLiteral("gadget%1").arg(id)) : nullptr;
+    }
+    // The menu item with the given user data.
+    QAction* menuItem(int data) const {
+        for (QAction* item : window->findChildren<QAction*>())
+            if (item->data().toInt() == data)
+                return item;
+        return nullptr;
     }
 };
 
@@ -67,14 +83,12 @@ class ScreenshotWindowTest : public testing::Test {
         previousSink_ = setFeedbackSink(
             {[this](std::string_view m) { messages_.emplace_back(m); }, nullptr, nullptr});
         f_.build();
-        ASSERT_TRUE(openMainWindow(*f_.context));
+        ASSERT_TRUE(f_.window->openWindow());
     }
     void TearDown() override {
         setFeedbackSink(previousSink_);
         setAssign("MAME", "");
         std::filesystem::remove_all(dir_);
-        delete f_.context->screenshotImage;
-        f_.context->screenshotImage = nullptr;
     }
 
     std::string dir_;

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "core/launch.h"
 #include "settings/launch.h"
-#include "settings_fixture.h"
+#include "settings/settings_fixture.h"
 
 namespace {
 
@@ -59,23 +60,22 @@ TEST_P(EmulatorFaults, LaunchReturnsAndTheWindowOpensAgain) {
     addGames({"pacman"});
     context->categories.selected = context->categories[ListAvailable].first();
 
-    QWidget* const shown = reinterpret_cast<QWidget*>(std::uintptr_t{0x10});
-    std::vector<std::string> events;
-    std::string console;
-    context->window = shown;
-    context->ui.closeWindow = [&] { events.emplace_back("close"); };
-    context->ui.openWindow = [&] {
-        events.emplace_back("open");
-        context->window = shown;
-        return true;
-    };
-    context->ui.consoleOutput = [&](std::string_view bytes) { console.append(bytes); };
+    struct Screen : ScreenPort {
+        std::vector<std::string> events;
+        std::string console;
+        void closeWindow() override { events.emplace_back("close"); }
+        bool openWindow() override {
+            events.emplace_back("open");
+            return true;
+        }
+        void consoleOutput(std::string_view bytes) override { console.append(bytes); }
+    } screen;
+    context->screen = &screen;
 
     EXPECT_TRUE(launchEmulator(*context));
-    EXPECT_EQ(events, (std::vector<std::string>{"close", "open"}));
-    EXPECT_EQ(context->window, shown);
+    EXPECT_EQ(screen.events, (std::vector<std::string>{"close", "open"}));
     EXPECT_TRUE(messages.empty());
-    fault.checkConsole(console);
+    fault.checkConsole(screen.console);
     EXPECT_FALSE(std::filesystem::exists(mame / "ran"));
 }
 

@@ -1,5 +1,5 @@
 // strcasecmp in the C locale, over byte ranges (a NUL byte is just a byte).
-#include "catalogue/compare_text.h"
+#include "host/compare_text.h"
 
 #include <cstdint>
 #include <cstring>

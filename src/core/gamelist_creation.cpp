@@ -1,0 +1,27 @@
+// The gamelist made by the emulator's listing.
+#include "core/gamelist_creation.h"
+
+#include <optional>
+#include <string>
+
+#include "host/assigns.h"
+#include "host/command_output.h"
+#include "host/feedback.h"
+#include "host/files.h"
+
+bool createGameListFile(AppContext& context) {
+    if (!lockPath("MAME:"))
+        return false;
+    const std::optional<std::string> mameDirectory = resolvePath("MAME:");
+    const std::optional<std::string> program = resolvePath("MAME:xMAME.SDL");
+    if (!mameDirectory || !program)
+        return false;
+
+    StatusWindow status("Please wait while creating game list file");
+    // A listing that failed, was cut or was killed part-way leaves the old
+    // gamelist (or none) as it was; the outcome is not reported.
+    replaceFileWithCommandOutput(
+        {*program, "-lf"}, *mameDirectory, "MAME:gamelist",
+        [&context](std::string_view bytes) { context.screen->consoleOutput(bytes); });
+    return true;
+}

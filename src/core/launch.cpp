@@ -1,0 +1,79 @@
+// The launch: the emulator run for the selected game with the options of
+// the window, as an argument vector (never through a shell), while the
+// main window is closed.
+#include "core/launch.h"
+
+#include <new>
+#include <optional>
+
+#include "catalogue/romlists_file.h"
+#include "host/assigns.h"
+#include "host/child_process.h"
+#include "host/feedback.h"
+#include "host/files.h"
+#include "settings/launch.h"
+
+bool launchEmulator(AppContext& context) {
+    // The categories are saved first on every launch, whatever follows.
+    writeRomLists(context.categories);
+
+    if (!isKnownExecutable(context.selectedExecutable)) {
+        showMessage("Internal error 2 (Should not happen)");
+        return false;
+    }
+    // The command loop only launches with a game selected; this keeps a
+    // stray call from dereferencing nothing.
+    if (context.categories.selected == nullptr || context.categories.selected->entry == nullptr) {
+        showMessage("Error: No game selected");
+        return true;
+    }
+    const GameEntry& game = *context.categories.selected->entry;
+    // The set name is the first argument after the program. One that
+    // begins with "-" would be taken by the emulator as an option, so it
+    // is refused; the window stays open and the program goes on.
+    if (!game.name.empty() && game.name.front() == '-') {
+        showMessage("Error: Invalid game name");
+        return true;
+    }
+
+    std::vector<std::string> argv;
+    try {
+        argv = launchArguments(context.options, context.selectedExecutable, game);
+    } catch (const std::bad_alloc&) {
+        showMessage("Error: Out of memory");
+        return false;
+    }
+
+    context.screen->closeWindow();
+
+    try {
+        const std::optional<std::string> mameDirectory =
+            lockPath("MAME:") ? resolvePath("MAME:") : std::nullopt;
+        const std::optional<std::string> program = resolvePath(argv.front());
+        if (!mameDirectory || !program) {
+            showMessage("Error: Please set MAME: to the MAME directory");
+            return false;
+        }
+        argv.front() = *program;
+
+        ProcessIo io;
+        ScreenPort& screen = *context.screen;
+        io.onOutput = [&screen](std::string_view bytes) { screen.consoleOutput(bytes); };
+        const ProcessResult result = runProcess(argv, *mameDirectory, io);
+        // The emulator's exit status is its own affair. A program that did
+        // not start at all would have had the shell say so in the console;
+        // with no shell in between, that line is written here instead.
+        if (!result.started)
+            screen.consoleOutput(std::string(executableName(context.selectedExecutable)) +
+                                 ": could not be started\n");
+    } catch (const std::bad_alloc&) {
+        showMessage("Error: Out of memory");
+        return false;
+    }
+
+    if (!context.screen->openWindow()) {
+        showMessage("Error: Could not open window");
+        return false;
+    }
+    return true;
+}

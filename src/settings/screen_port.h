@@ -1,0 +1,127 @@
+// The screen as logic sees it: gadgets addressed by ID, and a few things by
+// what they mean (the list shown, the marks, the screenshot, the window,
+// the output console). The main window implements it; logic reaches it
+// through the record and never names a widget. Every function of the base
+// does nothing, which is what a record without a window (the listing,
+// tests of logic) wants; openWindow then reports success, as nothing was
+// closed.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "catalogue/rom_list.h"
+#include "settings/state_file.h"
+
+// Gadget IDs of the window.
+enum GadgetId : int {
+    GidStart = 1,
+    GidLoadPrefs = 2,
+    GidSavePrefs = 3,
+    GidQuit = 4,
+    GidExecutable = 5,
+    GidRomList = 6,
+    GidAutoFrameskip = 7,
+    GidFrameskipNumber = 8,
+    GidFrameskip = 9,
+    GidFullscreen = 10,
+    GidSampleFreq = 11,
+    GidLoadGamePrefs = 12,
+    GidSaveGamePrefs = 13,
+    GidCategory = 14,
+    GidBroken = 15,
+    GidDelete = 16,
+    GidHide = 17,
+    GidPrefer = 18,
+    GidWorking = 19,
+    GidScaleX = 20,
+    GidScaleY = 21,
+    GidEffect = 22,
+    GidDeleteGamePrefs = 23,
+    GidArtwork = 24,
+    GidBackdrop = 25,
+    GidOverlay = 26,
+    GidBezel = 27,
+    // Parts of the window that send no events but that logic changes.
+    GidDescription = 100,    // the read-only description line under the list
+    GidFrameskipGroup = 101, // the fixed frameskip checkbox with its number field
+    GidFilterField = 102,    // the filter above the game list
+    GidGameCount = 103,      // the count of the games shown beside it
+};
+
+// What the filter field reports (EventClass::Filter): its text changed
+// (typed, or cleared with Esc or its clear button), or Return or Down was
+// pressed in it.
+enum FilterEvent : int { FilterTyped = 1, FilterAccepted = 2 };
+
+// Menu item user data.
+enum MenuData : int {
+    MenuStart = 1,
+    MenuCreateGameList = 2,
+    MenuQuit = 3,
+    MenuAutoLoad = 4,
+    MenuLoadPrefs = 5,
+    MenuSavePrefs = 6,
+};
+
+// Selected: checkbox ticked (0/1); Disabled: 0/1 (a group passes it on to
+// the gadgets in it); Number: integer field value; ChooserSelected: 0-based
+// index.
+enum class GadgetAttr { Selected, Disabled, Number, ChooserSelected };
+
+// One user action. It carries what the sending gadget showed when it was
+// sent, so that a command never reads a widget back. TextTyped is no
+// command: it hands on text as it is typed into a scale field, which the
+// core takes in at once, not in turn, because the scale fields are
+// normalised from what they show before every event.
+enum class EventClass { CloseWindow, GadgetUp, MenuPick, TextTyped, Filter };
+struct UiEvent {
+    EventClass eventClass;
+    // Gadget ID (1..27), menu user data (1..6) or FilterEvent; 0 for a close.
+    int number;
+    // A checkbox's or check mark's state (0/1), a number field's number, a
+    // chooser's index, or the position of the row picked in the list shown.
+    long value = 0;
+    // The row picked in the list (GidRomList only).
+    const RomListNode* row = nullptr;
+    // With the fixed frameskip checkbox: the number its field shows.
+    long fieldNumber = 0;
+    // TextTyped and FilterTyped: the field's whole text.
+    std::string text{};
+};
+
+class ScreenPort {
+  public:
+    virtual ~ScreenPort() = default;
+
+    virtual void setGadgetAttr(int /*gadget*/, GadgetAttr /*attr*/, long /*value*/) {}
+    // Bytes from files or the program; shown as UTF-8 when valid, else Latin-1.
+    virtual void setGadgetText(int /*gadget*/, std::string_view /*text*/) {}
+    // Shows a row list (nullptr: none) with a selected row (nullptr: none),
+    // scrolled into view; sends no event.
+    virtual void showList(const RowList* /*list*/, const RomListNode* /*selected*/) {}
+    // A mark changed on rows of the list shown.
+    virtual void marksChanged() {}
+    // The screenshot "MAME:<set>.png" fitted into the box, while the window is open.
+    virtual void showScreenshot(std::string_view /*setName*/) {}
+    virtual void setBusy(bool /*busy*/) {}
+    // The keyboard to the game list.
+    virtual void focusList() {}
+    // The window's place and size on the screen as the user left it (none
+    // without a window); and putting it there again before it opens, when
+    // that place is still on a screen.
+    virtual std::optional<WindowPlace> windowPlace() const { return std::nullopt; }
+    virtual void placeWindow(const WindowPlace& /*place*/) {}
+    // A menu item (by user data) enabled or disabled.
+    virtual void setMenuItemEnabled(int /*item*/, bool /*enabled*/) {}
+    // The window closes while the emulator runs and opens again after;
+    // false when it could not be opened.
+    virtual void closeWindow() {}
+    virtual bool openWindow() { return true; }
+    // Bytes a child process wrote to its standard output or error.
+    virtual void consoleOutput(std::string_view /*bytes*/) {}
+};
+
+// The port of a record without a window.
+inline ScreenPort noScreen;

@@ -1,0 +1,167 @@
+#include "ui/game_list_view.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolTip>
+#include <algorithm>
+
+#include "ui/main_window.h"
+#include "ui/rom_list_model.h"
+
+void MarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QPixmap image = qvariant_cast<QPixmap>(index.data(Qt::DecorationRole));
+    cell.features &= ~QStyleOptionViewItem::HasDecoration;
+    cell.icon = QIcon();
+    cell.text.clear();
+    QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+    if (image.isNull())
+        return;
+    const QSize size = image.deviceIndependentSize().toSize();
+    QRect target(QPoint(0, 0), size);
+    target.moveCenter(option.rect.center());
+    painter->save();
+    painter->setClipRect(option.rect);
+    painter->drawPixmap(target, image);
+    painter->restore();
+}
+
+QSize MarkDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    const QPixmap image = qvariant_cast<QPixmap>(index.data(Qt::DecorationRole));
+    return image.isNull() ? QSize(0, 0) : image.deviceIndependentSize().toSize();
+}
+
+void DescriptionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QString description = cell.text;
+    cell.text.clear();
+    QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
+
+    const Layout layout = layOut(cell, index);
+    const bool selected = cell.state.testFlag(QStyle::State_Selected);
+    const QPalette::ColorGroup group =
+        cell.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    QColor text = cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+    painter->save();
+    painter->setFont(cell.font);
+    painter->setPen(text);
+    painter->drawText(
+        layout.description, Qt::AlignLeft | Qt::AlignVCenter,
+        cell.fontMetrics.elidedText(description, Qt::ElideRight, layout.description.width()));
+    text.setAlphaF(0.55f);
+    painter->setPen(text);
+    painter->drawText(layout.name, Qt::AlignRight | Qt::AlignVCenter, layout.nameText);
+    painter->restore();
+}
+
+bool DescriptionDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                    const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() != QEvent::ToolTip || !index.isValid())
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const Layout layout = layOut(cell, index);
+    if (cell.fontMetrics.horizontalAdvance(cell.text) <= layout.description.width()) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), cell.text, view, option.rect);
+    return true;
+}
+
+DescriptionDelegate::Layout DescriptionDelegate::layOut(const QStyleOptionViewItem& cell,
+                                                        const QModelIndex& index) {
+    const QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
+    const QRect inner = cell.rect.adjusted(margin, 0, -margin, 0);
+    Layout layout;
+    layout.nameText = index.data(RomListModel::SetNameRole).toString();
+    // The set name keeps its room unless the column is too narrow for
+    // a word of the description beside it. Advances are rounded to
+    // whole pixels, so a name is given two more than its own: at its
+    // exact width, elidedText may find it a fraction too wide.
+    const int nameAdvance = cell.fontMetrics.horizontalAdvance(layout.nameText) + 2;
+    const int nameWidth = std::min(nameAdvance, std::max(0, inner.width() / 3));
+    const int gap = layout.nameText.isEmpty() ? 0 : cell.fontMetrics.averageCharWidth() * 2;
+    layout.name = QRect(inner.right() - nameWidth + 1, inner.top(), nameWidth, inner.height());
+    layout.description = QRect(inner.left(), inner.top(),
+                               std::max(0, inner.width() - nameWidth - gap), inner.height());
+    if (nameWidth < nameAdvance)
+        layout.nameText = cell.fontMetrics.elidedText(layout.nameText, Qt::ElideRight, nameWidth);
+    return layout;
+}
+
+void GameListView::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        // A held key repeats; the game must start once.
+        if (!event->isAutoRepeat())
+            window_->deliver(EventClass::GadgetUp, GidStart);
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
+}
+
+void GameListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const bool onRow = indexAt(event->position().toPoint()).isValid();
+    QTreeView::mouseDoubleClickEvent(event);
+    if (onRow && event->button() == Qt::LeftButton)
+        window_->deliver(EventClass::GadgetUp, GidStart);
+}
+
+void GameListView::keyboardSearch(const QString& search) {
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.column() != RomListModel::DescriptionColumn)
+        selectionModel()->setCurrentIndex(current.siblingAtColumn(RomListModel::DescriptionColumn),
+                                          QItemSelectionModel::NoUpdate);
+    QTreeView::keyboardSearch(search);
+}
+
+QItemSelectionModel::SelectionFlags GameListView::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+    const QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
+    if (!index.isValid() || command.testFlag(QItemSelectionModel::Deselect))
+        return QItemSelectionModel::NoUpdate;
+    return command;
+}
+
+FilterField::FilterField(MainWindow* window) : window_(window) {
+    // Any change of the text: the clear button empties the field without
+    // reporting an edit.
+    connect(this, &QLineEdit::textChanged, window, [window] { window->deliverFilter(FilterTyped); });
+}
+
+void FilterField::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        clear();
+        window_->focusList();
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+        if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+            if (!event->isAutoRepeat())
+                window_->deliverFilter(FilterAccepted);
+            window_->focusList();
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QLineEdit::keyPressEvent(event);
+}

@@ -1,0 +1,425 @@
+// The main window's layout: menu strip, the options column with the
+// screenshot box, the game list column and the main button row. Every
+// gadget carries its ID as the property "gadgetId" and the object name
+// "gadget<ID>", so that tests and the window's own table can find it.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "ui/game_list_view.h"
+#include "ui/main_window.h"
+#include "ui/rom_list_model.h"
+
+namespace {
+
+// A number field reports on Return and when focus leaves it, and on each
+// step of its arrows, the wheel or the arrow keys too: a stepped value is
+// chosen as a ticked checkbox is, and Save Prefs right after it must see it.
+class IntegerField : public QSpinBox {
+  public:
+    explicit IntegerField(std::function<void()> stepped) : stepped_(std::move(stepped)) {}
+
+    void stepBy(int steps) override {
+        const int before = value();
+        QSpinBox::stepBy(steps);
+        if (value() != before)
+            stepped_();
+    }
+
+  private:
+    std::function<void()> stepped_;
+};
+
+void tagGadget(QWidget* gadget, int id) {
+    gadget->setObjectName(QStringLiteral("gadget%1").arg(id));
+    gadget->setProperty("gadgetId", id);
+}
+
+QCheckBox* makeCheckbox(MainWindow* window, int id, bool selected) {
+    auto* box = new QCheckBox;
+    tagGadget(box, id);
+    box->setChecked(selected);
+    QObject::connect(box, &QAbstractButton::clicked, window,
+                     [window, id] { window->deliver(EventClass::GadgetUp, id); });
+    return box;
+}
+
+QPushButton* makeButton(MainWindow* window, int id, const QString& text) {
+    auto* button = new QPushButton(text);
+    tagGadget(button, id);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QObject::connect(button, &QAbstractButton::clicked, window,
+                     [window, id] { window->deliver(EventClass::GadgetUp, id); });
+    return button;
+}
+
+QPushButton* makeImageButton(MainWindow* window, int id, const QPixmap& image,
+                             const QString& toolTip) {
+    auto* button = makeButton(window, id, QString());
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    if (!image.isNull()) {
+        button->setIcon(QIcon(image));
+        button->setIconSize(image.deviceIndependentSize().toSize());
+    } else {
+        button->setText(toolTip);
+    }
+    return button;
+}
+
+QSpinBox* makeInteger(MainWindow* window, int id, int minimum, int maximum, int value) {
+    auto* field = new IntegerField([window, id] { window->deliver(EventClass::GadgetUp, id); });
+    tagGadget(field, id);
+    field->setRange(minimum, maximum);
+    field->setValue(value);
+    field->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QObject::connect(field, &QAbstractSpinBox::editingFinished, window,
+                     [window, id] { window->deliver(EventClass::GadgetUp, id); });
+    return field;
+}
+
+QLineEdit* makeScaleField(MainWindow* window, int id, const std::string& text) {
+    auto* field = new QLineEdit(displayText(text));
+    tagGadget(field, id);
+    // Room for a scale such as "0.125" and a little more.
+    field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 12);
+    QObject::connect(field, &QLineEdit::editingFinished, window,
+                     [window, id] { window->deliver(EventClass::GadgetUp, id); });
+    QObject::connect(field, &QLineEdit::textEdited, window,
+                     [window, id](const QString& typed) { window->deliverTyped(id, typed); });
+    return field;
+}
+
+QComboBox* makeChooser(MainWindow* window, int id, const QStringList& labels, int selected) {
+    auto* chooser = new QComboBox;
+    tagGadget(chooser, id);
+    chooser->addItems(labels);
+    chooser->setCurrentIndex(selected);
+    chooser->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    chooser->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QObject::connect(chooser, &QComboBox::activated, window,
+                     [window, id] { window->deliver(EventClass::GadgetUp, id); });
+    return chooser;
+}
+
+QAction* addMenuItem(MainWindow* window, QMenu* menu, const char* text,
+                     const QKeySequence& shortcut, int userData) {
+    QAction* item = menu->addAction(QString::fromLatin1(text));
+    item->setShortcut(shortcut);
+    // A held key repeats; a command must not, or Start MAME would run the
+    // emulator again as soon as the window came back.
+    item->setAutoRepeat(false);
+    item->setData(userData);
+    QObject::connect(item, &QAction::triggered, window,
+                     [window, userData] { window->deliver(EventClass::MenuPick, userData); });
+    return item;
+}
+
+QFormLayout* makeForm() {
+    auto* form = new QFormLayout;
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    form->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
+    return form;
+}
+
+QWidget* makeEmptyGroup() {
+    auto* group = new QWidget;
+    group->setFixedSize(0, 0);
+    return group;
+}
+
+} // namespace
+
+void MainWindow::keepGadget(int id, QWidget* gadget) {
+    gadgets_[static_cast<std::size_t>(id)] = gadget;
+}
+
+void MainWindow::buildMenus(bool autoLoad) {
+    QMenuBar* strip = menuBar();
+    QMenu* project = strip->addMenu(QStringLiteral("Project"));
+    addMenuItem(this, project, "Start MAME", QKeySequence(Qt::CTRL | Qt::Key_M), MenuStart);
+    createGameListItem_ = addMenuItem(this, project, "Create game list file",
+                                      QKeySequence(Qt::CTRL | Qt::Key_G), MenuCreateGameList);
+    addMenuItem(this, project, "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), MenuQuit);
+    QMenu* prefs = strip->addMenu(QStringLiteral("Prefs"));
+    autoLoadItem_ = addMenuItem(this, prefs, "Auto-load game prefs", QKeySequence(), MenuAutoLoad);
+    autoLoadItem_->setCheckable(true);
+    autoLoadItem_->setChecked(autoLoad);
+    addMenuItem(this, prefs, "Load Prefs", QKeySequence(Qt::CTRL | Qt::Key_L), MenuLoadPrefs);
+    addMenuItem(this, prefs, "Save Prefs", QKeySequence(Qt::CTRL | Qt::Key_S), MenuSavePrefs);
+}
+
+// The options column: one form of labelled rows, the screenshot box below.
+QWidget* MainWindow::buildOptionsColumn(const AppContext& context) {
+    const EmulatorOptions& o = context.options;
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("optionsColumn"));
+    auto* columnBox = new QVBoxLayout(column);
+    columnBox->setContentsMargins(0, 0, 0, 0);
+    auto* form = makeForm();
+    columnBox->addLayout(form);
+
+    if (context.executableLabels.size() >= 2) {
+        QStringList labels;
+        for (const std::string& label : context.executableLabels)
+            labels << displayText(label);
+        auto* chooser = makeChooser(this, GidExecutable, labels, 0);
+        keepGadget(GidExecutable, chooser);
+        form->addRow(QString(), chooser);
+    } else {
+        auto* placeholder = makeEmptyGroup();
+        placeholder->setObjectName(QStringLiteral("executablePlaceholder"));
+        placeholder->hide();
+        form->addRow(placeholder);
+    }
+
+    auto* frameskipGroup = new QWidget;
+    frameskipGroup->setObjectName(QStringLiteral("frameskipGroup"));
+    auto* frameskipRow = new QHBoxLayout(frameskipGroup);
+    frameskipRow->setContentsMargins(0, 0, 0, 0);
+    auto* frameskipCheckbox = makeCheckbox(this, GidFrameskip, o.frameskipEnabled != 0);
+    auto* frameskipInteger = makeInteger(this, GidFrameskipNumber, 1, 11, o.frameskip);
+    frameskipRow->addWidget(frameskipCheckbox);
+    frameskipRow->addWidget(frameskipInteger);
+    frameskipGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    form->addRow(QStringLiteral("Frameskip:"), frameskipGroup);
+    frameskipGroup_ = frameskipGroup;
+    keepGadget(GidFrameskip, frameskipCheckbox);
+    keepGadget(GidFrameskipNumber, frameskipInteger);
+
+    auto* autoFrameskipCheckbox = makeCheckbox(this, GidAutoFrameskip, o.autoFrameskip != 0);
+    form->addRow(QStringLiteral("Auto frameskip:"), autoFrameskipCheckbox);
+    keepGadget(GidAutoFrameskip, autoFrameskipCheckbox);
+    auto* fullscreenCheckbox = makeCheckbox(this, GidFullscreen, o.fullscreen != 0);
+    form->addRow(QStringLiteral("Fullscreen:"), fullscreenCheckbox);
+    keepGadget(GidFullscreen, fullscreenCheckbox);
+    auto* scaleXField = makeScaleField(this, GidScaleX, o.scaleXText);
+    form->addRow(QStringLiteral("Scale X:"), scaleXField);
+    keepGadget(GidScaleX, scaleXField);
+    auto* scaleYField = makeScaleField(this, GidScaleY, o.scaleYText);
+    form->addRow(QStringLiteral("Scale Y:"), scaleYField);
+    keepGadget(GidScaleY, scaleYField);
+    QStringList effects;
+    for (const char* label : effectLabels)
+        effects << QString::fromLatin1(label);
+    auto* effectChooser = makeChooser(this, GidEffect, effects, o.effect);
+    form->addRow(QStringLiteral("Scale effect:"), effectChooser);
+    keepGadget(GidEffect, effectChooser);
+
+    auto* artworkGroup = new QWidget;
+    artworkGroup->setObjectName(QStringLiteral("artworkGroup"));
+    auto* artworkRow = new QHBoxLayout(artworkGroup);
+    artworkRow->setContentsMargins(0, 0, 0, 0);
+    auto* artworkCheckbox = makeCheckbox(this, GidArtwork, o.artwork != 0);
+    artworkRow->addWidget(artworkCheckbox, 0, Qt::AlignVCenter);
+    auto* artworkForm = makeForm();
+    auto* backdropCheckbox = makeCheckbox(this, GidBackdrop, o.backdrop != 0);
+    auto* overlayCheckbox = makeCheckbox(this, GidOverlay, o.overlay != 0);
+    auto* bezelCheckbox = makeCheckbox(this, GidBezel, o.bezel != 0);
+    artworkForm->addRow(QStringLiteral("Backdrop Artwork:"), backdropCheckbox);
+    artworkForm->addRow(QStringLiteral("Overlay Artwork:"), overlayCheckbox);
+    artworkForm->addRow(QStringLiteral("Bezel Artwork:"), bezelCheckbox);
+    artworkRow->addSpacing(12);
+    artworkRow->addLayout(artworkForm);
+    artworkGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    form->addRow(QStringLiteral("Artwork:"), artworkGroup);
+    keepGadget(GidArtwork, artworkCheckbox);
+    keepGadget(GidBackdrop, backdropCheckbox);
+    keepGadget(GidOverlay, overlayCheckbox);
+    keepGadget(GidBezel, bezelCheckbox);
+
+    auto* sampleFreqInteger = makeInteger(this, GidSampleFreq, 8000, 48000, o.sampleFreq);
+    form->addRow(QStringLiteral("Sample freq.:"), sampleFreqInteger);
+    keepGadget(GidSampleFreq, sampleFreqInteger);
+
+    // The box a screenshot is fitted into is kept free from the start, so
+    // that a picture coming or going does not shift the columns.
+    auto* screenshotGroup = new QWidget;
+    screenshotGroup->setObjectName(QStringLiteral("screenshotGroup"));
+    auto* screenshotBox = new QVBoxLayout(screenshotGroup);
+    screenshotBox->setContentsMargins(0, 0, 0, 0);
+    QWidget* holder = makeEmptyGroup();
+    holder->setObjectName(QStringLiteral("screenshotHolder"));
+    screenshotBox->addWidget(holder, 0, Qt::AlignCenter);
+    screenshotGroup->setMinimumSize(std::max(0, context.screenshotMaxWidth),
+                                    std::max(0, context.screenshotMaxHeight));
+    columnBox->addWidget(screenshotGroup, 1);
+    screenshotGroup_ = screenshotGroup;
+    screenshotHolder_ = holder;
+
+    column->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    return column;
+}
+
+QTreeView* MainWindow::buildGameList(const RowFilter& filter) {
+    auto* view = new GameListView(this);
+    tagGadget(view, GidRomList);
+    auto* model = new RomListModel(images_, filter, view);
+    view->setModel(model);
+    // Everything that would cost per row on a reset stays off: row heights
+    // are uniform and the sections have fixed sizes.
+    view->setUniformRowHeights(true);
+    view->setRootIsDecorated(false);
+    view->setItemsExpandable(false);
+    view->setIndentation(0);
+    view->setHeaderHidden(true);
+    view->setAllColumnsShowFocus(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setTextElideMode(Qt::ElideRight);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(true);
+    header->setMinimumSectionSize(1);
+    int markWidth = 11;
+    for (const QPixmap* image :
+         {&images_.preferSmall, &images_.workingSmall, &images_.brokenSmall, &images_.prefsSmall}) {
+        if (!image->isNull())
+            markWidth = std::max(markWidth, image->deviceIndependentSize().toSize().width());
+    }
+    for (int column = RomListModel::PreferredColumn; column <= RomListModel::OwnSettingsColumn;
+         ++column) {
+        header->setSectionResizeMode(column, QHeaderView::Fixed);
+        header->resizeSection(column, markWidth);
+    }
+    auto* marks = new MarkDelegate(view);
+    for (int column = RomListModel::PreferredColumn; column <= RomListModel::OwnSettingsColumn;
+         ++column)
+        view->setItemDelegateForColumn(column, marks);
+    view->setItemDelegateForColumn(RomListModel::DescriptionColumn, new DescriptionDelegate(view));
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!settingList_)
+            deliver(EventClass::GadgetUp, GidRomList);
+    });
+    listView_ = view;
+    listModel_ = model;
+    keepGadget(GidRomList, view);
+    return view;
+}
+
+QWidget* MainWindow::buildListColumn(const AppContext& context) {
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("listColumn"));
+    auto* box = new QVBoxLayout(column);
+    box->setContentsMargins(0, 0, 0, 0);
+
+    QStringList categories;
+    for (const char* label : categoryLabels)
+        categories << QString::fromLatin1(label);
+    auto* categoryChooser = makeChooser(this, GidCategory, categories, 0);
+    box->addWidget(categoryChooser, 0, Qt::AlignLeft);
+    keepGadget(GidCategory, categoryChooser);
+
+    // The filter and the count of games shown, between the chooser and
+    // the list they act on.
+    auto* filterRow = new QHBoxLayout;
+    auto* filter = new FilterField(this);
+    filter->setObjectName(QStringLiteral("filterField"));
+    filter->setPlaceholderText(QStringLiteral("Filter by title or set name (Ctrl+F)"));
+    filter->setClearButtonEnabled(true);
+    filter->setAccessibleName(QStringLiteral("Filter"));
+    auto* count = new QLabel;
+    count->setObjectName(QStringLiteral("gameCount"));
+    count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    filterRow->addWidget(filter, 1);
+    filterRow->addWidget(count);
+    box->addLayout(filterRow);
+    auto* findShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this);
+    QObject::connect(findShortcut, &QShortcut::activated, filter, [filter] {
+        filter->setFocus(Qt::ShortcutFocusReason);
+        filter->selectAll();
+    });
+    filterField_ = filter;
+    gameCount_ = count;
+
+    box->addWidget(buildGameList(context.filter), 1);
+
+    auto* description = new QLineEdit;
+    description->setObjectName(QStringLiteral("descriptionField"));
+    description->setReadOnly(true);
+    description->setFocusPolicy(Qt::ClickFocus);
+    box->addWidget(description);
+    description_ = description;
+
+    auto* imageRow = new QHBoxLayout;
+    auto* preferButton = makeImageButton(this, GidPrefer, images_.prefer, "Prefer");
+    auto* workingButton = makeImageButton(this, GidWorking, images_.working, "Mark as working");
+    auto* brokenButton = makeImageButton(this, GidBroken, images_.broken, "Mark as not working");
+    auto* hideButton = makeImageButton(this, GidHide, images_.hide, "Hide");
+    auto* deleteButton = makeImageButton(this, GidDelete, images_.remove, "Remove from this list");
+    for (QPushButton* button :
+         {preferButton, workingButton, brokenButton, hideButton, deleteButton})
+        imageRow->addWidget(button);
+    imageRow->addStretch(100);
+    deleteButton->setEnabled(false);
+    box->addLayout(imageRow);
+    keepGadget(GidPrefer, preferButton);
+    keepGadget(GidWorking, workingButton);
+    keepGadget(GidBroken, brokenButton);
+    keepGadget(GidHide, hideButton);
+    keepGadget(GidDelete, deleteButton);
+
+    auto* gamePrefs = new QWidget;
+    gamePrefs->setObjectName(QStringLiteral("gamePrefsGroup"));
+    auto* gamePrefsBox = new QVBoxLayout(gamePrefs);
+    gamePrefsBox->setContentsMargins(0, 0, 0, 0);
+    auto* gamePrefsRow = new QHBoxLayout;
+    auto* loadGamePrefs = makeButton(this, GidLoadGamePrefs, QStringLiteral("Load Game Prefs"));
+    auto* saveGamePrefs = makeButton(this, GidSaveGamePrefs, QStringLiteral("Save Game Prefs"));
+    auto* deleteGamePrefs =
+        makeButton(this, GidDeleteGamePrefs, QStringLiteral("Delete Game Prefs"));
+    const int width =
+        std::max({loadGamePrefs->sizeHint().width(), saveGamePrefs->sizeHint().width(),
+                  deleteGamePrefs->sizeHint().width()});
+    for (QPushButton* button : {loadGamePrefs, saveGamePrefs, deleteGamePrefs})
+        button->setFixedWidth(width);
+    gamePrefsRow->addStretch();
+    gamePrefsRow->addWidget(loadGamePrefs);
+    gamePrefsRow->addWidget(saveGamePrefs);
+    gamePrefsRow->addStretch();
+    gamePrefsBox->addLayout(gamePrefsRow);
+    gamePrefsBox->addWidget(deleteGamePrefs, 0, Qt::AlignHCenter);
+    box->addWidget(gamePrefs);
+    keepGadget(GidLoadGamePrefs, loadGamePrefs);
+    keepGadget(GidSaveGamePrefs, saveGamePrefs);
+    keepGadget(GidDeleteGamePrefs, deleteGamePrefs);
+    return column;
+}
+
+QLayout* MainWindow::buildMainButtonRow() {
+    auto* row = new QHBoxLayout;
+    QPushButton* buttons[] = {makeButton(this, GidStart, QStringLiteral("Start MAME")),
+                              makeButton(this, GidLoadPrefs, QStringLiteral("Load Prefs")),
+                              makeButton(this, GidSavePrefs, QStringLiteral("Save Prefs")),
+                              makeButton(this, GidQuit, QStringLiteral("Quit"))};
+    keepGadget(GidStart, buttons[0]);
+    keepGadget(GidLoadPrefs, buttons[1]);
+    keepGadget(GidSavePrefs, buttons[2]);
+    keepGadget(GidQuit, buttons[3]);
+    int width = 0;
+    for (QPushButton* button : buttons)
+        width = std::max(width, button->sizeHint().width());
+    row->addStretch();
+    for (QPushButton* button : buttons) {
+        button->setFixedWidth(width + 16);
+        row->addWidget(button);
+    }
+    row->addStretch();
+    return row;
+}
