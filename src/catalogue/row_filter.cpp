@@ -142,6 +142,9 @@ void applyFilter(RowFilter& filter, const RowList& list) {
     filter.shown.clear();
     if (!filter.active())
         return;
+    // Room for every row at once: the vector grows once per longer list,
+    // not in steps as rows are kept.
+    filter.shown.reserve(list.size());
     testRows(
         list, filter.words, list.size(), [](std::size_t k) { return k; },
         [&](std::size_t k) { filter.shown.push_back(static_cast<std::uint32_t>(k)); });
