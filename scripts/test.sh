@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds Joylark and runs every test: the sanitizer build of the whole
-# suite and the fuzz targets first, the normal build last, so that the
-# output ends with CTest's summary line. Installs what it needs first.
+# Builds Joylark and runs every test: the format check, the sanitizer
+# build of the whole suite and the fuzz targets first, the normal build
+# last, so that the output ends with CTest's summary line. Both builds
+# treat every warning as an error. Installs what it needs first.
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$here"
@@ -10,10 +11,13 @@ scripts/install-deps.sh mame desktop-file-utils
 jobs="$(nproc)"
 build="${JOYLARK_BUILD_DIR:-$here/build}"
 
+echo "== format (clang-format, the root .clang-format)"
+git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 if [ "${JOYLARK_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
   cmake -S . -B "$build-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DJOYLARK_SANITIZE=ON \
-        -DJOYLARK_BUILD_BENCH=OFF >/dev/null
+        -DJOYLARK_BUILD_BENCH=OFF -DJOYLARK_WERROR=ON >/dev/null
   cmake --build "$build-asan" -j "$jobs"
   # Leaks inside third-party libraries (tests/lsan.supp) are not ours to fix.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -27,6 +31,6 @@ if [ "${JOYLARK_SKIP_FUZZ:-0}" != 1 ] && [ -x scripts/fuzz.sh ]; then
 fi
 
 echo "== normal build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJOYLARK_WERROR=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 xvfb-run -a ctest --test-dir "$build" --output-on-failure -j "$jobs"

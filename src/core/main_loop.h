@@ -11,8 +11,7 @@
 // QApplication. onRunning, when given, is called once from the event loop
 // after start-up, before the first event is handled (tests drive the
 // window from there).
-void runMainFunction(const StartArguments& arguments,
-                     const std::function<void()>& onRunning = {});
+void runMainFunction(const StartArguments& arguments, const std::function<void()>& onRunning = {});
 
 // The headless listing: the data steps, then one "set<TAB>description" line
 // per row of the view. Returns the exit code: 0, or 1 after a fatal step.

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         commandLine.desktop ? startValuesFromToolTypes(toolTypes) : commandLine.values;
     const std::unique_ptr<QApplication> application = openDisplay(argc, argv);
     QApplication::setApplicationName("Joylark");
-    QApplication::setApplicationVersion("0.14");
+    QApplication::setApplicationVersion(JOYLARK_VERSION);
     // The command loop decides when the program ends: the main window is
     // hidden while the emulator runs, and closing it only asks to quit.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -3,7 +3,8 @@
 
 #include <string_view>
 
-[[gnu::used]] extern const char versionTag[] = "$VER: Joylark 0.14 (02.11.07)";
+[[gnu::used]] extern const char versionTag[] =
+    "$VER: Joylark " JOYLARK_VERSION " (" JOYLARK_VERSION_DATE ")";
 
 std::string versionText() {
     constexpr std::string_view prefix = "$VER: ";

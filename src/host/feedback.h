@@ -26,13 +26,13 @@ void showMessage(std::string_view message);
 
 // A status window open for the lifetime of the object.
 class StatusWindow {
-public:
+  public:
     explicit StatusWindow(std::string_view text);
     ~StatusWindow();
     StatusWindow(const StatusWindow&) = delete;
     StatusWindow& operator=(const StatusWindow&) = delete;
     void close();
 
-private:
+  private:
     void* handle_ = nullptr;
 };

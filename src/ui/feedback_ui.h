@@ -7,7 +7,8 @@
 class QMessageBox;
 class QWidget;
 
-inline constexpr const char* requesterTitle = "Joylark v0.14 (02.11.07) by Orlwin";
+inline constexpr const char* requesterTitle =
+    "Joylark v" JOYLARK_VERSION " (" JOYLARK_VERSION_DATE ") by Orlwin";
 
 // The requester for a message, not yet shown: title, the message as literal
 // plain text, one button "OK".

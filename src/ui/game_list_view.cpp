@@ -139,7 +139,8 @@ QItemSelectionModel::SelectionFlags GameListView::selectionCommand(const QModelI
 FilterField::FilterField(MainWindow* window) : window_(window) {
     // Any change of the text: the clear button empties the field without
     // reporting an edit.
-    connect(this, &QLineEdit::textChanged, window, [window] { window->deliverFilter(FilterTyped); });
+    connect(this, &QLineEdit::textChanged, window,
+            [window] { window->deliverFilter(FilterTyped); });
 }
 
 void FilterField::keyPressEvent(QKeyEvent* event) {
