@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -322,39 +323,55 @@ std::vector<const GameEntry*> findGamesByName(const GameList& list, std::string_
     return found;
 }
 
+void findGameByEachName(const GameList& list, const std::vector<std::string_view>& names,
+                        const std::function<void(std::size_t, const GameEntry*)>& found) {
+    const std::size_t count = names.size();
+    if (!list.store || list.store->slots.empty()) {
+        for (std::size_t i = 0; i < count; ++i)
+            found(i, nullptr);
+        return;
+    }
+    const auto& slots = list.store->slots;
+    const std::size_t mask = slots.size() - 1;
+    // A pipeline over the names: name i is hashed and its slot fetched, the
+    // entry that the slot of name i - ahead leads to is fetched, then that
+    // entry's name text for name i - 2 * ahead, and name i - 3 * ahead is
+    // looked up with all of it at hand. Each stage alone is a cache miss
+    // that a lookup by itself would wait for.
+    constexpr std::size_t ahead = 8;
+    constexpr std::size_t ring = 4 * ahead;
+    std::size_t hashes[ring];
+    const auto slotOf = [&](std::size_t k) -> const NameSlot& {
+        return slots[hashes[k % ring] & mask];
+    };
+    for (std::size_t i = 0; i < count + 3 * ahead; ++i) {
+        if (i >= 3 * ahead) {
+            const std::size_t k = i - 3 * ahead;
+            const NameSlot& slot = slots[probe(list, names[k], hashes[k % ring])];
+            found(k, slot.first == noEntry ? nullptr : &list.entries[slot.first]);
+        }
+        if (i >= 2 * ahead && i - 2 * ahead < count) {
+            const NameSlot& slot = slotOf(i - 2 * ahead);
+            if (slot.first != noEntry)
+                __builtin_prefetch(list.entries[slot.first].name.data());
+        }
+        if (i >= ahead && i - ahead < count) {
+            const NameSlot& slot = slotOf(i - ahead);
+            if (slot.first != noEntry)
+                __builtin_prefetch(&list.entries[slot.first]);
+        }
+        if (i < count) {
+            hashes[i % ring] = hashText(names[i]);
+            __builtin_prefetch(&slotOf(i));
+        }
+    }
+}
+
 std::vector<const GameEntry*> findGameByEachName(const GameList& list,
                                                  const std::vector<std::string_view>& names) {
     std::vector<const GameEntry*> found(names.size(), nullptr);
-    if (!list.store || list.store->slots.empty())
-        return found;
-    const auto& slots = list.store->slots;
-    const std::size_t mask = slots.size() - 1;
-    std::vector<std::size_t> hashes(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        hashes[i] = hashText(names[i]);
-    // A pipeline over the names: the slot of name i + 2 * ahead is fetched,
-    // then the entry and name text that slot leads to (name i + ahead), and
-    // name i is looked up with all of it at hand. Each stage alone is a
-    // cache miss that a lookup by itself would wait for.
-    constexpr std::size_t ahead = 16;
-    const std::size_t count = names.size();
-    for (std::size_t i = 0; i < count + 2 * ahead; ++i) {
-        if (i < count)
-            __builtin_prefetch(&slots[hashes[i] & mask]);
-        if (i >= ahead && i - ahead < count) {
-            const NameSlot& slot = slots[hashes[i - ahead] & mask];
-            if (slot.first != noEntry) {
-                const GameEntry& entry = list.entries[slot.first];
-                __builtin_prefetch(&entry);
-                __builtin_prefetch(entry.name.data());
-            }
-        }
-        if (i >= 2 * ahead) {
-            const std::size_t k = i - 2 * ahead;
-            const NameSlot& slot = slots[probe(list, names[k], hashes[k])];
-            found[k] = slot.first == noEntry ? nullptr : &list.entries[slot.first];
-        }
-    }
+    findGameByEachName(list, names,
+                       [&found](std::size_t i, const GameEntry* entry) { found[i] = entry; });
     return found;
 }
 

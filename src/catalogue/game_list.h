@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string_view>
@@ -177,6 +178,10 @@ std::vector<const GameEntry*> findGamesByName(const GameList& list, std::string_
 // memory while the lookups before it are still under way.
 std::vector<const GameEntry*> findGameByEachName(const GameList& list,
                                                  const std::vector<std::string_view>& names);
+// The same answers handed to found(i, entry or nullptr), in the names'
+// order, while what the lookup read is still in the caches.
+void findGameByEachName(const GameList& list, const std::vector<std::string_view>& names,
+                        const std::function<void(std::size_t, const GameEntry*)>& found);
 
 // Removes every entry.
 void clearGameList(GameList& list);

@@ -50,7 +50,8 @@ std::size_t countQuotes(std::string_view bytes) {
     for (; p + 8 <= bytes.size(); p += 8) {
         const std::uint64_t t = loadBytes(bytes.data() + p, 8) ^ (ones * '"');
         const std::uint64_t nonZero = ((t & ~highs) + ~highs) | t;
-        count += static_cast<std::size_t>(std::popcount(~nonZero & highs));
+        // One high bit per quote, summed by a multiplication into the top byte.
+        count += static_cast<std::size_t>((((~nonZero & highs) >> 7) * ones) >> 56);
     }
     for (; p < bytes.size(); ++p)
         count += bytes[p] == '"';

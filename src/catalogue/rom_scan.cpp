@@ -33,8 +33,8 @@ bool scanRomDirectory(GameList& romSets, const GameList& catalogue, RowList& ava
     case EntryKind::Directory:
         break;
     }
-    std::optional<DirectoryNames> listing = listDirectoryNames(path);
-    if (!listing) {
+    DirectoryReader listing;
+    if (!listing.open(path)) {
         showMessage("Error: Could not examine directory " + where);
         return false;
     }
@@ -45,26 +45,28 @@ bool scanRomDirectory(GameList& romSets, const GameList& catalogue, RowList& ava
     try {
         // The sets' texts are not copied: a name stays where the listing
         // has it, a description where the catalogue has it, and every set
-        // shares one copy of the path. romSets keeps all three.
+        // shares one copy of the path. romSets keeps them all.
         memoryMessage = "Error: Out of memory!";
-        const auto names = std::make_shared<const DirectoryNames>(std::move(*listing));
         const auto directory = std::make_shared<const std::string>(path);
-        keepTexts(romSets, names);
         keepTexts(romSets, directory);
         keepTextsOf(romSets, catalogue);
-
+        // Batch by batch while the host reads the next: the directory's
+        // entries are the larger part of the scan's time at full scale.
         std::vector<std::string_view> sets;
-        sets.reserve(names->entries.size());
-        for (const DirectoryNames::Entry& e : names->entries)
-            if (const std::optional<std::string_view> set =
-                    romSetName(names->name(e), e.isDirectory))
-                sets.push_back(*set);
-        // The sets' catalogue entries, looked up all at once: one by one,
-        // each lookup would wait for memory (45,000 sets at full scale).
-        const std::vector<const GameEntry*> known = findGameByEachName(catalogue, sets);
-        GameListAppender appender(romSets, sets.size());
-        for (std::size_t i = 0; i < sets.size(); ++i)
-            appender.add(sets[i], known[i] ? known[i]->description : sets[i], *directory, true);
+        while (const std::shared_ptr<const DirectoryNames> names = listing.next()) {
+            keepTexts(romSets, names);
+            sets.clear();
+            for (const DirectoryNames::Entry& e : names->entries)
+                if (const std::optional<std::string_view> set =
+                        romSetName(names->name(e), e.isDirectory))
+                    sets.push_back(*set);
+            // The sets' catalogue entries, looked up all at once: one by
+            // one, each lookup would wait for memory.
+            GameListAppender appender(romSets, sets.size());
+            findGameByEachName(catalogue, sets, [&](std::size_t i, const GameEntry* known) {
+                appender.add(sets[i], known ? known->description : sets[i], *directory, true);
+            });
+        }
     } catch (const std::bad_alloc&) {
         showMessage(memoryMessage);
         whole = false;

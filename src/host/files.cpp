@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <new>
 #include <set>
+#include <system_error>
 
 #include "host/assigns.h"
 #include "host/write_faults.h"
@@ -223,6 +225,39 @@ EntryKind examinePath(std::string_view path) {
     return S_ISDIR(info.st_mode) ? EntryKind::Directory : EntryKind::File;
 }
 
+namespace {
+
+// Reads entries of the open directory into the listing until it holds
+// `most` of them (0: no limit) or the directory ends; true at its end.
+bool readEntries(DIR* directory, DirectoryNames& listing, std::size_t most) {
+    errno = 0;
+    while (most == 0 || listing.entries.size() < most) {
+        const dirent* entry = ::readdir(directory);
+        if (entry == nullptr)
+            return true;
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        bool isDirectory = entry->d_type == DT_DIR;
+        bool exists = true;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat info {};
+            exists = ::fstatat(::dirfd(directory), entry->d_name, &info, 0) == 0;
+            isDirectory = exists && S_ISDIR(info.st_mode);
+        }
+        // Eight bytes an entry: the names of a directory beyond 4 GB would
+        // not fit, and would not fit in memory either.
+        if (listing.bytes.size() + name.size() > UINT32_MAX || name.size() > UINT16_MAX)
+            throw std::bad_alloc();
+        listing.entries.push_back({static_cast<std::uint32_t>(listing.bytes.size()),
+                                   static_cast<std::uint16_t>(name.size()), isDirectory, exists});
+        listing.bytes.append(name);
+    }
+    return false;
+}
+
+} // namespace
+
 std::optional<DirectoryNames> listDirectoryNames(std::string_view path) {
     const std::optional<std::string> hostPath = resolvePath(path);
     if (!hostPath)
@@ -230,36 +265,99 @@ std::optional<DirectoryNames> listDirectoryNames(std::string_view path) {
     DIR* directory = ::opendir(hostPath->c_str());
     if (directory == nullptr)
         return std::nullopt;
-
     DirectoryNames listing;
     try {
-        errno = 0;
-        while (const dirent* entry = ::readdir(directory)) {
-            const std::string_view name = entry->d_name;
-            if (name == "." || name == "..")
-                continue;
-            bool isDirectory = entry->d_type == DT_DIR;
-            bool exists = true;
-            if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
-                struct stat info {};
-                exists = ::fstatat(::dirfd(directory), entry->d_name, &info, 0) == 0;
-                isDirectory = exists && S_ISDIR(info.st_mode);
-            }
-            // Eight bytes an entry: the names of a directory beyond 4 GB
-            // would not fit, and would not fit in memory either.
-            if (listing.bytes.size() + name.size() > UINT32_MAX || name.size() > UINT16_MAX)
-                throw std::bad_alloc();
-            listing.entries.push_back({static_cast<std::uint32_t>(listing.bytes.size()),
-                                       static_cast<std::uint16_t>(name.size()), isDirectory,
-                                       exists});
-            listing.bytes.append(name);
-        }
+        readEntries(directory, listing, 0);
     } catch (...) {
         ::closedir(directory);
         throw;
     }
     ::closedir(directory);
     return listing;
+}
+
+DirectoryReader::~DirectoryReader() {
+    if (reader_.joinable()) {
+        {
+            const std::lock_guard<std::mutex> hold(lock_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        reader_.join();
+    }
+    if (directory_ != nullptr)
+        ::closedir(static_cast<DIR*>(directory_));
+}
+
+bool DirectoryReader::open(std::string_view path, std::size_t batchEntries) {
+    const std::optional<std::string> hostPath = resolvePath(path);
+    if (!hostPath)
+        return false;
+    DIR* directory = ::opendir(hostPath->c_str());
+    if (directory == nullptr)
+        return false;
+    directory_ = directory;
+    batchEntries_ = batchEntries;
+    // The thread fills batches while the caller works on the ones before;
+    // it stays at most a few batches ahead. Without a thread the caller
+    // reads each batch itself when it asks for it.
+    try {
+        reader_ = std::thread([this] {
+            bool end = false;
+            while (!end) {
+                std::shared_ptr<DirectoryNames> batch;
+                try {
+                    batch = readBatch(end);
+                } catch (const std::bad_alloc&) {
+                    end = true;
+                }
+                std::unique_lock<std::mutex> hold(lock_);
+                changed_.wait(hold, [this] { return stop_ || ready_.size() < 4; });
+                if (stop_)
+                    return;
+                if (batch)
+                    ready_.push_back(std::move(batch));
+                else
+                    failed_ = true;
+                done_ = end;
+                changed_.notify_all();
+            }
+        });
+    } catch (const std::system_error&) {
+    }
+    return true;
+}
+
+std::shared_ptr<DirectoryNames> DirectoryReader::readBatch(bool& end) {
+    auto batch = std::make_shared<DirectoryNames>();
+    // Room for a batch of typical names at once, so that the buffers do
+    // not grow (and leave their smaller copies behind in the thread's heap).
+    batch->entries.reserve(batchEntries_);
+    batch->bytes.reserve(batchEntries_ * 24);
+    end = readEntries(static_cast<DIR*>(directory_), *batch, batchEntries_);
+    return batch;
+}
+
+std::shared_ptr<const DirectoryNames> DirectoryReader::next() {
+    if (!reader_.joinable()) {
+        if (directory_ == nullptr || done_)
+            return nullptr;
+        bool end = false;
+        std::shared_ptr<DirectoryNames> batch = readBatch(end);
+        done_ = end;
+        return batch;
+    }
+    std::unique_lock<std::mutex> hold(lock_);
+    changed_.wait(hold, [this] { return !ready_.empty() || done_; });
+    if (ready_.empty()) {
+        if (failed_)
+            throw std::bad_alloc();
+        return nullptr;
+    }
+    std::shared_ptr<const DirectoryNames> batch = std::move(ready_.front());
+    ready_.pop_front();
+    changed_.notify_all();
+    return batch;
 }
 
 std::optional<std::vector<DirectoryEntry>> listDirectory(std::string_view path) {

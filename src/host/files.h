@@ -1,11 +1,16 @@
 // Files and directories, addressed by program paths (see assigns.h).
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 enum class EntryKind { Missing, File, Directory };
@@ -49,6 +54,38 @@ struct DirectoryNames {
     }
 };
 std::optional<DirectoryNames> listDirectoryNames(std::string_view path);
+
+// The same listing in batches, read by a thread of its own while the
+// caller works on the batches before: for a directory of tens of thousands
+// of entries the host's part (about a third of a microsecond an entry)
+// and the caller's then overlap.
+class DirectoryReader {
+  public:
+    DirectoryReader() = default;
+    ~DirectoryReader();
+    DirectoryReader(const DirectoryReader&) = delete;
+    DirectoryReader& operator=(const DirectoryReader&) = delete;
+
+    // Opens the directory and starts reading; false when it cannot be
+    // opened.
+    bool open(std::string_view path, std::size_t batchEntries = 4096);
+    // The next batch, in the host's order, or nullptr after the last.
+    // Throws std::bad_alloc when memory ran out while reading.
+    std::shared_ptr<const DirectoryNames> next();
+
+  private:
+    std::shared_ptr<DirectoryNames> readBatch(bool& end);
+
+    void* directory_ = nullptr;
+    std::size_t batchEntries_ = 0;
+    std::thread reader_;
+    std::mutex lock_;
+    std::condition_variable changed_;
+    std::deque<std::shared_ptr<const DirectoryNames>> ready_;
+    bool done_ = false;
+    bool failed_ = false;
+    bool stop_ = false;
+};
 
 bool makeDirectory(std::string_view path);
 // Makes every missing directory of the path, the last one included, with

@@ -182,6 +182,48 @@ TEST_F(FilesTest, ListsEntriesWithTheirKinds) {
     EXPECT_FALSE(listDirectory("MAME:nothing").has_value());
 }
 
+// Read in batches by a thread of its own, a directory gives the same
+// entries in the same order as read at once, whatever the batch size, and
+// a reader that is dropped part-way stops its thread.
+TEST_F(FilesTest, ReadsADirectoryInBatchesAsAtOnce) {
+    const std::string roms = dir / "roms";
+    ::mkdir(roms.c_str(), 0777);
+    for (int i = 0; i < 2500; ++i)
+        std::ofstream(roms + "/set" + std::to_string(i) + ".zip") << "";
+    ::mkdir((roms + "/adirectory").c_str(), 0777);
+    ::symlink("missing", (roms + "/dangling").c_str());
+    const std::optional<DirectoryNames> whole = listDirectoryNames("MAME:roms");
+    ASSERT_TRUE(whole.has_value());
+    ASSERT_EQ(whole->entries.size(), 2502u);
+    const auto entriesOf = [](const DirectoryNames& names) {
+        std::vector<std::tuple<std::string, bool, bool>> out;
+        for (const DirectoryNames::Entry& e : names.entries)
+            out.emplace_back(names.name(e), e.isDirectory, e.exists);
+        return out;
+    };
+    for (const std::size_t batch : {1u, 7u, 1000u, 2502u, 100000u}) {
+        SCOPED_TRACE(batch);
+        DirectoryReader reader;
+        ASSERT_TRUE(reader.open("MAME:roms", batch));
+        std::vector<std::tuple<std::string, bool, bool>> got;
+        while (const std::shared_ptr<const DirectoryNames> names = reader.next()) {
+            EXPECT_LE(names->entries.size(), batch);
+            const auto part = entriesOf(*names);
+            got.insert(got.end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(got, entriesOf(*whole));
+        EXPECT_EQ(reader.next(), nullptr);
+    }
+    {
+        DirectoryReader dropped;
+        ASSERT_TRUE(dropped.open("MAME:roms", 10));
+        EXPECT_NE(dropped.next(), nullptr);
+    }
+    DirectoryReader missing;
+    EXPECT_FALSE(missing.open("MAME:nothing"));
+    EXPECT_EQ(missing.next(), nullptr);
+}
+
 TEST_F(FilesTest, MakesAndDeletes) {
     EXPECT_TRUE(makeDirectory("MAME:rc"));
     EXPECT_EQ(examinePath("MAME:rc"), EntryKind::Directory);
