@@ -1,24 +1,23 @@
 #!/usr/bin/env bash
-# Makes a demo MAME directory for Joylark at DIR, backed by Debian's mame:
-#   xMAME.SDL        the adapter of tools/demo (always refreshed)
+# Makes a demo MAME directory for Joylark at DIR, played by Debian's mame
+# as it is installed (no executable of Joylark's own in DIR, so Joylark
+# runs the installed MAME, with DIR's roms first in its rompath):
 #   roms/            the machines that need no ROM files (TTL games), and a
 #                    few well-known sets as empty stand-ins that will not run
 #   NAME.png         a screenshot of each playable set, taken by the emulator
-#   xmamerc, rc/     emulator settings: global, and one per-game file
 #   romlists         Joylark's categories: one preferred, one working game
 # The gamelist is left to Joylark, which makes it at its first start by
-# running "xMAME.SDL -lf"; one left from an earlier run is kept.
+# running "mame -listfull"; one left from an earlier run is kept. MAME's
+# settings stay MAME's own (~/.mame/mame.ini).
 #
-# Safe to run again: files that exist (settings, categories, screenshots)
-# are kept, since Joylark itself rewrites several of them.
+# Safe to run again: files that exist (categories, screenshots) are kept,
+# since Joylark itself rewrites them.
 set -euo pipefail
 
 usage() { echo "usage: $0 DIR" >&2; exit 2; }
 [ "$#" -eq 1 ] || usage
 dir=$1
 [ -n "$dir" ] || usage
-
-here="$(cd "$(dirname "$0")/.." && pwd)"
 
 mame=""
 if command -v mame >/dev/null 2>&1; then
@@ -38,10 +37,15 @@ romless_candidates=(pong breakout rebound pongd)
 # a game that plays (a set like 1942 would come first).
 standins=(pacman galaga dkong sf2 mslug)
 
-mkdir -p "$dir/roms" "$dir/rc"
+mkdir -p "$dir/roms"
 dir="$(cd "$dir" && pwd)"
 
-install -m 0755 "$here/tools/demo/xMAME.SDL" "$dir/xMAME.SDL"
+# A demo made by an earlier version had an adapter here, which would make
+# Joylark take the directory for one with an emulator of its own.
+if [ -e "$dir/xMAME.SDL" ]; then
+    rm -f "$dir/xMAME.SDL"
+    echo "Removed the old adapter $dir/xMAME.SDL: Joylark runs the installed mame itself"
+fi
 
 work="$(mktemp -d "${TMPDIR:-/tmp}/joylark-demo.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
@@ -113,24 +117,6 @@ for set in "${wanted[@]}"; do
     cp "$work/snap/$set.png" "$dir/$set.png.tmp"
     mv "$dir/$set.png.tmp" "$dir/$set.png"
 done
-
-if [ ! -e "$dir/xmamerc" ]; then
-    cat >"$dir/xmamerc" <<'EOF'
-# Emulator settings of the Joylark demo; Joylark's "Save Prefs" rewrites the option lines.
-autoframeskip 1
-frameskip 0
-fullscreen 0
-samplefreq 48000
-widthscale 1
-heightscale 1
-artwork 0
-EOF
-fi
-
-# One per-game file, so the list shows a game with its own settings.
-if [ ! -e "$dir/rc/${playable[0]}rc" ]; then
-    printf 'fullscreen 0\nsamplefreq 44100\n' >"$dir/rc/${playable[0]}rc"
-fi
 
 if [ ! -e "$dir/romlists" ]; then
     {

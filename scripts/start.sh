@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The first run: installs what Joylark and its demo need, builds Joylark,
-# prepares a demo MAME directory in build/demo and starts Joylark on it.
+# The first run: installs what Joylark and its demo need (Debian's mame
+# among them), builds Joylark, prepares a demo MAME directory in build/demo
+# and starts Joylark on it with the installed mame.
 # Without a display it stops after the preparation and says how to start
 # Joylark from a desktop session.
 set -euo pipefail
@@ -10,7 +11,6 @@ cd "$here"
 # JOYLARK_BUILD_DIR, as for scripts/test.sh, puts the build elsewhere.
 build="${JOYLARK_BUILD_DIR:-build}"
 demo="$build/demo"
-start_command="$build/bin/joylark --mame-dir $demo"
 
 if ! scripts/install-deps.sh mame; then
     echo "Could not install what Joylark needs (see above)." >&2
@@ -36,6 +36,14 @@ fi
 
 scripts/prepare-demo.sh "$demo"
 
+# Joylark runs "mame" from PATH. Debian installs it in /usr/games, which is
+# on a user's PATH but not on root's: there it is named.
+start_args=(--mame-dir "$demo")
+if ! command -v mame >/dev/null 2>&1 && [ -x /usr/games/mame ]; then
+    start_args+=(--mame /usr/games/mame)
+fi
+start_command="$build/bin/joylark ${start_args[*]}"
+
 if [ "$built" -ne 1 ]; then
     echo "The demo is prepared in $demo, but there is no Joylark to start yet." >&2
     exit 1
@@ -48,4 +56,4 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 echo "Starting: $start_command"
-exec "$build/bin/joylark" --mame-dir "$demo"
+exec "$build/bin/joylark" "${start_args[@]}"

@@ -3,7 +3,6 @@
 
 #include <new>
 #include <string>
-#include <unordered_set>
 
 #include "host/compare_text.h"
 #include "host/feedback.h"
@@ -23,10 +22,50 @@ struct FoldedHash {
         return hash;
     }
 };
-struct FoldedEqual {
-    bool operator()(std::string_view a, std::string_view b) const noexcept {
-        return equalText(a, b);
+
+// The set names taken so far: open addressing in one array, since a node
+// per name would cost an allocation for each of 45,000 sets. An empty
+// view marks a free slot; an empty set name (a file named ".zip") is kept
+// apart.
+class SeenNames {
+  public:
+    // Room for that many more names, the table at most half full.
+    void reserve(std::size_t more) {
+        std::size_t size = 16;
+        while (size < 2 * (count_ + more))
+            size *= 2;
+        if (size <= slots_.size())
+            return;
+        std::vector<std::string_view> old(size);
+        old.swap(slots_);
+        count_ = 0;
+        for (const std::string_view name : old)
+            if (!name.empty())
+                insert(name);
     }
+    // True when the name was not there yet.
+    bool insert(std::string_view name) {
+        if (name.empty()) {
+            const bool first = !emptyTaken_;
+            emptyTaken_ = true;
+            return first;
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = FoldedHash{}(name)&mask;; at = (at + 1) & mask) {
+            if (slots_[at].empty()) {
+                slots_[at] = name;
+                ++count_;
+                return true;
+            }
+            if (equalText(slots_[at], name))
+                return false;
+        }
+    }
+
+  private:
+    std::vector<std::string_view> slots_;
+    std::size_t count_ = 0;
+    bool emptyTaken_ = false;
 };
 
 bool isDigits(std::string_view text) {
@@ -87,58 +126,82 @@ bool scanRomPath(GameList& romSets, const GameList& catalogue, RowList& availabl
                  const std::vector<std::string>& romDirectories,
                  const std::vector<std::string>& iniDirectories) {
     std::vector<std::unique_ptr<RomListNode>> rows;
-    const char* memoryMessage = "Error: Not enough memory";
+    const char* memoryMessage = "Error: Out of memory!";
     bool whole = true;
+    const std::size_t firstNew = romSets.entries.size();
     try {
-        // The names below are views of the listings, which live to the end.
-        std::vector<std::vector<DirectoryEntry>> listings;
-        listings.reserve(iniDirectories.size() + romDirectories.size());
-
-        // NAME.ini in any ini directory: each directory listed once rather
-        // than a lookup per set.
-        std::unordered_set<std::string_view> ownSettings;
-        for (const std::string& directory : iniDirectories)
-            if (auto listing = listDirectory(directory)) {
-                listings.push_back(std::move(*listing));
-                for (const DirectoryEntry& e : listings.back())
-                    if (e.exists && !e.isDirectory && e.name.size() > 4 &&
-                        std::string_view(e.name).ends_with(".ini"))
-                        ownSettings.insert(std::string_view(e.name).substr(0, e.name.size() - 4));
-            }
-
-        std::unordered_set<std::string_view, FoldedHash, FoldedEqual> seen;
-        for (const std::string& directory : romDirectories) {
-            if (examinePath(directory) != EntryKind::Directory)
+        // As the specified scan does: names stay in the listings' buffers,
+        // descriptions in the catalogue's, each directory's path once;
+        // romSets keeps all of them.
+        keepTextsOf(romSets, catalogue);
+        SeenNames seen;
+        struct Found {
+            std::string_view name;
+            std::string_view description;
+            std::string_view directory;
+        };
+        std::vector<Found> entries;
+        for (const std::string& path : romDirectories) {
+            if (examinePath(path) != EntryKind::Directory)
                 continue;
-            std::optional<std::vector<DirectoryEntry>> listing = listDirectory(directory);
+            std::optional<DirectoryNames> listing = listDirectoryNames(path);
             if (!listing)
                 continue;
-            listings.push_back(std::move(*listing));
-            const std::vector<DirectoryEntry>& entries = listings.back();
-            seen.reserve(seen.size() + entries.size());
+            const auto names = std::make_shared<const DirectoryNames>(std::move(*listing));
+            const auto directory = std::make_shared<const std::string>(path);
+            keepTexts(romSets, names);
+            keepTexts(romSets, directory);
+
             std::vector<std::string_view> sets;
-            sets.reserve(entries.size());
-            for (const DirectoryEntry& e : entries) {
+            sets.reserve(names->entries.size());
+            seen.reserve(names->entries.size());
+            for (const DirectoryNames::Entry& e : names->entries) {
                 if (!e.exists)
                     continue;
-                const std::optional<std::string_view> set = mameRomSetName(e.name, e.isDirectory);
-                if (set && seen.insert(*set).second)
+                const std::optional<std::string_view> set =
+                    mameRomSetName(names->name(e), e.isDirectory);
+                if (set && seen.insert(*set))
                     sets.push_back(*set);
             }
             const std::vector<const GameEntry*> known = findGameByEachName(catalogue, sets);
-            rows.reserve(rows.size() + sets.size());
-            for (std::size_t i = 0; i < sets.size(); ++i) {
-                const std::string_view set = sets[i];
-                memoryMessage = "Error: Out of memory!";
-                const GameEntry& entry = appendGameEntry(
-                    romSets, set, known[i] ? known[i]->description : set, directory);
-                memoryMessage = "Error: Not enough memory";
-                auto row = std::make_unique<RomListNode>();
-                row->entry = &entry;
-                row->sortKey = entry.description;
-                if (ownSettings.contains(set))
-                    row->marks[2] = CellImage::PrefsSmall;
-                rows.push_back(std::move(row));
+            entries.reserve(entries.size() + sets.size());
+            for (std::size_t i = 0; i < sets.size(); ++i)
+                entries.push_back(
+                    {sets[i], known[i] ? known[i]->description : sets[i], *directory});
+        }
+        {
+            GameListAppender appender(romSets, entries.size());
+            for (const Found& found : entries)
+                appender.add(found.name, found.description, found.directory, true);
+        }
+
+        memoryMessage = "Error: Not enough memory";
+        rows.reserve(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const GameEntry& entry = romSets.entries[firstNew + i];
+            auto row = std::make_unique<RomListNode>();
+            row->entry = &entry;
+            row->sortKey = entry.description;
+            rows.push_back(std::move(row));
+        }
+
+        // NAME.ini in any ini directory marks the set: far fewer files than
+        // sets, so each file looks for its set. The file system matches
+        // names byte for byte.
+        memoryMessage = "Error: Out of memory!";
+        for (const std::string& path : iniDirectories) {
+            const std::optional<DirectoryNames> ini = listDirectoryNames(path);
+            if (!ini)
+                continue;
+            for (const DirectoryNames::Entry& e : ini->entries) {
+                const std::string_view file = ini->name(e);
+                if (!e.exists || e.isDirectory || file.size() <= 4 || !file.ends_with(".ini"))
+                    continue;
+                const std::string_view set = file.substr(0, file.size() - 4);
+                for (const GameEntry* entry : findGamesByName(romSets, set))
+                    if (entry->position >= firstNew && entry->position - firstNew < rows.size() &&
+                        entry->name == set)
+                        rows[entry->position - firstNew]->marks[2] = CellImage::PrefsSmall;
             }
         }
     } catch (const std::bad_alloc&) {

@@ -10,6 +10,7 @@
 #include "core/launch.h"
 #include "host/feedback.h"
 #include "settings/game_settings.h"
+#include "settings/installed_settings.h"
 #include "settings/number_format.h"
 #include "settings/option_rules.h"
 #include "settings/rc_file.h"
@@ -188,17 +189,25 @@ void fixedFrameskip(AppContext& c, const UiEvent& event) {
 
 void createGameList(AppContext& c) {
     c.screen->setBusy(true);
-    const bool ok = createGameListFile(c);
+    const bool ok = c.installed.active ? createMameGameList(c) : createGameListFile(c);
     c.screen->setBusy(false);
     showMessage(ok ? "To see the changes, please restart Joylark"
                    : "Error: Please set MAME: to the MAME directory");
 }
 
+// The global settings: MAME:xmamerc, or on the installed MAME its own
+// report and mame.ini.
 void loadPrefs(AppContext& c) {
-    readRcFile(c, c.globalRc, "MAME:xmamerc");
+    if (c.installed.active)
+        reloadMameConfig(c);
+    else
+        readRcFile(c, c.globalRc, "MAME:xmamerc");
 }
 void savePrefs(AppContext& c) {
-    writeRcFile(c.options, c.globalRc, "MAME:xmamerc");
+    if (c.installed.active)
+        saveMameIni(c);
+    else
+        writeRcFile(c.options, c.globalRc, "MAME:xmamerc");
 }
 
 void gadgetUp(CommandLoop& loop, const UiEvent& event) {

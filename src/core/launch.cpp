@@ -11,13 +11,15 @@
 #include "host/child_process.h"
 #include "host/feedback.h"
 #include "host/files.h"
+#include "settings/installed_settings.h"
 #include "settings/launch.h"
 
 bool launchEmulator(AppContext& context) {
     // The categories are saved first on every launch, whatever follows.
     writeRomLists(context.categories);
 
-    if (!isKnownExecutable(context.selectedExecutable)) {
+    const bool installed = context.installed.active;
+    if (!installed && !isKnownExecutable(context.selectedExecutable)) {
         showMessage("Internal error 2 (Should not happen)");
         return false;
     }
@@ -38,7 +40,8 @@ bool launchEmulator(AppContext& context) {
 
     std::vector<std::string> argv;
     try {
-        argv = launchArguments(context.options, context.selectedExecutable, game);
+        argv = installed ? mameLaunchArgumentsFor(context, game)
+                         : launchArguments(context.options, context.selectedExecutable, game);
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory");
         return false;
@@ -47,25 +50,34 @@ bool launchEmulator(AppContext& context) {
     context.screen->closeWindow();
 
     try {
-        const std::optional<std::string> mameDirectory =
-            lockPath("MAME:") ? resolvePath("MAME:") : std::nullopt;
-        const std::optional<std::string> program = resolvePath(argv.front());
-        if (!mameDirectory || !program) {
-            showMessage("Error: Please set MAME: to the MAME directory");
-            return false;
+        std::string workingDirectory;
+        std::string name;
+        if (installed) {
+            // The installed MAME runs where it was asked for its report.
+            workingDirectory = context.installed.workingDirectory;
+            name = argv.front();
+        } else {
+            const std::optional<std::string> mameDirectory =
+                lockPath("MAME:") ? resolvePath("MAME:") : std::nullopt;
+            const std::optional<std::string> program = resolvePath(argv.front());
+            if (!mameDirectory || !program) {
+                showMessage("Error: Please set MAME: to the MAME directory");
+                return false;
+            }
+            argv.front() = *program;
+            workingDirectory = *mameDirectory;
+            name = executableName(context.selectedExecutable);
         }
-        argv.front() = *program;
 
         ProcessIo io;
         ScreenPort& screen = *context.screen;
         io.onOutput = [&screen](std::string_view bytes) { screen.consoleOutput(bytes); };
-        const ProcessResult result = runProcess(argv, *mameDirectory, io);
+        const ProcessResult result = runProcess(argv, workingDirectory, io);
         // The emulator's exit status is its own affair. A program that did
         // not start at all would have had the shell say so in the console;
         // with no shell in between, that line is written here instead.
         if (!result.started)
-            screen.consoleOutput(std::string(executableName(context.selectedExecutable)) +
-                                 ": could not be started\n");
+            screen.consoleOutput(name + ": could not be started\n");
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory");
         return false;

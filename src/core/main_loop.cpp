@@ -90,7 +90,7 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     shutDown(program);
 }
 
-int runListing(std::string_view view) {
+int runListing(std::string_view view, const std::optional<std::string>& mameProgram) {
     static constexpr std::pair<std::string_view, int> views[] = {{"available", ViewAvailable},
                                                                  {"preferred", ViewPreferred},
                                                                  {"working", ViewWorking},
@@ -107,6 +107,7 @@ int runListing(std::string_view view) {
     }
     auto context = std::make_unique<AppContext>();
     setStartValues(*context, 200, 100);
+    context->installed.programChoice = mameProgram;
     if (!loadGameData(*context))
         return 1;
     // Written 64 KB at a time: the whole listing in one text would be

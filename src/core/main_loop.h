@@ -3,6 +3,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/startup.h"
@@ -15,4 +17,5 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
 
 // The headless listing: the data steps, then one "set<TAB>description" line
 // per row of the view. Returns the exit code: 0, or 1 after a fatal step.
-int runListing(std::string_view view);
+// mameProgram: the installed MAME named with --mame, if any.
+int runListing(std::string_view view, const std::optional<std::string>& mameProgram = {});

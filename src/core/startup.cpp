@@ -12,11 +12,13 @@
 #include "catalogue/romlists_file.h"
 #include "core/commands.h"
 #include "core/gamelist_creation.h"
+#include "core/installed_startup.h"
 #include "core/remembered_state.h"
 #include "core/shutdown.h"
 #include "host/feedback.h"
 #include "host/files.h"
 #include "settings/game_settings.h"
+#include "settings/installed_settings.h"
 #include "settings/number_format.h"
 #include "settings/rc_file.h"
 
@@ -44,15 +46,18 @@ bool findExecutables(AppContext& context) {
         if (context.selectedExecutable == ExecutableNone)
             context.selectedExecutable = e.kind;
     }
-    if (counter == 1) {
-        showMessage("Error: No MAME executable found");
-        return false;
-    }
+    // None of them: the MAME the user has installed.
+    if (counter == 1)
+        return startInstalledMame(context);
     return true;
 }
 
 // Step 7: a gamelist is made only when none of the three places has one.
 void ensureGameListExists(AppContext& context) {
+    if (context.installed.active) {
+        ensureInstalledGameList(context);
+        return;
+    }
     if (context.mameSlot == 0)
         return;
     for (const char* path : {"PROGDIR:gamelist", "MAME:gamelist", "gamelist"}) {
@@ -69,6 +74,8 @@ void loadCatalogue(AppContext& context) {
 
 // Only an empty ROM list after the scan stops start-up.
 bool scanRoms(AppContext& context) {
+    if (context.installed.active)
+        return scanInstalledRoms(context);
     scanRomDirectory(context.romSets, context.catalogue, context.categories[ListAvailable],
                      "MAME:roms");
     if (context.categories[ListAvailable].empty()) {
@@ -174,6 +181,9 @@ Program startUp(const StartArguments& arguments, std::function<void(const UiEven
     try {
         underStatus("Starting...", [&] {
             setStartValues(c, arguments.screenshotWidth, arguments.screenshotHeight);
+            if (arguments.installed)
+                c.installed = std::move(*arguments.installed);
+            c.installed.programChoice = arguments.mameProgram;
             return true;
         });
         underStatus("Opening libraries...", [&] {
@@ -219,6 +229,8 @@ Program startUp(const StartArguments& arguments, std::function<void(const UiEven
                 c, std::move(images), arguments.width, arguments.height,
                 arguments.autoLoadGamePrefs, std::move(onEvent), program.console.get());
             c.screen = program.window.get();
+            if (c.installed.active)
+                showInstalledMameGadgets(c);
             // The list starts with its first row selected, unless the
             // last run left another view, game or filter.
             c.categories.selections[ViewAvailable] = c.categories[ListAvailable].first();
@@ -234,7 +246,7 @@ Program startUp(const StartArguments& arguments, std::function<void(const UiEven
             showMessage("Error: Could not open window");
             return fail(std::move(program));
         }
-        if (c.mameSlot == 0)
+        if (c.mameSlot == 0 && !c.installed.active)
             c.screen->setMenuItemEnabled(MenuCreateGameList, false);
         if (arguments.autoLoadGamePrefs && c.categories.selected != nullptr)
             loadGameSettings(c, c.categories.selected->entry->name);

@@ -10,6 +10,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/installed_startup.h"
 #include "core/main_loop.h"
 #include "entry/display.h"
 #include "entry/start_args.h"
@@ -64,10 +65,15 @@ int main(int argc, char** argv) {
     setAssign("PROGDIR", programDirectoryFor(executablePath(argv[0]), JOYLARK_DATA_DIR));
 
     if (commandLine.listView)
-        return runListing(*commandLine.listView);
+        return runListing(*commandLine.listView, commandLine.mame);
 
-    const StartValues values =
+    StartValues values =
         commandLine.desktop ? startValuesFromToolTypes(toolTypes) : commandLine.values;
+    values.mameProgram = commandLine.mame;
+    // MAME takes a while to give its report; it is asked now, so that the
+    // answer comes in while the display opens.
+    if (!specifiedExecutablePresent())
+        values.installed = std::make_shared<InstalledMame>(prepareInstalledMame(commandLine.mame));
     const std::unique_ptr<QApplication> application = openDisplay(argc, argv);
     QApplication::setApplicationName("Joylark");
     QApplication::setApplicationVersion(JOYLARK_VERSION);

@@ -175,6 +175,17 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                 return line;
             }
             line.mameDir = std::string(directory);
+        } else if (option == "--mame") {
+            std::string_view program;
+            if (attached)
+                program = *attached;
+            else if (i + 1 < argc)
+                program = argv[++i];
+            if (program.empty()) {
+                line.error = "--mame needs a program";
+                return line;
+            }
+            line.mame = std::string(program);
         } else if (option == "--list") {
             // The view is optional; a following word is taken as the view
             // unless it is another option.
@@ -221,6 +232,9 @@ std::string helpText() {
             "template starts with all the defaults.\n\n";
     text += "Options\n"
             "  --mame-dir DIR  the MAME directory (MAME:)\n"
+            "  --mame PROGRAM  the installed MAME to run when the MAME directory holds\n"
+            "                  no xMAME.SDL, xNeoMAME.SDL or xCpMAME.SDL (default: mame,\n"
+            "                  found on PATH)\n"
             "  --list [VIEW]   print one view of the game list without a window, a\n"
             "                  \"set<TAB>description\" line per game; VIEW is one of\n"
             "                  " +
@@ -231,7 +245,11 @@ std::string helpText() {
             "  --help          show this text\n"
             "  --version       show the version\n\n";
     text += "Environment\n"
-            "  JOYLARK_MAME_DIR  the MAME directory when --mame-dir does not name one\n\n";
+            "  JOYLARK_MAME_DIR  the MAME directory when --mame-dir does not name one\n"
+            "  JOYLARK_MAME      the installed MAME when --mame does not name one\n"
+            "  XDG_DATA_HOME     with the installed MAME and no MAME directory named,\n"
+            "                    Joylark keeps its gamelist and romlists in\n"
+            "                    $XDG_DATA_HOME/joylark (default ~/.local/share/joylark)\n\n";
     const std::string toolTypes = toolTypesPath();
     text += "Tool types file\n  " +
             (toolTypes.empty() ? std::string("$XDG_CONFIG_HOME/joylark/tooltypes") : toolTypes) +

@@ -38,6 +38,7 @@ inline constexpr const char* listViews[] = {"available", "preferred", "working",
 struct CommandLine {
     StartValues values;                  // from the words that are no option
     std::optional<std::string> mameDir;  // --mame-dir DIR or --mame-dir=DIR
+    std::optional<std::string> mame;     // --mame PROGRAM or --mame=PROGRAM
     bool help = false;                   // --help
     bool version = false;                // --version
     bool desktop = false;                // --desktop: start values from the tool types instead

@@ -231,3 +231,14 @@ std::optional<MameConfig> readMameConfig(const std::string& program,
         return std::nullopt;
     return config;
 }
+
+std::future<MameReport> startReadingMameConfig(const std::string& program,
+                                               const std::string& workingDirectory) {
+    return std::async(std::launch::async, [program, workingDirectory] {
+        MameReport report;
+        report.config = readMameConfig(program, workingDirectory, [&report](std::string_view b) {
+            report.messages.append(b);
+        });
+        return report;
+    });
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,3 +72,14 @@ std::vector<std::string> mameDirectories(std::string_view value, std::string_vie
 std::optional<MameConfig> readMameConfig(const std::string& program,
                                          const std::string& workingDirectory,
                                          const std::function<void(std::string_view)>& onMessages);
+
+// The report read while the program goes on with other steps: MAME takes
+// a good part of a start's time to load, and nothing before the ROM scan
+// needs its answer. The messages it printed are kept for the caller to
+// pass on, so that nothing but this collection runs on the other thread.
+struct MameReport {
+    std::optional<MameConfig> config;
+    std::string messages;
+};
+std::future<MameReport> startReadingMameConfig(const std::string& program,
+                                               const std::string& workingDirectory);

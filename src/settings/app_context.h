@@ -11,6 +11,7 @@
 #include "catalogue/game_list.h"
 #include "catalogue/row_filter.h"
 #include "settings/emulator_options.h"
+#include "settings/installed_mame_state.h"
 #include "settings/screen_port.h"
 
 // Which emulator executable is started.
@@ -45,6 +46,8 @@ struct AppContext {
     EmulatorOptions options;
     RcFile globalRc; // "MAME:xmamerc"
     RcFile gameRc;   // the selected game's "MAME:rc/<set>rc", one for all games
+    // The installed MAME, when MAME: holds none of the executables above.
+    InstalledMame installed;
 
     // Never null: noScreen while no window is attached.
     ScreenPort* screen = &noScreen;

@@ -8,6 +8,7 @@
 #include "host/compare_text.h"
 #include "host/feedback.h"
 #include "host/files.h"
+#include "settings/installed_settings.h"
 #include "settings/rc_file.h"
 
 namespace {
@@ -37,6 +38,8 @@ std::string gameSettingsPath(std::string_view setName) {
 }
 
 void loadGameSettings(AppContext& context, std::string_view setName) {
+    if (context.installed.active)
+        return loadMameGameSettings(context, setName);
     try {
         const std::string path = gameSettingsPath(setName);
         readRcFile(context, context.gameRc, path);
@@ -46,6 +49,8 @@ void loadGameSettings(AppContext& context, std::string_view setName) {
 }
 
 void saveGameSettings(AppContext& context, std::string_view setName) {
+    if (context.installed.active)
+        return saveMameGameSettings(context, setName);
     if (!ensureRcDirectory()) {
         showMessage("Error: Could not write prefs file");
         return;
@@ -66,6 +71,8 @@ void saveGameSettings(AppContext& context, std::string_view setName) {
 }
 
 void deleteGameSettings(AppContext& context, std::string_view setName) {
+    if (context.installed.active)
+        return deleteMameGameSettings(context, setName);
     if (!ensureRcDirectory()) {
         showMessage("Error: Could not delete prefs file");
         return;

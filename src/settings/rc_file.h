@@ -21,6 +21,10 @@ void splitRcLines(LineList& list, std::string_view bytes);
 // values of the record, and shows each value read on its gadget.
 void readRcFile(AppContext& context, RcFile& file, std::string_view path);
 
+// Applies the value text of one option slot as the reader applies the line
+// of a file: the option values, and the gadgets while the window is open.
+void applyRcValue(AppContext& context, int slot, const std::string& value);
+
 // Replaces line n (n > 0) or appends (n == 0); returns the line's number.
 std::int32_t setLineOrAppend(LineList& list, std::int32_t n, std::string_view text);
 std::string joinTexts(std::string_view a, std::string_view b);

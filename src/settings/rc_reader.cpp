@@ -100,6 +100,10 @@ void applyValue(AppContext& c, int slot, const std::string& value) {
 
 } // namespace
 
+void applyRcValue(AppContext& context, int slot, const std::string& value) {
+    applyValue(context, slot, value);
+}
+
 void readRcFile(AppContext& context, RcFile& file, std::string_view path) {
     LineList& lines = file.lines;
     KeyLineIndex& keys = file.keys;

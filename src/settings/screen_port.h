@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/rom_list.h"
 #include "settings/state_file.h"
@@ -98,6 +99,11 @@ class ScreenPort {
     virtual void setGadgetAttr(int /*gadget*/, GadgetAttr /*attr*/, long /*value*/) {}
     // Bytes from files or the program; shown as UTF-8 when valid, else Latin-1.
     virtual void setGadgetText(int /*gadget*/, std::string_view /*text*/) {}
+    // The text a gadget shows when the pointer rests on it (why it is off).
+    virtual void setGadgetToolTip(int /*gadget*/, std::string_view /*text*/) {}
+    // A chooser's labels, in order; a number field's range.
+    virtual void setChooserLabels(int /*gadget*/, const std::vector<std::string>& /*labels*/) {}
+    virtual void setNumberRange(int /*gadget*/, long /*minimum*/, long /*maximum*/) {}
     // Shows a row list (nullptr: none) with a selected row (nullptr: none),
     // scrolled into view; sends no event.
     virtual void showList(const RowList* /*list*/, const RomListNode* /*selected*/) {}

@@ -2,6 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "settings/installed_mame_state.h"
 
 struct StartArguments {
     std::int32_t width = 500;
@@ -12,4 +17,9 @@ struct StartArguments {
     // WIDTH or HEIGHT was given: the window takes that size rather than
     // the one it had when the program last ended.
     bool sizeGiven = false;
+    // The installed MAME named with --mame; looked for at start-up.
+    std::optional<std::string> mameProgram;
+    // The installed MAME as the entry found it before the display opened
+    // (its report under way), or null: start-up looks for it itself.
+    std::shared_ptr<InstalledMame> installed;
 };

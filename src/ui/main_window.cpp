@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -25,8 +26,8 @@
 MainWindow::MainWindow(const AppContext& context, WindowImages images, int width, int height,
                        bool autoLoad, std::function<void(const UiEvent&)> onEvent,
                        OutputConsole* console)
-    : onEvent_(std::move(onEvent)), console_(console), images_(std::move(images)),
-      screenshotBoxWidth_(context.screenshotMaxWidth),
+    : onEvent_(std::move(onEvent)), installed_(&context.installed), console_(console),
+      images_(std::move(images)), screenshotBoxWidth_(context.screenshotMaxWidth),
       screenshotBoxHeight_(context.screenshotMaxHeight) {
     setWindowTitle(QStringLiteral("Joylark"));
     buildMenus(autoLoad);
@@ -89,6 +90,32 @@ MainWindow::~MainWindow() {
         QApplication::restoreOverrideCursor();
     // The gadgets go while the window's own members still stand.
     delete takeCentralWidget();
+}
+
+void MainWindow::setGadgetToolTip(int id, std::string_view text) {
+    if (QWidget* g = gadget(id))
+        g->setToolTip(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void MainWindow::setChooserLabels(int id, const std::vector<std::string>& labels) {
+    auto* chooser = qobject_cast<QComboBox*>(gadget(id));
+    if (chooser == nullptr)
+        return;
+    // Setting labels is no choice of the user's: no event.
+    const QSignalBlocker quiet(chooser);
+    const int selected = chooser->currentIndex();
+    chooser->clear();
+    for (const std::string& label : labels)
+        chooser->addItem(QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())));
+    chooser->setCurrentIndex(std::min(selected, chooser->count() - 1));
+}
+
+void MainWindow::setNumberRange(int id, long minimum, long maximum) {
+    auto* field = qobject_cast<QSpinBox*>(gadget(id));
+    if (field == nullptr)
+        return;
+    const QSignalBlocker quiet(field);
+    field->setRange(static_cast<int>(minimum), static_cast<int>(maximum));
 }
 
 QWidget* MainWindow::gadget(int id) const {

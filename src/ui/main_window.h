@@ -55,6 +55,9 @@ class MainWindow : public QMainWindow, public ScreenPort {
     // The screen port.
     void setGadgetAttr(int gadget, GadgetAttr attr, long value) override;
     void setGadgetText(int gadget, std::string_view text) override;
+    void setGadgetToolTip(int gadget, std::string_view text) override;
+    void setChooserLabels(int gadget, const std::vector<std::string>& labels) override;
+    void setNumberRange(int gadget, long minimum, long maximum) override;
     void showList(const RowList* list, const RomListNode* selected) override;
     void marksChanged() override;
     void showScreenshot(std::string_view setName) override;
@@ -91,6 +94,9 @@ class MainWindow : public QMainWindow, public ScreenPort {
     void replaceScreenshotHolder(QWidget* holder);
 
     std::function<void(const UiEvent&)> onEvent_;
+    // Where the installed MAME keeps its snapshots (the record outlives
+    // the window).
+    const InstalledMame* installed_ = nullptr;
     OutputConsole* console_ = nullptr;
     WindowImages images_;
     QPixmap screenshot_;

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "catalogue/rom_path_scan.h"
 #include "host/assigns.h"
 #include "ui/main_window.h"
 
@@ -107,9 +108,16 @@ void MainWindow::showScreenshot(std::string_view setName) {
     if (screenshotBoxWidth_ == 0 || screenshotBoxHeight_ == 0 || !open_)
         return;
 
-    std::string programPath = "MAME:";
-    programPath.append(setName);
-    programPath.append(".png");
+    // The installed MAME's own snapshots, as its snapname names them.
+    std::string programPath;
+    if (installed_ != nullptr && installed_->active) {
+        programPath =
+            mameSnapshotPath(installed_->snapshotDirectories, installed_->snapname, setName);
+    } else {
+        programPath = "MAME:";
+        programPath.append(setName);
+        programPath.append(".png");
+    }
     const std::optional<std::string> path = resolvePath(programPath);
 
     bool unusable = false;

@@ -9,9 +9,14 @@ set -euo pipefail
 build="$(cd "$1" && pwd)"
 demo_source=$2
 
-if [ ! -x "$demo_source/xMAME.SDL" ]; then
+if [ ! -d "$demo_source/roms" ]; then
     echo "No demo MAME directory at $demo_source (is Debian's mame installed?): skipped"
     exit 77
+fi
+# The installed program runs "mame" from PATH; Debian puts it in /usr/games,
+# which root's PATH lacks.
+if ! command -v mame >/dev/null 2>&1 && [ -x /usr/games/mame ]; then
+    export PATH="$PATH:/usr/games"
 fi
 
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/joylark-install.XXXXXX")"
@@ -69,7 +74,7 @@ else
 fi
 
 # The installed program on a copy of the demo, whose gamelist it makes
-# itself through xMAME.SDL -lf.
+# itself through the installed "mame -listfull".
 cp -a "$demo_source" "$tmp/demo"
 rm -f "$tmp/demo/gamelist"
 pictures=("$tmp"/demo/*.png)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The demo MAME directory as scripts/prepare-demo.sh makes it on a machine
 # without a display, with the real emulator behind it: complete at the
-# first run, kept as Joylark left it at the next, and playable through its
-# xMAME.SDL. Exits 77 (skipped) when Debian's mame is not installed.
+# first run, kept as Joylark left it at the next, with no executable of its
+# own (Joylark runs the installed mame on it), and its sets known to that
+# mame's listing. Exits 77 (skipped) when Debian's mame is not installed.
 #   prepare_test.sh SOURCE_DIR DEMO_DIR
 # DEMO_DIR is made afresh and left in place for the installation test.
 set -euo pipefail
@@ -18,7 +19,7 @@ else
     exit 77
 fi
 
-unset DISPLAY WAYLAND_DISPLAY JOYLARK_DEMO_MAME JOYLARK_DEMO_HEADLESS
+unset DISPLAY WAYLAND_DISPLAY
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/joylark-prepare.XXXXXX")"
 trap 'rm -rf "$tmp"' EXIT
 # The emulator runs below keep their configuration out of the real home.
@@ -57,8 +58,9 @@ for set in pong breakout rebound pongd; do
 done
 [ "${#playable[@]}" -gt 0 ] || fail "the emulator verifies none of the ROM-less sets"
 
-[ -x "$demo/xMAME.SDL" ] || fail "xMAME.SDL is not executable"
-cmp -s "$demo/xMAME.SDL" "$source_dir/tools/demo/xMAME.SDL" || fail "xMAME.SDL is not the adapter"
+for executable in xMAME.SDL xNeoMAME.SDL xCpMAME.SDL; do
+    [ ! -e "$demo/$executable" ] || fail "$executable is there: Joylark would not run the installed mame"
+done
 for set in "${playable[@]}"; do
     [ -d "$demo/roms/$set" ] || fail "roms/$set is missing"
     is_png "$demo/$set.png" || fail "$set.png is not a PNG picture"
@@ -66,7 +68,6 @@ done
 for set in pacman galaga dkong sf2 mslug; do
     [ -d "$demo/roms/$set" ] || fail "stand-in roms/$set is missing"
 done
-grep -qx 'fullscreen 0' "$demo/xmamerc" || fail "xmamerc does not open the game in a window"
 [ ! -e "$demo/gamelist" ] || fail "a gamelist was prepared; Joylark makes it"
 
 # The category file: the eight headers in order, a preferred and a working
@@ -95,9 +96,9 @@ expected_headers="HiddenRoms: Preferred: HiddenPreferred: Working: HiddenWorking
 # makes again what is missing, and takes no screenshot that exists.
 printf 'HiddenRoms:\nPreferred:\nHiddenPreferred:\nWorking:\nHiddenWorking:\nNonWorking:\nHiddenNonWorking:\nHidden:\n' \
     >"$demo/romlists"
-printf 'fullscreen 1\n' >"$demo/xmamerc"
 printf 'pong  "Pong"\n' >"$demo/gamelist"
-rm "$demo/xMAME.SDL" "$demo/${playable[0]}.png"
+printf '#!/bin/sh\n' >"$demo/xMAME.SDL" # the adapter of an older demo
+rm "$demo/${playable[0]}.png"
 kept_picture="${playable[${#playable[@]} - 1]}.png"
 [ "${#playable[@]}" -gt 1 ] && touch -d '2001-01-01' "$demo/$kept_picture"
 "$source_dir/scripts/prepare-demo.sh" "$demo" >"$tmp/second.log" 2>&1 || {
@@ -105,30 +106,20 @@ kept_picture="${playable[${#playable[@]} - 1]}.png"
     fail "the second prepare-demo.sh failed"
 }
 [ "$(grep -c . "$demo/romlists")" -eq 8 ] || fail "the second run changed romlists"
-grep -qx 'fullscreen 1' "$demo/xmamerc" || fail "the second run changed xmamerc"
 grep -qx 'pong  "Pong"' "$demo/gamelist" || fail "the second run changed the gamelist"
-[ -x "$demo/xMAME.SDL" ] || fail "the second run did not restore xMAME.SDL"
+[ ! -e "$demo/xMAME.SDL" ] || fail "the second run kept the old adapter"
 is_png "$demo/${playable[0]}.png" || fail "the second run did not take the missing screenshot"
 if [ "${#playable[@]}" -gt 1 ] && [ "$(date -r "$demo/$kept_picture" +%Y)" != 2001 ]; then
     fail "the second run took $kept_picture again"
 fi
 rm "$demo/gamelist"
 
-# Through its xMAME.SDL, as Joylark runs it (in the MAME directory): the
-# listing in the catalogue's grammar, and the first set played headless
-# with Joylark's options in both window modes.
-(cd "$demo" && ./xMAME.SDL -lf) >"$tmp/listing" 2>"$tmp/listing.err" || fail "xMAME.SDL -lf failed"
-for set in "${playable[@]}" pacman; do
+# The listing Joylark makes on it, in the catalogue's grammar, names every
+# set of the demo.
+(cd "$demo" && "$mame" -listfull) >"$tmp/listing" 2>"$tmp/listing.err" || fail "mame -listfull failed"
+for set in "${playable[@]}" pacman galaga dkong sf2 mslug; do
     grep -Eq "^${set}[[:blank:]]+\"[^\"]+\"" "$tmp/listing" || fail "the listing has no line of $set"
-done
-for screen in -fullscreen -nofullscreen; do
-    if ! (cd "$demo" && JOYLARK_DEMO_HEADLESS=1 timeout -k 10 120 ./xMAME.SDL "${playable[0]}" \
-        -afs -fs 2 "$screen" -sf 44100 -ws 1 -hs 1 -ef 0 -art -backdrop -overlay -bezel) \
-        >"$tmp/play.log" 2>&1; then
-        cat "$tmp/play.log" >&2
-        fail "playing ${playable[0]} headless ($screen) failed"
-    fi
 done
 
 [ "$failures" -eq 0 ] || exit 1
-echo "demo directory: complete, kept on a second run, playable (${playable[*]})"
+echo "demo directory: complete, kept on a second run, listed by mame (${playable[*]})"

@@ -88,6 +88,7 @@ TEST(TemplateTest, CommandLinesAndTheirValues) {
 struct CommandLineCase {
     std::vector<const char*> argv; // after the program name
     std::optional<std::string> mameDir = {};
+    std::optional<std::string> mame = {};
     std::optional<std::string> listView = {};
     bool help = false, version = false, desktop = false;
     std::string errorPart = {}; // empty: no error expected
@@ -107,6 +108,8 @@ TEST(CommandLineTest, OptionsAndTheTemplate) {
         {.argv = {"--mame-dir", "/opt/mame"}, .mameDir = "/opt/mame"},
         {.argv = {"--mame-dir=/opt/my mame"}, .mameDir = "/opt/my mame"},
         {.argv = {"--mame-dir", "a", "--mame-dir", "b"}, .mameDir = "b"},
+        {.argv = {"--mame", "/usr/games/mame"}, .mame = "/usr/games/mame"},
+        {.argv = {"--mame=mame0251", "--mame-dir", "m"}, .mameDir = "m", .mame = "mame0251"},
         {.argv = {"--list"}, .listView = "available"},
         {.argv = {"--list", "working"}, .listView = "working"},
         {.argv = {"--list", "NonWorking"}, .listView = "nonworking"},
@@ -129,6 +132,8 @@ TEST(CommandLineTest, OptionsAndTheTemplate) {
         {.argv = {"--list="}, .errorPart = "for --list"},
         {.argv = {"--mame-dir"}, .errorPart = "--mame-dir"},
         {.argv = {"--mame-dir="}, .errorPart = "--mame-dir"},
+        {.argv = {"--mame"}, .errorPart = "--mame needs"},
+        {.argv = {"--mame="}, .errorPart = "--mame needs"},
         {.argv = {"--mame-dri", "x"}, .errorPart = "--mame-dri"},
         {.argv = {"--help=yes"}, .errorPart = "--help=yes"},
     };
@@ -144,6 +149,7 @@ TEST(CommandLineTest, OptionsAndTheTemplate) {
         }
         EXPECT_EQ(line.error, "");
         EXPECT_EQ(line.mameDir, c.mameDir);
+        EXPECT_EQ(line.mame, c.mame);
         EXPECT_EQ(line.listView, c.listView);
         EXPECT_EQ(line.help, c.help);
         EXPECT_EQ(line.version, c.version);
@@ -170,7 +176,8 @@ TEST(HelpTest, NamesEverythingAUserCanSet) {
     const std::string help = helpText();
     for (const char* part :
          {startTemplate, "--mame-dir DIR", "--list [VIEW]", "--desktop", "--help", "--version",
-          "JOYLARK_MAME_DIR", "joylark/tooltypes", "MAMEDIR", "nonworking", "Joylark 0.14"})
+          "JOYLARK_MAME_DIR", "--mame PROGRAM", "JOYLARK_MAME ", "XDG_DATA_HOME",
+          "joylark/tooltypes", "MAMEDIR", "nonworking", "Joylark 0.14"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 

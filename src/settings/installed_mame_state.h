@@ -1,0 +1,45 @@
+// The installed MAME as the record holds it: used when MAME: holds none of
+// the specified executables. Everything here comes from the program's own
+// report (mame -showconfig) at start, except the choice of program.
+#pragma once
+
+#include <future>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/installed_mame.h"
+#include "settings/mame_ini.h"
+
+struct InstalledMame {
+    // True when the installed MAME runs; every other field is meaningful
+    // only then.
+    bool active = false;
+    // Set once the program has been looked for and the report started.
+    bool prepared = false;
+    // The program named with --mame, before it is looked for.
+    std::optional<std::string> programChoice;
+    std::string program;          // host path of the program found
+    std::string workingDirectory; // MAME: when one was named, else $HOME
+    // MAME's report while it is being read; taken before the ROM scan.
+    std::future<MameReport> pendingReport;
+    // The roms folder of a named MAME directory, scanned first.
+    std::string romsFirst;
+
+    // The directories of rompath (the named MAME directory's roms first
+    // when rompath lacks it), inipath and snapshot_directory, as host paths
+    // in MAME's order, and the snapname pattern.
+    std::vector<std::string> romDirectories;
+    std::vector<std::string> iniDirectories;
+    std::vector<std::string> snapshotDirectories;
+    std::string snapname;
+    // Words added to every launch: "-rompath" with the directories scanned,
+    // when the scan added a directory MAME's rompath does not have.
+    std::vector<std::string> extraLaunchArguments;
+
+    // The effect chooser's names: "none" and the PNG effects of artpath.
+    std::vector<std::string> effects;
+
+    // The per-game file read last, whichever game it belonged to.
+    MameIniFile gameIni;
+};

@@ -1,0 +1,354 @@
+// Joylark on the MAME a user has installed, with no MAME directory named:
+// a stand-in mame that answers -showconfig and -listfull from the files in
+// tests/core/installed and records every run, and Debian's real mame with
+// Pong, which needs no ROM files.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "catalogue/rom_path_scan.h"
+#include "common/test_files.h"
+#include "core/launch.h"
+#include "core/shutdown.h"
+#include "core/startup.h"
+#include "host/assigns.h"
+#include "host/child_process.h"
+#include "host/feedback.h"
+#include "host/installed_mame.h"
+#include "settings/game_settings.h"
+#include "settings/installed_settings.h"
+#include "settings/mame_ini.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The screen as the launch and the gadget set-up see it.
+struct RecordingScreen : ScreenPort {
+    std::vector<std::string> windowEvents;
+    std::string console;
+    std::map<int, std::string> toolTips;
+    std::map<int, long> disabled;
+    std::vector<std::string> effectLabels;
+    long frameskipMaximum = 0;
+    void setGadgetAttr(int gadget, GadgetAttr attr, long value) override {
+        if (attr == GadgetAttr::Disabled)
+            disabled[gadget] = value;
+    }
+    void setGadgetToolTip(int gadget, std::string_view text) override {
+        toolTips[gadget] = std::string(text);
+    }
+    void setChooserLabels(int gadget, const std::vector<std::string>& labels) override {
+        if (gadget == GidEffect)
+            effectLabels = labels;
+    }
+    void setNumberRange(int gadget, long, long maximum) override {
+        if (gadget == GidFrameskipNumber)
+            frameskipMaximum = maximum;
+    }
+    void closeWindow() override { windowEvents.push_back("close"); }
+    bool openWindow() override {
+        windowEvents.push_back("open");
+        return true;
+    }
+    void consoleOutput(std::string_view bytes) override { console.append(bytes); }
+};
+
+// A home directory of its own, the environment pointed at it, and the
+// requesters captured. Everything is put back at the end.
+class InstalledMame : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/joylark-installed-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        home = pattern;
+        for (const char* name : {"HOME", "PATH", "XDG_DATA_HOME", "JOYLARK_MAME", "MAME_RECORD"})
+            if (const char* value = std::getenv(name))
+                saved[name] = value;
+        ::setenv("HOME", home.c_str(), 1);
+        ::unsetenv("XDG_DATA_HOME");
+        ::unsetenv("JOYLARK_MAME");
+        ::setenv("MAME_RECORD", (home / "record").c_str(), 1);
+        setAssign("MAME", "");
+        previousSink = setFeedbackSink(
+            FeedbackSink{[this](std::string_view m) { messages.emplace_back(m); },
+                         [](std::string_view) -> void* { return nullptr; }, [](void*) {}});
+    }
+    void TearDown() override {
+        setFeedbackSink(previousSink);
+        setAssign("MAME", "");
+        for (const char* name : {"HOME", "PATH", "XDG_DATA_HOME", "JOYLARK_MAME", "MAME_RECORD"}) {
+            const auto found = saved.find(name);
+            if (found == saved.end())
+                ::unsetenv(name);
+            else
+                ::setenv(name, found->second.c_str(), 1);
+        }
+        fs::remove_all(home);
+    }
+
+    // The stand-in and its answers in ~/bin, first on PATH.
+    void useStandIn() {
+        fs::create_directories(home / "bin");
+        for (const char* file : {"mame", "showconfig.txt", "listfull.txt"})
+            fs::copy_file(fs::path(JOYLARK_INSTALLED_FIXTURES) / file, home / "bin" / file);
+        ::setenv("PATH", (home.string() + "/bin:/usr/bin:/bin").c_str(), 1);
+    }
+    std::string record() const { return readFile(home / "record"); }
+    // The runs recorded, each "[arg]...cwd DIR\n", in sorted order: the
+    // report and the listing may run at the same time.
+    std::multiset<std::string> runs() const {
+        std::multiset<std::string> found;
+        std::string all = record();
+        std::size_t start = 0;
+        for (std::size_t at = all.find("cwd "); at != std::string::npos;
+             at = all.find("cwd ", start)) {
+            const std::size_t end = all.find('\n', at) + 1;
+            found.insert(all.substr(start, end - start));
+            start = end;
+        }
+        return found;
+    }
+
+    struct Run {
+        ProcessResult result;
+        std::string output;
+        std::string errors;
+    };
+    Run joylark(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> argv = {JOYLARK_BINARY};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        Run run;
+        ProcessIo io;
+        io.onStdout = [&run](std::string_view b) { run.output.append(b); };
+        io.onOutput = [&run](std::string_view b) { run.errors.append(b); };
+        run.result = runProcess(argv, home.string(), io);
+        return run;
+    }
+
+    fs::path home;
+    std::map<std::string, std::string> saved;
+    std::vector<std::string> messages;
+    FeedbackSink previousSink;
+};
+
+TEST_F(InstalledMame, ListingWithNoMameDirectoryNamed) {
+    useStandIn();
+    fs::create_directories(home / "mame/roms/pong");
+    fs::create_directories(home / "more roms");
+    writeFile(home / "mame/roms/pacman.zip", "");
+    writeFile(home / "more roms/sf2.7z", "");
+    writeFile(home / "more roms/pacman.7z", ""); // found first in mame/roms
+    writeFile(home / "more roms/notes.txt", "");
+
+    const Run first = joylark({"--list"});
+    EXPECT_EQ(first.result.exitStatus, 0) << first.errors;
+    EXPECT_EQ(first.output, "pacman\tPac-Man (Midway)\npong\tPong (Rev E) [TTL]\n"
+                            "sf2\tStreet Fighter II: The World Warrior (World 910522)\n");
+    // The report is asked for in the home directory, and the listing made
+    // into Joylark's own data directory.
+    const std::string cwd = "cwd " + home.string() + "\n";
+    const std::multiset<std::string> reportAndListing = {"[-showconfig]\n" + cwd,
+                                                         "[-listfull]\n" + cwd};
+    EXPECT_EQ(runs(), reportAndListing);
+    const fs::path data = home / ".local/share/joylark";
+    EXPECT_EQ(readFile(data / "gamelist"), readFile(home / "bin/listfull.txt"));
+
+    // A gamelist newer than the program is kept; an upgraded program
+    // (newer than the gamelist) lists again.
+    fs::remove(home / "record");
+    EXPECT_EQ(joylark({"--list"}).output, first.output);
+    EXPECT_EQ(runs(), std::multiset<std::string>{"[-showconfig]\n" + cwd});
+    fs::last_write_time(home / "bin/mame",
+                        fs::last_write_time(data / "gamelist") + std::chrono::hours(1));
+    fs::remove(home / "record");
+    EXPECT_EQ(joylark({"--list"}).output, first.output);
+    EXPECT_EQ(runs(), reportAndListing);
+
+    // XDG_DATA_HOME moves Joylark's files; a named MAME directory without
+    // the specified executables holds them itself, is MAME's working
+    // directory, and its roms come first.
+    ::setenv("XDG_DATA_HOME", (home / "xdg").c_str(), 1);
+    EXPECT_EQ(joylark({"--list"}).output, first.output);
+    EXPECT_TRUE(fs::exists(home / "xdg/joylark/gamelist"));
+    fs::create_directories(home / "named/roms/galaga");
+    fs::remove(home / "record");
+    const Run named = joylark({"--mame-dir", (home / "named").string(), "--list"});
+    EXPECT_EQ(named.output, "galaga\tGalaga (Namco rev. B)\n" + first.output);
+    const std::string namedCwd = "cwd " + (home / "named").string() + "\n";
+    EXPECT_EQ(runs(), (std::multiset<std::string>{"[-showconfig]\n" + namedCwd,
+                                                  "[-listfull]\n" + namedCwd}));
+    EXPECT_TRUE(fs::exists(home / "named/gamelist"));
+}
+
+TEST_F(InstalledMame, NoProgramOrNoReportEndsTheStart) {
+    ::setenv("PATH", "/nonexistent", 1);
+    const Run none = joylark({"--list"});
+    EXPECT_EQ(none.result.exitStatus, 1);
+    EXPECT_NE(none.errors.find("Error: No MAME executable found"), std::string::npos);
+    EXPECT_NE(none.errors.find("--mame PROGRAM"), std::string::npos) << none.errors;
+    EXPECT_NE(none.errors.find("--mame-dir DIR"), std::string::npos) << none.errors;
+
+    fs::create_directories(home / "bin");
+    for (const auto& [name, body] :
+         std::map<std::string, std::string>{{"failing", "#!/bin/sh\necho 'rompath roms'\nexit 3\n"},
+                                            {"silent", "#!/bin/sh\nexit 0\n"}}) {
+        writeFile(home / "bin" / name, body);
+        fs::permissions(home / "bin" / name, fs::perms::owner_all);
+        const Run run = joylark({"--mame", (home / "bin" / name).string(), "--list"});
+        EXPECT_EQ(run.result.exitStatus, 1) << name;
+        EXPECT_NE(run.errors.find("Error: Could not read the MAME configuration"),
+                  std::string::npos)
+            << name << ": " << run.errors;
+    }
+    // JOYLARK_MAME names the program as --mame does; the command line wins.
+    ::setenv("JOYLARK_MAME", (home / "bin/silent").c_str(), 1);
+    EXPECT_NE(joylark({"--list"}).errors.find("Could not read the MAME configuration"),
+              std::string::npos);
+    EXPECT_NE(joylark({"--mame", "/nonexistent/mame", "--list"})
+                  .errors.find("Error: No MAME executable found"),
+              std::string::npos);
+}
+
+TEST_F(InstalledMame, SettingsFilesAndTheLaunch) {
+    useStandIn();
+    fs::create_directories(home / "mame/roms/pong");
+    fs::create_directories(home / "mame/artwork");
+    fs::create_directories(home / ".mame/snap/pong");
+    writeFile(home / "mame/roms/pacman.zip", "");
+    writeFile(home / "mame/artwork/aperture.png", "");
+    writeFile(home / ".mame/snap/pong/0000.png", "");
+    writeFile(home / ".mame/snap/pong/0003.png", "");
+
+    AppContext context;
+    setStartValues(context, 200, 100);
+    ASSERT_TRUE(loadGameData(context)) << (messages.empty() ? "" : messages.front());
+    EXPECT_TRUE(messages.empty());
+    ASSERT_TRUE(context.installed.active);
+
+    // The values are MAME's: frameskip 2, window 1, samplerate 22050 and an
+    // effect that is no file of artpath, kept in the chooser.
+    const EmulatorOptions& o = context.options;
+    EXPECT_EQ(o.frameskipEnabled, 1);
+    EXPECT_EQ(o.frameskip, 2);
+    EXPECT_EQ(o.autoFrameskip, 0);
+    EXPECT_EQ(o.fullscreen, 0);
+    EXPECT_EQ(o.sampleFreq, 22050);
+    EXPECT_EQ(context.installed.effects,
+              (std::vector<std::string>{"none", "aperture", "scanlines"}));
+    EXPECT_EQ(o.effect, 2);
+    EXPECT_EQ(mameScreenshotPath(context, "pong"), (home / ".mame/snap/pong/0003.png").string());
+    EXPECT_EQ(mameScreenshotPath(context, "pacman"), "MAME:pacman.png");
+
+    // Save Prefs with no mame.ini in the first inipath directory: made from
+    // MAME's report, only the changed option's line different.
+    context.options.sampleFreq = 44100;
+    saveMameIni(context);
+    std::string expected = readFile(home / "bin/showconfig.txt");
+    const std::string oldLine = "samplerate                22050\n";
+    expected.replace(expected.find(oldLine), oldLine.size(), "samplerate                44100\n");
+    EXPECT_EQ(readFile(home / ".mame/mame.ini"), expected);
+    // Saved again into the file as the user left it: their lines stay.
+    writeFile(home / ".mame/mame.ini", "# mine\r\nsamplerate 8000\r\nbogus  x\r\n");
+    context.options.fullscreen = 1;
+    saveMameIni(context);
+    EXPECT_EQ(readFile(home / ".mame/mame.ini"),
+              "# mine\r\nsamplerate                44100\r\nbogus  x\r\n"
+              "frameskip                 2\r\nautoframeskip             0\r\n"
+              "window                    0\r\neffect                    scanlines\r\n");
+    EXPECT_TRUE(messages.empty());
+
+    // Per-game settings: NAME.ini in the first inipath directory, with the
+    // own-settings mark on the game's rows.
+    RowList& rows = context.categories[ListAvailable];
+    ASSERT_EQ(rows.size(), 2u);
+    RomListNode* pong = rows.rows[1].get();
+    ASSERT_EQ(pong->entry->name, "pong");
+    context.categories.selected = pong;
+    saveGameSettings(context, "pong");
+    EXPECT_EQ(readFile(home / ".mame/pong.ini"),
+              "frameskip                 2\nautoframeskip             0\n"
+              "window                    0\nsamplerate                44100\n"
+              "effect                    scanlines\n");
+    EXPECT_EQ(pong->marks[2], CellImage::PrefsSmall);
+    writeFile(home / ".mame/pacman.ini", "# pacman\nwindow 1\nsamplerate 11025\n");
+    loadGameSettings(context, "pacman");
+    EXPECT_EQ(context.options.fullscreen, 0);
+    EXPECT_EQ(context.options.sampleFreq, 11025);
+    deleteGameSettings(context, "pong");
+    EXPECT_FALSE(fs::exists(home / ".mame/pong.ini"));
+    EXPECT_EQ(pong->marks[2], CellImage::None);
+
+    // The gadgets MAME has no option for are off and say why; the effect
+    // chooser offers MAME's effects, the frameskip number MAME's range.
+    RecordingScreen screen;
+    context.screen = &screen;
+    showInstalledMameGadgets(context);
+    for (int gadget : {GidScaleX, GidScaleY, GidArtwork, GidBackdrop, GidOverlay, GidBezel}) {
+        EXPECT_EQ(screen.disabled[gadget], 1) << gadget;
+        EXPECT_EQ(screen.toolTips[gadget], noMameOptionTip) << gadget;
+    }
+    EXPECT_FALSE(screen.disabled.contains(GidFullscreen));
+    EXPECT_EQ(screen.effectLabels, context.installed.effects);
+    EXPECT_EQ(screen.frameskipMaximum, 10);
+
+    // The launch: "mame NAME" and the mapped options, in the home directory,
+    // with the window closed meanwhile.
+    fs::remove(home / "record");
+    EXPECT_TRUE(launchEmulator(context));
+    EXPECT_EQ(screen.windowEvents, (std::vector<std::string>{"close", "open"}));
+    EXPECT_EQ(record(), "[pong]\n[-noautoframeskip]\n[-frameskip]\n[2]\n[-window]\n"
+                        "[-samplerate]\n[11025]\n[-effect]\n[scanlines]\ncwd " +
+                            home.string() + "\n");
+    EXPECT_TRUE(fs::exists(home / ".local/share/joylark/romlists"));
+    EXPECT_TRUE(messages.empty()) << messages.front();
+}
+
+// Debian's mame 0.251 itself: the listing names Pong, Save Prefs changes
+// what MAME reports, and Start MAME plays it. MAME runs headless through
+// its own mame.ini in the test's home.
+TEST_F(InstalledMame, PongOnDebiansMame) {
+    if (!fs::exists("/usr/games/mame"))
+        GTEST_SKIP() << "Debian's mame is not installed";
+    // Debian puts games in /usr/games, which root's PATH lacks.
+    ::setenv("PATH", "/usr/games:/usr/bin:/bin", 1);
+    fs::create_directories(home / "mame/roms/pong");
+    fs::create_directories(home / ".mame");
+    writeFile(home / ".mame/mame.ini", "video none\nsound none\nseconds_to_run 2\nnothrottle 1\n"
+                                       "skip_gameinfo 1\n");
+
+    const Run listing = joylark({"--list"});
+    EXPECT_EQ(listing.output, "pong\tPong (Rev E) [TTL]\n") << listing.errors;
+
+    AppContext context;
+    setStartValues(context, 200, 100);
+    ASSERT_TRUE(loadGameData(context)) << (messages.empty() ? "" : messages.front());
+    EXPECT_EQ(context.installed.program, "/usr/games/mame");
+    EXPECT_EQ(context.options.fullscreen, 1);
+
+    context.options.sampleFreq = 11025;
+    saveMameIni(context);
+    std::string report;
+    ProcessIo io;
+    io.onStdout = [&report](std::string_view b) { report.append(b); };
+    runProcess({"/usr/games/mame", "-showconfig"}, home.string(), io);
+    const MameConfig config = parseMameConfig(report);
+    ASSERT_NE(mameOption(config, "samplerate"), nullptr);
+    EXPECT_EQ(*mameOption(config, "samplerate"), "11025");
+    EXPECT_EQ(*mameOption(config, "video"), "none");
+
+    context.categories.selected = context.categories[ListAvailable].first();
+    RecordingScreen screen;
+    context.screen = &screen;
+    EXPECT_TRUE(launchEmulator(context));
+    // MAME writes the game's configuration when it ends normally.
+    EXPECT_TRUE(fs::exists(home / ".mame/cfg/pong.cfg")) << screen.console;
+    EXPECT_TRUE(messages.empty());
+}
+
+} // namespace
