@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "ui/game_list_view.h"
 #include "ui/main_window.h"
@@ -28,9 +29,34 @@ namespace {
 // A number field reports on Return and when focus leaves it, and on each
 // step of its arrows, the wheel or the arrow keys too: a stepped value is
 // chosen as a ticked checkbox is, and Save Prefs right after it must see it.
+//
+// A typed number is kept whole and brought within the bounds when it is
+// taken: 96000 in a field of 8000 to 48000 becomes 48000, 0 becomes 8000.
+// QSpinBox alone would refuse the digit that goes past the maximum (9600
+// is what stays of 96000) and fall back to the old value below the minimum.
 class IntegerField : public QSpinBox {
   public:
-    explicit IntegerField(std::function<void()> stepped) : stepped_(std::move(stepped)) {}
+    explicit IntegerField(std::function<void()> stepped) : stepped_(std::move(stepped)) {
+        setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
+    }
+
+    QValidator::State validate(QString& input, int& pos) const override {
+        const QValidator::State state = QSpinBox::validate(input, pos);
+        if (state != QValidator::Invalid)
+            return state;
+        return typedNumber(input) ? QValidator::Intermediate : QValidator::Invalid;
+    }
+
+    int valueFromText(const QString& text) const override {
+        if (const std::optional<long long> number = typedNumber(text))
+            return static_cast<int>(std::clamp<long long>(*number, minimum(), maximum()));
+        return QSpinBox::valueFromText(text);
+    }
+
+    void fixup(QString& input) const override {
+        if (typedNumber(input))
+            input = textFromValue(valueFromText(input));
+    }
 
     void stepBy(int steps) override {
         const int before = value();
@@ -40,6 +66,27 @@ class IntegerField : public QSpinBox {
     }
 
   private:
+    // Digits with an optional sign, of any length: a run of digits too long
+    // for a long long is beyond any bound and counts as such.
+    static std::optional<long long> typedNumber(const QString& text) {
+        const QString trimmed = text.trimmed();
+        qsizetype i = 0;
+        const bool negative = trimmed.startsWith(u'-');
+        if (negative || trimmed.startsWith(u'+'))
+            ++i;
+        if (i == trimmed.size())
+            return std::nullopt;
+        long long number = 0;
+        for (; i < trimmed.size(); ++i) {
+            const QChar c = trimmed[i];
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            if (number < 1'000'000'000'000LL)
+                number = number * 10 + (c.unicode() - u'0');
+        }
+        return negative ? -number : number;
+    }
+
     std::function<void()> stepped_;
 };
 

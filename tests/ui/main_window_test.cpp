@@ -409,6 +409,59 @@ TEST(UserActions, TextTypedIntoAScaleFieldIsHandedOn) {
     EXPECT_EQ(typed.size(), 1u);
 }
 
+// What is typed into a number field is kept whole and brought within the
+// field's bounds, whether Return takes it or focus leaves the field.
+TEST(IntegerFields, ATypedValueIsClampedNeverCut) {
+    struct Case {
+        int id;
+        const char* typed;
+        int value;
+    };
+    const Case cases[] = {
+        {GidSampleFreq, "96000", 48000},
+        {GidSampleFreq, "99999", 48000},
+        {GidSampleFreq, "123456789012345678901", 48000},
+        {GidSampleFreq, "48001", 48000},
+        {GidSampleFreq, "48000", 48000},
+        {GidSampleFreq, "22050", 22050},
+        {GidSampleFreq, "8000", 8000},
+        {GidSampleFreq, "7999", 8000},
+        {GidSampleFreq, "100", 8000},
+        {GidSampleFreq, "0", 8000},
+        {GidSampleFreq, "-5", 8000},
+        {GidFrameskipNumber, "99999", 11},
+        {GidFrameskipNumber, "12", 11},
+        {GidFrameskipNumber, "7", 7},
+        {GidFrameskipNumber, "0", 1},
+    };
+    for (const bool byReturn : {true, false}) {
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.typed) + (byReturn ? " and Return" : " and focus out"));
+            WindowFixture f;
+            f.build();
+            ASSERT_TRUE(f.window->openWindow());
+            auto* field = f.gadget<QSpinBox>(k.id);
+            ASSERT_NE(field, nullptr);
+            field->setEnabled(true);
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(field, k.typed);
+            f.events.clear();
+            if (byReturn) {
+                QTest::keyClick(field, Qt::Key_Return);
+            } else {
+                QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(field, &out);
+            }
+            EXPECT_EQ(field->value(), k.value);
+            EXPECT_EQ(field->text(), QString::number(k.value));
+            // The command takes the value the event carries.
+            ASSERT_FALSE(f.events.empty());
+            EXPECT_EQ(f.events.back().number, k.id);
+            EXPECT_EQ(f.events.back().value, k.value);
+        }
+    }
+}
+
 TEST(ProgramChanges, SendNoEvents) {
     WindowFixture f;
     addGames(*f.context, f.context->categories[ListAvailable], 50);
