@@ -49,6 +49,7 @@ bool launchEmulator(AppContext& context) {
 
     context.screen->closeWindow();
 
+    bool failed = false;
     try {
         std::string workingDirectory;
         std::string name;
@@ -72,18 +73,25 @@ bool launchEmulator(AppContext& context) {
         ProcessIo io;
         ScreenPort& screen = *context.screen;
         io.onOutput = [&screen](std::string_view bytes) { screen.consoleOutput(bytes); };
+        io.whileWaiting = [&screen] { screen.whileGameRuns(); };
+        screen.gameStarts();
         const ProcessResult result = runProcess(argv, workingDirectory, io);
         // The emulator's exit status is its own affair. A program that did
         // not start at all would have had the shell say so in the console;
         // with no shell in between, that line is written here instead.
         if (!result.started)
             screen.consoleOutput(name + ": could not be started\n");
+        failed = !result.started || !result.exitedNormally || result.exitStatus != 0;
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory");
         return false;
     }
 
-    if (!context.screen->openWindow()) {
+    const bool opened = context.screen->openWindow();
+    // After the window is back, so that a console brought forward for an
+    // error stands above it.
+    context.screen->gameEnded(failed);
+    if (!opened) {
         showMessage("Error: Could not open window");
         return false;
     }

@@ -127,6 +127,13 @@ class ScreenPort {
     virtual bool openWindow() { return true; }
     // Bytes a child process wrote to its standard output or error.
     virtual void consoleOutput(std::string_view /*bytes*/) {}
+    // Around a game: when it starts; now and then while it runs (the
+    // windows paint, no input is taken, so no command runs meanwhile); and
+    // once the window is back, with how it ended (failed: it could not be
+    // started, or it ended with an error or by a signal).
+    virtual void gameStarts() {}
+    virtual void whileGameRuns() {}
+    virtual void gameEnded(bool /*failed*/) {}
 };
 
 // The port of a record without a window.

@@ -293,3 +293,15 @@ bool MainWindow::openWindow() {
 void MainWindow::consoleOutput(std::string_view bytes) {
     appendConsoleOutput(console_, bytes);
 }
+
+void MainWindow::gameStarts() {
+    consoleGameStarted(console_);
+}
+
+void MainWindow::whileGameRuns() {
+    turnConsoleEvents();
+}
+
+void MainWindow::gameEnded(bool failed) {
+    consoleGameEnded(console_, failed);
+}

@@ -69,6 +69,9 @@ class MainWindow : public QMainWindow, public ScreenPort {
     void closeWindow() override;
     bool openWindow() override;
     void consoleOutput(std::string_view bytes) override;
+    void gameStarts() override;
+    void whileGameRuns() override;
+    void gameEnded(bool failed) override;
 
     // Hands one user action to the core with the sender's value, unless
     // events are held back (while the program sets the list, and while the

@@ -5,7 +5,7 @@
 // by then cut to what the window keeps.
 #include "ui/output_console.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QLabel>
@@ -86,7 +86,7 @@ class OutputConsole : public QWidget {
         // few times a second is enough to watch it.
         if (!paintClock_.isValid() || paintClock_.elapsed() >= paintInterval) {
             flush();
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             paintClock_.restart();
         } else if (!flushTimer_.isActive()) {
             flushTimer_.start();
@@ -139,6 +139,26 @@ class OutputConsole : public QWidget {
         } else {
             setWindowFlags(flags);
         }
+    }
+
+    // Brings the console above the main window that was shown just now.
+    // The window manager activates that window a moment later, and a
+    // console activated before would end up beneath it again; so this
+    // waits until the application has its active window, a second at most.
+    // An activation rather than a bare raise: a window manager that
+    // prevents focus stealing (openbox) takes a raise for a wish for
+    // attention and leaves the window where it is.
+    void comeForward() {
+        auto* timer = new QTimer(this);
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, this, [this, timer, tries = 0]() mutable {
+            if (QApplication::activeWindow() == nullptr && ++tries < 50)
+                return;
+            timer->deleteLater();
+            raise();
+            activateWindow();
+        });
+        timer->start();
     }
 
     QPlainTextEdit* text() const { return text_; }
@@ -297,13 +317,13 @@ void consoleGameEnded(OutputConsole* console, bool failed) {
     console->flush();
     console->setGameRunning(false);
     if (failed && console->isVisible())
-        console->raise();
+        console->comeForward();
 }
 
 void turnConsoleEvents() {
     // Painting, exposure and timers; the user's input waits, so that no
     // command of the main window can run while the emulator does.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 QPlainTextEdit* consoleText(OutputConsole* console) {

@@ -4,6 +4,8 @@
 //   x_screen status TEXT [MS]         waits up to MS (default 5000) until
 //                                     the status window of TEXT is on the
 //                                     screen with its text painted
+//   x_screen light X Y W H MS         waits up to MS until at least half
+//                                     of the area is light (a painted page)
 //
 // The status window is looked for by its pixels: the window is rendered
 // here, off screen, with the program's own code and this display's fonts
@@ -60,6 +62,22 @@ bool holds(const QImage& screen, const QImage& wanted) {
     return false;
 }
 
+// At least half the pixels of the area light, as a page of text is; a
+// window that is not painted shows black or what lay beneath it.
+bool mostlyLight(const QImage& screen, const QRect& area) {
+    const QRect inside = area.intersected(screen.rect());
+    if (inside.isEmpty())
+        return false;
+    qint64 light = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = screen.pixel(x, y);
+            light += qRed(p) >= 0xc0 && qGreen(p) >= 0xc0 && qBlue(p) >= 0xc0;
+        }
+    }
+    return 2 * light >= qint64(inside.width()) * inside.height();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +106,25 @@ int main(int argc, char** argv) {
                      text.constData());
         return 1;
     }
-    std::fprintf(stderr, "usage: x_screen grab FILE.png | x_screen status TEXT [MS]\n");
+    if (arguments.size() == 7 && arguments[1] == "light") {
+        const QRect area(arguments[2].toInt(), arguments[3].toInt(), arguments[4].toInt(),
+                         arguments[5].toInt());
+        const int timeout = arguments[6].toInt();
+        QElapsedTimer clock;
+        clock.start();
+        QImage screen;
+        do {
+            screen = grabScreen();
+            if (mostlyLight(screen, area))
+                return 0;
+            QThread::msleep(20);
+        } while (clock.elapsed() < timeout);
+        if (const char* save = std::getenv("X_SCREEN_SAVE"))
+            screen.save(QString::fromLocal8Bit(save));
+        std::fprintf(stderr, "x_screen: the area is not painted light\n");
+        return 1;
+    }
+    std::fprintf(stderr, "usage: x_screen grab FILE.png | x_screen status TEXT [MS] | "
+                         "x_screen light X Y W H MS\n");
     return 2;
 }
