@@ -18,7 +18,7 @@ trap 'kill $program 2>/dev/null; [ -s "$mame/helper.pid" ] && kill $(cat "$mame/
       stop_x_server; [ -n "${JOYLARK_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
 mame="$work/mame"
 mkdir -p "$mame/roms/pacman"
-# The game: a window of its own that takes the focus, as a game does; then
+# The game: a window of its own that it activates, as a game does; then
 # one line, silence until the test has looked, a stream of lines, and an
 # end with an error once the test says so, leaving a helper behind.
 cat > "$mame/xMAME.SDL" <<'SCRIPT'
@@ -27,6 +27,7 @@ dir=$(dirname "$0")
 xmessage -title JoylarkGame -geometry 500x400+400+250 "the game" &
 echo $! > "$dir/game.pid"
 xdotool search --sync --onlyvisible --name '^JoylarkGame$' > "$dir/game.found"
+xdotool windowactivate --sync $(head -n 1 "$dir/game.found") 2>/dev/null
 mv "$dir/game.found" "$dir/game.window"
 echo "game starting"
 for i in $(seq 100); do [ -e "$dir/talk" ] && break; sleep 0.1; done
