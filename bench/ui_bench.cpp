@@ -14,6 +14,7 @@
 #include "fixture.h"
 #include "host/assigns.h"
 #include "settings/app_context.h"
+#include "settings/game_settings.h"
 #include "ui/main_window.h"
 #include "ui/output_console.h"
 #include "ui/screenshot_view.h"
@@ -126,6 +127,29 @@ void BM_ShowScreenshot(benchmark::State& state) {
     removeDirectory(dir);
 }
 BENCHMARK(BM_ShowScreenshot)->Unit(benchmark::kMillisecond);
+
+// A per-game file of 100,000 option lines (1.3 MB) read while the window
+// is open: the option gadgets are told the values once per read.
+void BM_LoadGameSettingsWindowOpen(benchmark::State& state) {
+    AppContext& c = *window().context;
+    const std::filesystem::path dir = makeTemporaryDirectory("joylark-bench");
+    std::filesystem::create_directory(dir / "rc");
+    {
+        std::ofstream rc(dir / "rc/pacmanrc", std::ios::binary);
+        const char* const lines[] = {"frameskip 3",      "autoframeskip 1", "fullscreen 0",
+                                     "samplefreq 22050", "widthscale 1.5",  "heightscale 2",
+                                     "effect 1",         "artwork 1",       "use_backdrops 0",
+                                     "use_overlays 1"};
+        for (int i = 0; i < 100000; ++i)
+            rc << lines[i % 10] << '\n';
+    }
+    setAssign("MAME", dir.string());
+    for (auto _ : state)
+        loadGameSettings(c, "pacman");
+    setAssign("MAME", "");
+    removeDirectory(dir);
+}
+BENCHMARK(BM_LoadGameSettingsWindowOpen)->Unit(benchmark::kMillisecond);
 
 // A megabyte of emulator output in pipe-sized chunks of ordinary lines.
 void BM_ConsoleMegabyte(benchmark::State& state) {

@@ -1,8 +1,11 @@
 // The rc file reader: fills an RcFile and the option values of the record,
-// and shows each value read on its gadget.
+// and shows the values read on their gadgets, once the whole file is read.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "host/compare_text.h"
 #include "host/feedback.h"
@@ -34,12 +37,77 @@ void setScale(ScreenPort& screen, int field, double& scale, std::string& text,
         screen.setGadgetText(field, text);
 }
 
+// The gadget changes of a whole read, passed on to the screen once at its
+// end. Passed on line by line, they redrew the window for every option
+// line, which froze it for seconds with a large file. Each gadget
+// attribute and text keeps only its last value; the kept changes are
+// passed on in the order in which they were last made, so that the
+// window ends as line-by-line changes would have left it (a group's
+// state still comes before that of the gadgets in it).
+class GadgetChanges final : public ScreenPort {
+  public:
+    explicit GadgetChanges(ScreenPort& screen) : screen_(screen) {}
+    void setGadgetAttr(int gadget, GadgetAttr attr, long value) override {
+        if (Change* change = find(gadget, static_cast<int>(attr))) {
+            change->value = value;
+            change->order = ++made_;
+        } else {
+            screen_.setGadgetAttr(gadget, attr, value);
+        }
+    }
+    void setGadgetText(int gadget, std::string_view text) override {
+        if (Change* change = find(gadget, textSlot)) {
+            change->text.assign(text);
+            change->order = ++made_;
+        } else {
+            screen_.setGadgetText(gadget, text);
+        }
+    }
+    void passOn() {
+        std::vector<const Change*> kept;
+        for (const auto& ofGadget : changes_)
+            for (const Change& change : ofGadget)
+                if (change.order != 0)
+                    kept.push_back(&change);
+        std::sort(kept.begin(), kept.end(),
+                  [](const Change* a, const Change* b) { return a->order < b->order; });
+        for (const Change* change : kept)
+            if (change->kind == textSlot)
+                screen_.setGadgetText(change->gadget, change->text);
+            else
+                screen_.setGadgetAttr(change->gadget, static_cast<GadgetAttr>(change->kind),
+                                      change->value);
+    }
+
+  private:
+    // The four attributes, then the text.
+    static constexpr int textSlot = 4;
+    static constexpr int gadgetLimit = 128; // above every gadget ID
+    struct Change {
+        int gadget = 0;
+        int kind = 0;
+        long value = 0;
+        std::string text;
+        std::uint64_t order = 0; // 0: not changed
+    };
+    // Found in one step: a read makes millions of changes.
+    Change* find(int gadget, int kind) {
+        if (gadget < 0 || gadget >= gadgetLimit)
+            return nullptr;
+        Change& change = changes_[static_cast<std::size_t>(gadget)][static_cast<std::size_t>(kind)];
+        change.gadget = gadget, change.kind = kind;
+        return &change;
+    }
+
+    ScreenPort& screen_;
+    std::array<std::array<Change, textSlot + 1>, gadgetLimit> changes_{};
+    std::uint64_t made_ = 0;
+};
+
 // One option line: its value into the options and onto its gadget. The
 // frameskip number field keeps its number when a line turns fixed
 // frameskip off; only the value holds the 0 or negative number read.
-void applyValue(AppContext& c, int slot, const std::string& value) {
-    EmulatorOptions& o = c.options;
-    ScreenPort& screen = *c.screen;
+void applyValue(EmulatorOptions& o, ScreenPort& screen, int slot, const std::string& value) {
     switch (slot) {
     case SlotAutoFrameskip:
         o.autoFrameskip = toBoolean(value);
@@ -101,7 +169,7 @@ void applyValue(AppContext& c, int slot, const std::string& value) {
 } // namespace
 
 void applyRcValue(AppContext& context, int slot, const std::string& value) {
-    applyValue(context, slot, value);
+    applyValue(context.options, *context.screen, slot, value);
 }
 
 void readRcFile(AppContext& context, RcFile& file, std::string_view path) {
@@ -129,6 +197,7 @@ void readRcFile(AppContext& context, RcFile& file, std::string_view path) {
         return;
     }
 
+    GadgetChanges changes(*context.screen);
     const std::int32_t count = lineCount(lines);
     for (std::int32_t n = 1; n <= count; ++n) {
         const auto pair = splitRcLine(*lineAt(lines, n));
@@ -138,6 +207,7 @@ void readRcFile(AppContext& context, RcFile& file, std::string_view path) {
         if (slot < 0)
             continue;
         keys.lineOf[static_cast<std::size_t>(slot)] = n;
-        applyValue(context, slot, pair->second);
+        applyValue(context.options, changes, slot, pair->second);
     }
+    changes.passOn();
 }

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "settings/rc_file.h"
 #include "settings_fixture.h"
@@ -360,6 +363,84 @@ TEST_F(ShownOptionsTest, EachLineShowsItsValueAndTheFreeGadgets) {
         read(bytes);
         EXPECT_EQ(screen.shown(), expected);
     }
+}
+
+// The window is told once per read, not once per line: each gadget
+// attribute and text at most once, in the order of their last changes,
+// and it ends as line-by-line changes would have left it.
+TEST_F(RcReaderTest, ManyLinesChangeEachGadgetOnce) {
+    struct Calls : ScreenState {
+        std::vector<std::string> made;
+        void setGadgetAttr(int gadget, GadgetAttr attr, long value) override {
+            made.push_back(std::to_string(gadget) + "." + std::to_string(static_cast<int>(attr)) +
+                           "=" + std::to_string(value));
+            ScreenState::setGadgetAttr(gadget, attr, value);
+        }
+        void setGadgetText(int gadget, std::string_view text) override {
+            made.push_back(std::to_string(gadget) + "=" + std::string(text));
+            ScreenState::setGadgetText(gadget, text);
+        }
+    };
+    const std::vector<std::string> block = {
+        "afs 1", "fs 3",  "fullscreen 0", "sf 8000",   "ws 2",     "hs 3",
+        "ef 1",  "art 0", "backdrop 0",   "overlay 1", "bezel 0",  "fs 0",
+        "art 1", "afs 0", "fs -2",        "ws 9",      "sf 22050", "fullscreen 1"};
+    const auto file = [&block](int blocks) {
+        std::string bytes;
+        for (int i = 0; i < blocks; ++i)
+            for (const std::string& line : block)
+                bytes += line + "\n";
+        return bytes + "fs 4\nbezel 1\n";
+    };
+
+    // Line by line, a short file; every block ends in the same state, so
+    // a long one must end there too.
+    Calls lineByLine;
+    context->screen = &lineByLine;
+    const std::string shortFile = file(2);
+    for (std::size_t start = 0; start < shortFile.size();) {
+        const std::size_t end = shortFile.find('\n', start) + 1;
+        read(shortFile.substr(start, end - start));
+        start = end;
+    }
+    const std::string valuesLineByLine = describe(context->options);
+
+    Calls once;
+    context->screen = &once;
+    context->options = startOptions();
+    read(file(5000)); // 90,000 option lines
+    EXPECT_EQ(describe(context->options), valuesLineByLine);
+    EXPECT_EQ(once.shown(), lineByLine.shown());
+    std::set<std::string> told;
+    std::size_t toldAgain = 0;
+    for (const std::string& call : once.made)
+        toldAgain += !told.insert(call.substr(0, call.find('='))).second;
+    EXPECT_EQ(toldAgain, 0u);
+    EXPECT_EQ(told.size(), once.made.size());
+
+    // The order of the last changes: "fs 3" then "afs 0" leaves the fixed
+    // frameskip's own changes first, then the auto checkbox, then the rules
+    // that both lines applied, group before the gadgets in it.
+    once = Calls{};
+    context->options = startOptions();
+    read("fs 3\nafs 0\n");
+    const auto attr = [](int gadget, GadgetAttr a, long value) {
+        return std::to_string(gadget) + "." + std::to_string(static_cast<int>(a)) + "=" +
+               std::to_string(value);
+    };
+    const std::vector<std::string> expected = {
+        attr(GidFrameskip, GadgetAttr::Selected, 1),
+        attr(GidFrameskipNumber, GadgetAttr::Number, 3),
+        attr(GidAutoFrameskip, GadgetAttr::Selected, 0),
+        attr(GidFrameskipGroup, GadgetAttr::Disabled, 0),
+        attr(GidFrameskip, GadgetAttr::Disabled, 0),
+        attr(GidFrameskipNumber, GadgetAttr::Disabled, 0),
+        attr(GidAutoFrameskip, GadgetAttr::Disabled, 1),
+        attr(GidBackdrop, GadgetAttr::Disabled, 1),
+        attr(GidOverlay, GadgetAttr::Disabled, 1),
+        attr(GidBezel, GadgetAttr::Disabled, 1),
+    };
+    EXPECT_EQ(once.made, expected);
 }
 
 TEST_F(RcReaderTest, WithoutAWindowOnlyValuesChange) {
