@@ -429,14 +429,17 @@ bool drainEvents(CommandLoop& loop) {
     while (!loop.pending.empty() && !loop.aborted) {
         const UiEvent event = loop.pending.front();
         loop.pending.pop_front();
+        // Running out of memory where a command does not say so itself
+        // ends the program as it does in the normalisation: the lists may
+        // be part-way through a change, so they are not written.
         try {
             normaliseScaleFields(loop);
+            dispatchEvent(loop, event);
         } catch (const std::bad_alloc&) {
             showMessage("Error: Out of memory!");
             loop.aborted = true;
             break;
         }
-        dispatchEvent(loop, event);
     }
     loop.draining = false;
     return loop.aborted || (loop.quitRequested && loop.pending.empty());

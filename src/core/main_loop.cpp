@@ -80,14 +80,19 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
 
     QCoreApplication::exec();
 
-    if (!loop.aborted) {
-        writeRomLists(c.categories);
-        // Not being able to remember the window is no reason to bother the
-        // user on the way out; the next start then takes the defaults.
-        writeStateFile(stateFilePath(), rememberState(c));
-    }
+    finishRun(loop);
     program.context = std::move(loop.context);
     shutDown(program);
+}
+
+void finishRun(CommandLoop& loop) {
+    if (loop.aborted || !loop.context)
+        return;
+    AppContext& c = *loop.context;
+    writeRomLists(c.categories);
+    // Not being able to remember the window is no reason to bother the
+    // user on the way out; the next start then takes the defaults.
+    writeStateFile(stateFilePath(), rememberState(c));
 }
 
 int runListing(std::string_view view, const std::optional<std::string>& mameProgram) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/commands.h"
 #include "core/startup.h"
 
 // Runs the program with its start values until the user quits. Needs a
@@ -14,6 +15,10 @@
 // after start-up, before the first event is handled (tests drive the
 // window from there).
 void runMainFunction(const StartArguments& arguments, const std::function<void()>& onRunning = {});
+
+// The end of a run: the categories and the remembered state are written,
+// unless the run was aborted part-way through a change of the lists.
+void finishRun(CommandLoop& loop);
 
 // The headless listing: the data steps, then one "set<TAB>description" line
 // per row of the view. Returns the exit code: 0, or 1 after a fatal step.

@@ -1,6 +1,8 @@
 // Helpers shared by the catalogue tests.
 #include "catalogue_fixture.h"
 
+#include "common/game_rows.h"
+
 #include <stdlib.h>
 
 #include <fstream>
@@ -12,14 +14,8 @@
 
 std::unique_ptr<CatalogueRecord> contextWith(const std::vector<Set>& sets) {
     auto context = std::make_unique<CatalogueRecord>();
-    for (const Set& set : sets) {
-        const GameEntry& entry =
-            appendGameEntry(context->romSets, set.name, set.description, "MAME:roms");
-        auto row = std::make_unique<RomListNode>();
-        row->entry = &entry;
-        row->sortKey = entry.description;
-        insertSorted(context->categories[ListAvailable], std::move(row));
-    }
+    for (const Set& set : sets)
+        addGameRow(context->romSets, context->categories[ListAvailable], set.name, set.description);
     context->categories.view = ViewAvailable;
     context->categories.selections[ViewAvailable] = context->categories[ListAvailable].first();
     context->categories.selected = context->categories.selections[ViewAvailable];

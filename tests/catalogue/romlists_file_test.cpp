@@ -8,6 +8,7 @@
 #include "catalogue/romlists_file.h"
 #include "catalogue/row_operations.h"
 #include "catalogue_fixture.h"
+#include "common/alloc_faults.h"
 #include "host/compare_text.h"
 #include "host/write_faults.h"
 
@@ -301,3 +302,46 @@ TEST_F(RomListsFile, AFailedWriteLeavesTheOldFileWhole) {
     writeRomLists(context->categories);
     EXPECT_NE(readFile(mame / "romlists").find("Hidden:\na\n"), std::string::npos);
 }
+
+namespace {
+
+// Out of memory at any allocation of a read: the reader shows nothing (it
+// is silent), keeps every list in order and free of strays, sets no
+// selection unless the read went through, and a read that went through
+// gives the whole file.
+TEST_F(RomListsFile, RunningOutOfMemoryAnywhereInAReadLeavesOrderedLists) {
+    writeFile(mame / "romlists",
+              "Preferred:\nb\na\nWorking:\nb\nNonWorking:\n" + longName + "\nHidden:\nc\na\n");
+    auto reference = fourSets();
+    readRomLists(reference->categories, reference->romSets);
+    const std::string whole = shortSummary(*reference);
+    bool failedOnce = false;
+    for (std::size_t at = 0;; ++at) {
+        SCOPED_TRACE(at);
+        auto context = fourSets();
+        failAllocationAfter(at);
+        readRomLists(context->categories, context->romSets);
+        const bool failed = clearAllocationFault();
+        EXPECT_TRUE(messages.empty());
+        for (const RowList& list : context->categories.lists) {
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                const GameEntry* entry = list.rows[i]->entry;
+                ASSERT_LT(entry->position, context->romSets.entries.size());
+                EXPECT_EQ(&context->romSets.entries[entry->position], entry);
+                if (i > 0) {
+                    EXPECT_LE(compareText(list.rows[i - 1]->sortKey, list.rows[i]->sortKey), 0);
+                }
+            }
+        }
+        if (!failed) {
+            EXPECT_EQ(shortSummary(*context), whole);
+            break;
+        }
+        failedOnce = true;
+        for (int view = ViewPreferred; view < ViewCount; ++view)
+            EXPECT_EQ(context->categories.selections[view], nullptr);
+    }
+    EXPECT_TRUE(failedOnce);
+}
+
+} // namespace

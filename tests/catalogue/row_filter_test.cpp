@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catalogue/row_filter.h"
+#include "common/game_rows.h"
 
 namespace {
 
@@ -23,13 +24,8 @@ struct Shelf {
             {"galaga", "Galaga (Namco rev. B)"},
             {"cafe", "Caf\xe9 Racer"},
         };
-        for (const auto& [name, description] : games) {
-            const GameEntry& entry = appendGameEntry(sets, name, description, "MAME:roms");
-            auto row = std::make_unique<RomListNode>();
-            row->entry = &entry;
-            row->sortKey = entry.description;
-            insertSorted(list, std::move(row));
-        }
+        for (const auto& [name, description] : games)
+            addGameRow(sets, list, name, description);
     }
 };
 

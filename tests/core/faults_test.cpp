@@ -22,45 +22,6 @@
 
 namespace {
 
-QWidget* mainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QStringLiteral("Joylark"))
-            return w;
-    return nullptr;
-}
-
-template <typename T = QWidget> T* findInWindow(const QString& name) {
-    QWidget* window = mainWindow();
-    return window ? window->findChild<T*>(name) : nullptr;
-}
-template <typename T = QWidget> T* gadget(int id) {
-    return findInWindow<T>(QStringLiteral("gadget%1").arg(id));
-}
-
-void press(int key) {
-    QWidget* window = mainWindow();
-    ASSERT_NE(window, nullptr);
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    QTest::keyClick(window, static_cast<Qt::Key>(key), Qt::ControlModifier);
-    QTest::qWait(10);
-}
-
-void click(int id) {
-    auto* button = gadget(id);
-    ASSERT_NE(button, nullptr) << "gadget " << id;
-    QTest::mouseClick(button, Qt::LeftButton);
-    QTest::qWait(10);
-}
-
-void runProgram(const std::function<void()>& script) {
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(0); });
-    guard.start(20000);
-    runMainFunction(StartArguments{}, script);
-}
-
 std::set<std::string> filesIn(const std::string& directory) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(directory))
@@ -148,7 +109,7 @@ TEST(ProgramVanishingFiles, AScreenshotRemovedBeforeItIsShown) {
     bool galagaShown = false;
     runProgram([&] {
         // The first row, "Donkey Kong (US set 1)", is shown at start.
-        if (auto* holder = findInWindow<QLabel>("screenshotHolder"))
+        if (auto* holder = child<QLabel>("screenshotHolder"))
             first = holder->size();
         std::filesystem::remove(f.path("dkong.png"));
         auto* list = gadget<QTreeView>(6);
@@ -156,10 +117,10 @@ TEST(ProgramVanishingFiles, AScreenshotRemovedBeforeItIsShown) {
         list->setFocus();
         QTest::keyClick(list, Qt::Key_Down); // galaga
         QTest::qWait(10);
-        galagaShown = findInWindow<QLabel>("screenshotHolder") != nullptr;
+        galagaShown = child<QLabel>("screenshotHolder") != nullptr;
         QTest::keyClick(list, Qt::Key_Up); // dkong again
         QTest::qWait(10);
-        if (auto* holder = findInWindow("screenshotHolder"))
+        if (auto* holder = child("screenshotHolder"))
             afterRemoval = holder->size();
         press(Qt::Key_Q);
     });

@@ -21,58 +21,11 @@
 
 namespace {
 
-QWidget* mainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && w->windowTitle() == QStringLiteral("Joylark"))
-            return w;
-    return nullptr;
-}
-
-template <typename T = QWidget> T* child(const QString& name) {
-    QWidget* window = mainWindow();
-    return window ? window->findChild<T*>(name) : nullptr;
-}
-template <typename T = QWidget> T* gadget(int id) {
-    return child<T>(QStringLiteral("gadget%1").arg(id));
-}
-
-void click(int id) {
-    QWidget* button = gadget(id);
-    ASSERT_NE(button, nullptr) << "gadget " << id;
-    QTest::mouseClick(button, Qt::LeftButton);
-    QTest::qWait(10);
-}
-
-void key(QWidget* target, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    ASSERT_NE(target, nullptr);
-    QTest::keyClick(target, k, modifiers);
-    QTest::qWait(10);
-}
-
 void type(const QString& text) {
     auto* field = child<QLineEdit>("filterField");
     ASSERT_NE(field, nullptr);
     QTest::keyClicks(field, text);
     QTest::qWait(10);
-}
-
-void choose(int view) {
-    auto* chooser = gadget<QComboBox>(14);
-    ASSERT_NE(chooser, nullptr);
-    chooser->setFocus();
-    while (chooser->currentIndex() < view)
-        QTest::keyClick(chooser, Qt::Key_Down);
-    while (chooser->currentIndex() > view)
-        QTest::keyClick(chooser, Qt::Key_Up);
-    QTest::qWait(10);
-}
-
-void runProgram(const std::function<void()>& script, StartArguments arguments = {}) {
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(0); });
-    guard.start(20000);
-    runMainFunction(arguments, script);
 }
 
 // What the list side shows: the view, the rows shown (set names), the
@@ -150,7 +103,7 @@ TEST(Filter, MovesWorkOnTheFilteredList) {
                           list->visualRect(list->model()->index(1, 3)).center());
         QTest::qWait(10);
         seen.push_back(shown());
-        choose(1);
+        choose(GidCategory, 1);
         seen.push_back(shown());
         key(child("filterField"), Qt::Key_Return);
         seen.push_back(shown());
@@ -229,7 +182,7 @@ TEST(RememberedState, TheNextStartComesBackAsTheUserLeftIt) {
     sevenSets(f);
     runProgram([&] {
         mainWindow()->resize(720, 560);
-        choose(1);
+        choose(GidCategory, 1);
         type("pac");
         key(child("filterField"), Qt::Key_Return);
         key(gadget(6), Qt::Key_Down); // Pac-Land

@@ -8,6 +8,13 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include "core/main_loop.h"
 #include "host/assigns.h"
 
 namespace {
@@ -96,4 +103,62 @@ std::vector<std::string> ProgramFixture::recordedArguments() const {
     for (std::string line; std::getline(in, line);)
         args.push_back(line);
     return args;
+}
+
+QWidget* mainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == QStringLiteral("Joylark"))
+            return w;
+    return nullptr;
+}
+
+QWidget* childWidget(const QString& name) {
+    QWidget* window = mainWindow();
+    return window ? window->findChild<QWidget*>(name) : nullptr;
+}
+
+void press(int key, Qt::KeyboardModifiers modifiers) {
+    QWidget* window = mainWindow();
+    ASSERT_NE(window, nullptr);
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window, static_cast<Qt::Key>(key), modifiers);
+    QTest::qWait(10);
+}
+
+void key(QWidget* target, Qt::Key k, Qt::KeyboardModifiers modifiers) {
+    ASSERT_NE(target, nullptr);
+    QTest::keyClick(target, k, modifiers);
+    QTest::qWait(10);
+}
+
+void click(int id) {
+    QWidget* button = gadget(id);
+    ASSERT_NE(button, nullptr) << "gadget " << id;
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::qWait(10);
+}
+
+void choose(int id, int index) {
+    auto* chooser = gadget<QComboBox>(id);
+    ASSERT_NE(chooser, nullptr) << "gadget " << id;
+    chooser->setFocus();
+    while (chooser->currentIndex() < index)
+        QTest::keyClick(chooser, Qt::Key_Down);
+    while (chooser->currentIndex() > index)
+        QTest::keyClick(chooser, Qt::Key_Up);
+    QTest::qWait(10);
+}
+
+bool runProgram(const std::function<void()>& script, StartArguments arguments) {
+    QTimer guard;
+    guard.setSingleShot(true);
+    bool guardFired = false;
+    QObject::connect(&guard, &QTimer::timeout, [&guardFired] {
+        guardFired = true;
+        QCoreApplication::exit(0);
+    });
+    guard.start(20000);
+    runMainFunction(arguments, script);
+    return !guardFired;
 }

@@ -3,12 +3,16 @@
 // sets, and the program's images under PROGDIR:.
 #pragma once
 
+#include <QString>
+#include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "host/feedback.h"
+#include "settings/start_arguments.h"
 
 struct ProgramFixture {
     std::string mameDir;
@@ -32,3 +36,27 @@ struct ProgramFixture {
     // The stand-in's recorded arguments, one per element; empty before a run.
     std::vector<std::string> recordedArguments() const;
 };
+
+// Driving the program's window as a user does, from the script of a run.
+// The main window shown, or nullptr.
+QWidget* mainWindow();
+// A widget of the main window by object name, or a gadget by ID.
+QWidget* childWidget(const QString& name);
+template <typename T = QWidget> T* child(const QString& name) {
+    return qobject_cast<T*>(childWidget(name));
+}
+template <typename T = QWidget> T* gadget(int id) {
+    return child<T>(QStringLiteral("gadget%1").arg(id));
+}
+// A key on the main window (a menu shortcut: Ctrl by default), a key on a
+// widget, a click on a gadget, an entry of a chooser picked with the arrow
+// keys. Each lets the program take its turn afterwards.
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier);
+void key(QWidget* target, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void click(int id);
+void choose(int id, int index);
+
+// Runs the program; `script` runs once the window is open and ends with a
+// quit of its own. A guard quits after a while so a failing script cannot
+// hang the test run. False when the guard had to end it.
+bool runProgram(const std::function<void()>& script, StartArguments arguments = {});

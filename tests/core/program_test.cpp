@@ -20,63 +20,6 @@
 
 namespace {
 
-QWidget* mainWindow() {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->windowTitle() == QStringLiteral("Joylark"))
-            return w;
-    }
-    return nullptr;
-}
-
-template <typename T = QWidget> T* gadget(int id) {
-    QWidget* window = mainWindow();
-    return window ? window->findChild<T*>(QStringLiteral("gadget%1").arg(id)) : nullptr;
-}
-
-void press(int key, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
-    QWidget* window = mainWindow();
-    ASSERT_NE(window, nullptr);
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    QTest::keyClick(window, static_cast<Qt::Key>(key), modifiers);
-    QTest::qWait(10);
-}
-
-// Runs the program; `script` runs once the window is open and ends with a
-// quit of its own. A guard quits after a while so a failing script cannot
-// hang the test run. False when the guard had to end it.
-bool runProgram(std::function<void()> script, StartArguments arguments = {}) {
-    QTimer guard;
-    guard.setSingleShot(true);
-    bool guardFired = false;
-    QObject::connect(&guard, &QTimer::timeout, [&guardFired] {
-        guardFired = true;
-        QCoreApplication::exit(0);
-    });
-    guard.start(20000);
-    runMainFunction(arguments, script);
-    return !guardFired;
-}
-
-void click(int id) {
-    QWidget* button = gadget(id);
-    ASSERT_NE(button, nullptr) << "gadget " << id;
-    QTest::mouseClick(button, Qt::LeftButton);
-    QTest::qWait(10);
-}
-
-// Picks an entry of a chooser as a user does, with the arrow keys.
-void choose(int id, int index) {
-    auto* chooser = gadget<QComboBox>(id);
-    ASSERT_NE(chooser, nullptr) << "gadget " << id;
-    chooser->setFocus();
-    while (chooser->currentIndex() < index)
-        QTest::keyClick(chooser, Qt::Key_Down);
-    while (chooser->currentIndex() > index)
-        QTest::keyClick(chooser, Qt::Key_Up);
-    QTest::qWait(10);
-}
-
 // What the list side of the window shows: the view chosen, the image
 // buttons enabled (1) in the order delete, prefer, working, broken, hide,
 // the selected row, the description and the screenshot's size.

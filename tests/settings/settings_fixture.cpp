@@ -1,6 +1,8 @@
 // Helpers shared by the settings tests.
 #include "settings_fixture.h"
 
+#include "common/game_rows.h"
+
 #include <stdlib.h>
 
 #include <fstream>
@@ -63,14 +65,8 @@ EmulatorOptions SettingsTest::startOptions() {
 }
 
 void SettingsTest::addGames(const std::vector<std::string>& names) {
-    for (const std::string& name : names) {
-        const GameEntry& entry =
-            appendGameEntry(context->romSets, name, "The game " + name, "MAME:roms");
-        auto row = std::make_unique<RomListNode>();
-        row->entry = &entry;
-        row->sortKey = entry.description;
-        insertSorted(context->categories[ListAvailable], std::move(row));
-    }
+    for (const std::string& name : names)
+        addGameRow(context->romSets, context->categories[ListAvailable], name, "The game " + name);
     context->categories.selections[ViewAvailable] = context->categories[ListAvailable].first();
     context->categories.selected = context->categories.selections[ViewAvailable];
 }
@@ -78,10 +74,7 @@ void SettingsTest::addGames(const std::vector<std::string>& names) {
 void SettingsTest::addRowTo(RowList& list, std::string_view name) {
     const GameEntry* entry = findGameByName(context->romSets, name);
     ASSERT_NE(entry, nullptr) << name;
-    auto row = std::make_unique<RomListNode>();
-    row->entry = entry;
-    row->sortKey = entry->description;
-    insertSorted(list, std::move(row));
+    addRowOf(list, *entry);
 }
 
 void ScreenState::setGadgetAttr(int gadget, GadgetAttr attr, long value) {

@@ -31,10 +31,17 @@ struct ScreenState : ScreenPort {
     std::map<int, std::map<GadgetAttr, long>> attrs;
     std::map<int, std::string> texts;
     int marksChanges = 0;
+    // The list shown and the row selected in it.
+    const RowList* list = nullptr;
+    const RomListNode* listSelected = nullptr;
 
     void setGadgetAttr(int gadget, GadgetAttr attr, long value) override;
     void setGadgetText(int gadget, std::string_view text) override { texts[gadget] = text; }
     void marksChanged() override { ++marksChanges; }
+    void showList(const RowList* shownList, const RomListNode* selected) override {
+        list = shownList;
+        listSelected = selected;
+    }
     std::string shown() const;
 };
 

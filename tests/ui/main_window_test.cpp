@@ -520,11 +520,7 @@ TEST(GameList, ShowsRowsWithMarksThroughTheModel) {
     // A mark whose image is missing shows nothing rather than failing.
     c.categories[ListAvailable].rows[1]->marks[1] = CellImage::BrokenSmall;
     // Latin-1 bytes in a description (not UTF-8) still show.
-    const GameEntry& odd = appendGameEntry(c.romSets, "odd", "Gr\xfcn", "MAME:roms");
-    auto row = std::make_unique<RomListNode>();
-    row->sortKey = odd.description;
-    row->entry = &odd;
-    insertSorted(c.categories[ListAvailable], std::move(row));
+    addGameRow(c.romSets, c.categories[ListAvailable], "odd", "Gr\xfcn");
     f.build();
     f.window->showList(&c.categories[ListAvailable], c.categories[ListAvailable].first());
 
@@ -567,12 +563,7 @@ TEST(GameList, SelectsTheGivenRowAmongEqualKeysAndScrollsToIt) {
     WindowFixture f;
     AppContext& c = *f.context;
     addGames(c, c.categories[ListAvailable], 400);
-    const GameEntry& twin = appendGameEntry(c.romSets, "twin", "Game 300", "MAME:roms");
-    auto row = std::make_unique<RomListNode>();
-    row->sortKey = twin.description;
-    row->entry = &twin;
-    RomListNode* second = row.get();
-    insertSorted(c.categories[ListAvailable], std::move(row));
+    RomListNode* second = addGameRow(c.romSets, c.categories[ListAvailable], "twin", "Game 300");
     f.build();
     f.window->openWindow();
 
@@ -609,13 +600,8 @@ TEST(MainWindowMenus, AShortcutKeyThatRepeatsGivesOneCommand) {
 TEST(GameList, KeyboardFocusTypeAheadAndASelectionThatStays) {
     WindowFixture f;
     AppContext& c = *f.context;
-    for (const char* name : {"Alpine Ski", "Bosconian", "Centipede", "Dig Dug"}) {
-        const GameEntry& entry = appendGameEntry(c.romSets, name, name, "MAME:roms");
-        auto row = std::make_unique<RomListNode>();
-        row->sortKey = entry.description;
-        row->entry = &entry;
-        insertSorted(c.categories[ListAvailable], std::move(row));
-    }
+    for (const char* name : {"Alpine Ski", "Bosconian", "Centipede", "Dig Dug"})
+        addGameRow(c.romSets, c.categories[ListAvailable], name, name);
     f.build();
     ASSERT_TRUE(f.window->openWindow());
     auto* view = f.window->listView();

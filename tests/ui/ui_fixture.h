@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/game_rows.h"
 #include "host/assigns.h"
 #include "host/feedback.h"
 #include "settings/app_context.h"
@@ -18,15 +19,8 @@
 
 // Rows for "game<i>" with the description "Game <i>", put in sorted order.
 inline void addGames(AppContext& context, RowList& list, int count, int first = 0) {
-    for (int i = first; i < first + count; ++i) {
-        const std::string name = "game" + std::to_string(i);
-        const std::string description = "Game " + std::to_string(i);
-        const GameEntry& entry = appendGameEntry(context.romSets, name, description, "MAME:roms");
-        auto row = std::make_unique<RomListNode>();
-        row->sortKey = entry.description;
-        row->entry = &entry;
-        insertSorted(list, std::move(row));
-    }
+    for (int i = first; i < first + count; ++i)
+        addGameRow(context.romSets, list, "game" + std::to_string(i), "Game " + std::to_string(i));
 }
 
 // A record and the window built from it; the events the window sent (text
