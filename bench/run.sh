@@ -16,8 +16,10 @@
 # JOYLARK_GROWTH lists the sizes besides 45,000 (default "1000 20000 200000";
 # empty for none). JOYLARK_BEFORE names a joylark executable of another
 # build whose whole-program figures are measured in the same rounds,
-# interleaved with this build's. The painted window is measured on an Xvfb
-# server of its own with openbox managing it.
+# interleaved with this build's; with JOYLARK_BEFORE_BENCH (that build's
+# full_scale_bench) its benchmarks run too, on the same 45,000-game
+# directory after this build's, for a before-and-after table. The painted
+# window is measured on an Xvfb server of its own with openbox managing it.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -79,6 +81,15 @@ echo "== Whole program ($runs rounds)" >&2
 "${pin[@]}" python3 "$here/bench/whole_program.py" --joylark "$build/bin/joylark" \
   --mame-dir "$work/mame" --runs "$runs" --display "$DISPLAY" "${growth_args[@]}" \
   "${before[@]}" --output "$work/whole.json" >/dev/null
+
+if [ -n "${JOYLARK_BEFORE_BENCH:-}" ]; then
+  echo "== Benchmarks of the other build" >&2
+  JOYLARK_BENCH_MAME_DIR="$work/mame" QT_QPA_PLATFORM=offscreen \
+    "${pin[@]}" "$JOYLARK_BEFORE_BENCH" --benchmark_min_time="$min_time" \
+    --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$work/bench-before.json" --benchmark_out_format=json >/dev/null
+  steps+=("before=$work/bench-before.json")
+fi
 
 echo >&2
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)

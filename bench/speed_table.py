@@ -2,10 +2,11 @@
 """The speed table: full_scale_bench's figures (Google Benchmark JSON) and
 whole_program.py's figures against their targets, as one Markdown table.
 
-    speed_table.py BENCH_JSON WHOLE_JSON [GAMES=STEPS_JSON ...]
+    speed_table.py BENCH_JSON WHOLE_JSON [GAMES=STEPS_JSON ...] [before=BENCH_JSON]
 
 STEPS_JSON: full_scale_bench's figures of the data steps on a directory
-of that many games, for the growth table.
+of that many games, for the growth table; before=BENCH_JSON: another
+build's full_scale_bench figures, shown beside these.
 
 Benchmark figures are wall-clock medians over the repetitions when there
 are several (--benchmark_repetitions), otherwise the single run's figure.
@@ -179,17 +180,33 @@ def before_after(whole):
     return lines
 
 
+def before_after_steps(figures, before):
+    """Each benchmark figure of both builds, the other build's benchmark run
+    on the same directory right after this build's."""
+    lines = ["| Step (same directory, one after the other) | before | after |",
+             "|---|---:|---:|"]
+    for name, label, _ in BENCHMARKS:
+        if name in figures or name in before:
+            lines.append(f"| {label} | {format_ms(before[name]) if name in before else '—'} "
+                         f"| {format_ms(figures[name]) if name in figures else '—'} |")
+    return lines
+
+
 def main():
-    # speed_table.py BENCH_JSON WHOLE_JSON [GAMES=STEPS_JSON ...]
+    # speed_table.py BENCH_JSON WHOLE_JSON [GAMES=STEPS_JSON ...] [before=BENCH_JSON]
     if len(sys.argv) < 3:
         sys.exit(__doc__.strip().splitlines()[2].strip())
     figures, _ = benchmark_figures(sys.argv[1])
     with open(sys.argv[2]) as f:
         whole = json.load(f)
     steps = {}
+    before_steps = None
     for item in sys.argv[3:]:
         games, _, path = item.partition("=")
-        steps[int(games)] = benchmark_figures(path)[0]
+        if games == "before":
+            before_steps = benchmark_figures(path)[0]
+        else:
+            steps[int(games)] = benchmark_figures(path)[0]
 
     lines = ["| Step | Figure | Target | |", "|---|---:|---:|---|"]
     for name, label, target in BENCHMARKS:
@@ -209,6 +226,9 @@ def main():
     compared = before_after(whole)
     if compared:
         lines += ["", "Before and after, measured in the same rounds:", ""] + compared
+    if before_steps is not None:
+        lines += ["", "Before and after, the benchmarks:", ""] + before_after_steps(figures,
+                                                                               before_steps)
     print("\n".join(lines))
 
 
