@@ -17,16 +17,17 @@ namespace {
 constexpr std::size_t blockSize = 64 * 1024;
 constexpr std::uint32_t noEntry = 0xffffffffu;
 
-// One distinct name: the first and last entry of its chain, and the low
-// half of the name's hash. That half spares most probes a look at the text,
-// and it places the slot in every table up to 2^32 slots, so that growing
-// the table never visits an entry (at 45,000 names each visit is a cache
-// miss).
+// One distinct name: the last entry of its chain, and the low half of the
+// name's hash. That half spares most probes a look at the text, and it
+// places the slot in every table up to 2^32 slots, so that growing the
+// table never visits an entry (at 45,000 names each visit is a cache
+// miss). The chain is a ring: the last entry's link leads back to the
+// first, marked with the top bit, so eight bytes a slot find both ends.
 struct NameSlot {
-    std::uint32_t first = noEntry;
     std::uint32_t last = noEntry;
     std::uint32_t hash = 0;
 };
+constexpr std::uint32_t backToFirst = 0x80000000u;
 
 } // namespace
 
@@ -68,7 +69,8 @@ struct GameList::Store {
     // Index by name: a power-of-two table of slots, probed linearly, at
     // most three quarters full (the slots are small, and a probe reads the
     // slots after its first one in the same cache line or the next).
-    // nextSameName links the entries of one name.
+    // nextSameName links the entries of one name, in list order, the last
+    // back to the first (with backToFirst).
     std::vector<NameSlot> slots;
     std::size_t usedSlots = 0;
     std::vector<std::uint32_t> nextSameName;
@@ -90,6 +92,9 @@ void GameEntries::reserve(std::size_t count) {
 }
 
 GameEntry& GameEntries::push_back(const GameEntry& entry) {
+    // The index links entries by 31-bit positions.
+    if (size_ >= 0x7fffffff)
+        throw std::bad_alloc();
     if (size_ == chunks_.size() * chunkSize)
         reserve(size_ + 1);
     GameEntry* at = new (&chunks_[size_ >> chunkBits][size_ & (chunkSize - 1)]) GameEntry(entry);
@@ -118,8 +123,8 @@ std::size_t probe(const GameList& list, std::string_view name, std::size_t hash)
     const std::size_t mask = slots.size() - 1;
     const std::uint32_t tag = slotHash(hash);
     std::size_t i = hash & mask;
-    while (slots[i].first != noEntry &&
-           (slots[i].hash != tag || !equalText(list.entries[slots[i].first].name, name)))
+    while (slots[i].last != noEntry &&
+           (slots[i].hash != tag || !equalText(list.entries[slots[i].last].name, name)))
         i = (i + 1) & mask;
     return i;
 }
@@ -138,24 +143,30 @@ void growIndex(GameList& list, std::size_t atLeast) {
     std::vector<NameSlot> old = std::exchange(store.slots, std::move(fresh));
     const std::size_t mask = store.slots.size() - 1;
     for (const NameSlot& slot : old) {
-        if (slot.first == noEntry)
+        if (slot.last == noEntry)
             continue;
         // Names in the old table are distinct: the first free slot will do.
         std::size_t i = slot.hash & mask;
-        while (store.slots[i].first != noEntry)
+        while (store.slots[i].last != noEntry)
             i = (i + 1) & mask;
         store.slots[i] = slot;
     }
 }
 
+// The first entry of the slot's chain.
+std::uint32_t firstOf(const GameList::Store& store, const NameSlot& slot) {
+    return store.nextSameName[slot.last] & ~backToFirst;
+}
+
 // Puts the entry at the end of its name's chain, the slot found by probe.
 void link(GameList::Store& store, std::size_t at, std::uint32_t index, std::size_t hash) {
     NameSlot& slot = store.slots[at];
-    if (slot.first == noEntry) {
-        slot.first = index;
+    if (slot.last == noEntry) {
         slot.hash = slotHash(hash);
         ++store.usedSlots;
+        store.nextSameName[index] = index | backToFirst;
     } else {
+        store.nextSameName[index] = store.nextSameName[slot.last];
         store.nextSameName[slot.last] = index;
     }
     slot.last = index;
@@ -302,7 +313,7 @@ const GameEntry* findGameByName(const GameList& list, std::string_view name) {
     if (!list.store || list.store->slots.empty())
         return nullptr;
     const NameSlot& slot = list.store->slots[probe(list, name, hashText(name))];
-    return slot.first == noEntry ? nullptr : &list.entries[slot.first];
+    return slot.last == noEntry ? nullptr : &list.entries[firstOf(*list.store, slot)];
 }
 
 const GameEntry* nextGameOfSameName(const GameList& list, const GameEntry& entry) {
@@ -310,7 +321,7 @@ const GameEntry* nextGameOfSameName(const GameList& list, const GameEntry& entry
         &list.entries[entry.position] != &entry)
         return nullptr;
     const std::uint32_t next = list.store->nextSameName[entry.position];
-    return next == noEntry ? nullptr : &list.entries[next];
+    return next & backToFirst ? nullptr : &list.entries[next];
 }
 
 std::vector<const GameEntry*> findGamesByName(const GameList& list, std::string_view name) {
@@ -318,8 +329,13 @@ std::vector<const GameEntry*> findGamesByName(const GameList& list, std::string_
     if (!list.store || list.store->slots.empty())
         return found;
     const NameSlot& slot = list.store->slots[probe(list, name, hashText(name))];
-    for (std::uint32_t i = slot.first; i != noEntry; i = list.store->nextSameName[i])
+    if (slot.last == noEntry)
+        return found;
+    for (std::uint32_t i = firstOf(*list.store, slot);; i = list.store->nextSameName[i]) {
         found.push_back(&list.entries[i]);
+        if (i == slot.last)
+            break;
+    }
     return found;
 }
 
@@ -348,17 +364,17 @@ void findGameByEachName(const GameList& list, const std::vector<std::string_view
         if (i >= 3 * ahead) {
             const std::size_t k = i - 3 * ahead;
             const NameSlot& slot = slots[probe(list, names[k], hashes[k % ring])];
-            found(k, slot.first == noEntry ? nullptr : &list.entries[slot.first]);
+            found(k, slot.last == noEntry ? nullptr : &list.entries[firstOf(*list.store, slot)]);
         }
         if (i >= 2 * ahead && i - 2 * ahead < count) {
             const NameSlot& slot = slotOf(i - 2 * ahead);
-            if (slot.first != noEntry)
-                __builtin_prefetch(list.entries[slot.first].name.data());
+            if (slot.last != noEntry)
+                __builtin_prefetch(list.entries[slot.last].name.data());
         }
         if (i >= ahead && i - ahead < count) {
             const NameSlot& slot = slotOf(i - ahead);
-            if (slot.first != noEntry)
-                __builtin_prefetch(&list.entries[slot.first]);
+            if (slot.last != noEntry)
+                __builtin_prefetch(&list.entries[slot.last]);
         }
         if (i < count) {
             hashes[i % ring] = hashText(names[i]);

@@ -2,6 +2,7 @@
 // followed by one set name a line.
 #include "catalogue/romlists_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <new>
@@ -73,6 +74,17 @@ class Parse {
                 if (SetRows* set = setOf(list.rows[i]->entry))
                     categoryRowsOf(*set)[section] = list.rows[i].get();
         }
+    }
+
+    // Room for the rows of the names to come, made once: a name in the
+    // section of each of the numbers given.
+    void reserve(const std::vector<std::uint8_t>& sections) {
+        std::array<std::size_t, sectionCount> counts{};
+        for (const std::uint8_t section : sections)
+            ++counts[section];
+        for (int section = 0; section < sectionCount; ++section)
+            added_[section].reserve(added_[section].size() + counts[section]);
+        categoryRows_.reserve(categoryRows_.size() + sections.size());
     }
 
     // One name of the section, `first` the first set of that name in
@@ -200,6 +212,10 @@ void parseRomLists(Categories& categories, const GameList& romSets, std::string_
         // lookup would wait for memory.
         std::vector<std::string_view> names;
         std::vector<std::uint8_t> sections;
+        const auto lines =
+            static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+        names.reserve(lines);
+        sections.reserve(lines);
         int section = 0;
         std::size_t p = 0;
         while (p < bytes.size()) {
@@ -214,9 +230,10 @@ void parseRomLists(Categories& categories, const GameList& romSets, std::string_
                 sections.push_back(static_cast<std::uint8_t>(section));
             }
         }
-        const std::vector<const GameEntry*> firsts = findGameByEachName(romSets, names);
-        for (std::size_t i = 0; i < names.size(); ++i)
-            parse->take(sections[i], firsts[i]);
+        parse->reserve(sections);
+        findGameByEachName(romSets, names, [&](std::size_t i, const GameEntry* first) {
+            parse->take(sections[i], first);
+        });
     } catch (const std::bad_alloc&) {
         whole = false;
     }

@@ -289,7 +289,8 @@ DirectoryReader::~DirectoryReader() {
         ::closedir(static_cast<DIR*>(directory_));
 }
 
-bool DirectoryReader::open(std::string_view path, std::size_t batchEntries) {
+bool DirectoryReader::open(std::string_view path, std::size_t batchEntries,
+                           std::size_t threadFrom) {
     const std::optional<std::string> hostPath = resolvePath(path);
     if (!hostPath)
         return false;
@@ -298,6 +299,15 @@ bool DirectoryReader::open(std::string_view path, std::size_t batchEntries) {
         return false;
     directory_ = directory;
     batchEntries_ = batchEntries;
+    // A small directory is read at once by the caller: a thread would cost
+    // more than it saves (on a loaded machine, a wait for a processor at
+    // each hand-over). The size the host gives a directory grows with its
+    // entries on the common file systems.
+    struct stat info {};
+    if (::fstat(::dirfd(directory), &info) != 0 || info.st_size < static_cast<off_t>(threadFrom)) {
+        batchEntries_ = 0;
+        return true;
+    }
     // The thread fills batches while the caller works on the ones before;
     // it stays at most a few batches ahead. Without a thread the caller
     // reads each batch itself when it asks for it.
@@ -332,8 +342,10 @@ std::shared_ptr<DirectoryNames> DirectoryReader::readBatch(bool& end) {
     auto batch = std::make_shared<DirectoryNames>();
     // Room for a batch of typical names at once, so that the buffers do
     // not grow (and leave their smaller copies behind in the thread's heap).
-    batch->entries.reserve(batchEntries_);
-    batch->bytes.reserve(batchEntries_ * 24);
+    if (batchEntries_ > 0) {
+        batch->entries.reserve(batchEntries_);
+        batch->bytes.reserve(batchEntries_ * 24);
+    }
     end = readEntries(static_cast<DIR*>(directory_), *batch, batchEntries_);
     return batch;
 }

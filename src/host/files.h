@@ -67,8 +67,10 @@ class DirectoryReader {
     DirectoryReader& operator=(const DirectoryReader&) = delete;
 
     // Opens the directory and starts reading; false when it cannot be
-    // opened.
-    bool open(std::string_view path, std::size_t batchEntries = 4096);
+    // opened. A directory whose size (as the host tells it) is below
+    // threadFrom bytes comes in one batch, read by the caller.
+    bool open(std::string_view path, std::size_t batchEntries = 4096,
+              std::size_t threadFrom = 256 * 1024);
     // The next batch, in the host's order, or nullptr after the last.
     // Throws std::bad_alloc when memory ran out while reading.
     std::shared_ptr<const DirectoryNames> next();

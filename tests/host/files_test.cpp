@@ -204,7 +204,7 @@ TEST_F(FilesTest, ReadsADirectoryInBatchesAsAtOnce) {
     for (const std::size_t batch : {1u, 7u, 1000u, 2502u, 100000u}) {
         SCOPED_TRACE(batch);
         DirectoryReader reader;
-        ASSERT_TRUE(reader.open("MAME:roms", batch));
+        ASSERT_TRUE(reader.open("MAME:roms", batch, 0));
         std::vector<std::tuple<std::string, bool, bool>> got;
         while (const std::shared_ptr<const DirectoryNames> names = reader.next()) {
             EXPECT_LE(names->entries.size(), batch);
@@ -216,9 +216,16 @@ TEST_F(FilesTest, ReadsADirectoryInBatchesAsAtOnce) {
     }
     {
         DirectoryReader dropped;
-        ASSERT_TRUE(dropped.open("MAME:roms", 10));
+        ASSERT_TRUE(dropped.open("MAME:roms", 10, 0));
         EXPECT_NE(dropped.next(), nullptr);
     }
+    // A small directory in one batch, without a thread.
+    DirectoryReader small;
+    ASSERT_TRUE(small.open("MAME:roms", 10));
+    const std::shared_ptr<const DirectoryNames> all = small.next();
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(entriesOf(*all), entriesOf(*whole));
+    EXPECT_EQ(small.next(), nullptr);
     DirectoryReader missing;
     EXPECT_FALSE(missing.open("MAME:nothing"));
     EXPECT_EQ(missing.next(), nullptr);
