@@ -1,6 +1,7 @@
 // The installed MAME's ROM sets across its rompath, and its snapshots.
 #include "catalogue/rom_path_scan.h"
 
+#include <future>
 #include <new>
 #include <string>
 
@@ -141,10 +142,19 @@ bool scanRomPath(GameList& romSets, const GameList& catalogue, RowList& availabl
             std::string_view directory;
         };
         std::vector<Found> entries;
-        for (const std::string& path : romDirectories) {
-            if (examinePath(path) != EntryKind::Directory)
-                continue;
-            std::optional<DirectoryNames> listing = listDirectoryNames(path);
+        // Each directory is read by a thread of its own: reading one is
+        // mostly waiting for the file system, and the next can be read
+        // meanwhile. The sets are then taken in rompath order.
+        std::vector<std::future<std::optional<DirectoryNames>>> listings;
+        listings.reserve(romDirectories.size());
+        for (const std::string& path : romDirectories)
+            listings.push_back(std::async(std::launch::async, [&path] {
+                return examinePath(path) == EntryKind::Directory ? listDirectoryNames(path)
+                                                                 : std::nullopt;
+            }));
+        for (std::size_t d = 0; d < romDirectories.size(); ++d) {
+            const std::string& path = romDirectories[d];
+            std::optional<DirectoryNames> listing = listings[d].get();
             if (!listing)
                 continue;
             const auto names = std::make_shared<const DirectoryNames>(std::move(*listing));

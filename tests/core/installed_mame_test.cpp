@@ -309,6 +309,28 @@ TEST_F(InstalledMame, SettingsFilesAndTheLaunch) {
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// A named MAME directory whose roms MAME's rompath lacks: scanned first,
+// and handed to MAME with the rest of rompath, so that it finds the sets
+// listed. A rompath that has it already is left alone.
+TEST_F(InstalledMame, RomsOfANamedDirectoryReachMame) {
+    fs::create_directories(home / "named/roms");
+    const EnvironmentLookup environment = processEnvironment();
+    AppContext context;
+    context.installed.workingDirectory = (home / "named").string();
+    const std::string roms = (home / "named/roms").string();
+    takeMameConfig(context, parseMameConfig("rompath $HOME/mame/roms;/usr/share/games/mame/roms\n"),
+                   roms, environment);
+    const std::vector<std::string> expected = {roms, (home / "mame/roms").string(),
+                                               "/usr/share/games/mame/roms"};
+    EXPECT_EQ(context.installed.romDirectories, expected);
+    EXPECT_EQ(context.installed.extraLaunchArguments,
+              (std::vector<std::string>{"-rompath", roms + ";" + (home / "mame/roms").string() +
+                                                        ";/usr/share/games/mame/roms"}));
+    takeMameConfig(context, parseMameConfig("rompath roms;/x\n"), roms, environment);
+    EXPECT_EQ(context.installed.romDirectories, (std::vector<std::string>{roms, "/x"}));
+    EXPECT_TRUE(context.installed.extraLaunchArguments.empty());
+}
+
 // Debian's mame 0.251 itself: the listing names Pong, Save Prefs changes
 // what MAME reports, and Start MAME plays it. MAME runs headless through
 // its own mame.ini in the test's home.
