@@ -14,7 +14,12 @@ start_x_server
 
 work=$(mktemp -d /tmp/joylark-game-XXXXXX)
 program=
-trap 'kill $program 2>/dev/null; [ -s "$mame/helper.pid" ] && kill $(cat "$mame/helper.pid") 2>/dev/null
+# On the way out the stand-in, its game and its helper go too: on a failure
+# they would still be running.
+trap 'kill $program 2>/dev/null
+      for p in standin game helper; do
+        [ -s "$mame/$p.pid" ] && kill $(cat "$mame/$p.pid") 2>/dev/null
+      done
       stop_x_server; [ -n "${JOYLARK_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
 mame="$work/mame"
 mkdir -p "$mame/roms/pacman"
@@ -24,6 +29,7 @@ mkdir -p "$mame/roms/pacman"
 cat > "$mame/xMAME.SDL" <<'SCRIPT'
 #!/bin/sh
 dir=$(dirname "$0")
+echo $$ > "$dir/standin.pid"
 xmessage -title JoylarkGame -geometry 500x400+400+250 "the game" &
 echo $! > "$dir/game.pid"
 xdotool search --sync --onlyvisible --name '^JoylarkGame$' > "$dir/game.found"
