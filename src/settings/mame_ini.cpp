@@ -76,7 +76,9 @@ std::string mameIniLineText(std::string_view key, std::string_view value) {
     if (text.size() < 25)
         text.append(25 - text.size(), ' ');
     text += ' ';
-    if (value.find_first_of(" \t#") != std::string_view::npos)
+    // Quoted as MAME reads it back: a blank or # would end the value, and
+    // quotes of its own at its start would be taken off.
+    if (value.find_first_of(" \t#") != std::string_view::npos || value.starts_with('"'))
         text.append("\"").append(value).append("\"");
     else
         text += value;

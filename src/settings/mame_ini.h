@@ -25,7 +25,8 @@ int findMameIniOption(const MameIniFile& file, std::string_view key);
 std::optional<std::string> mameIniValue(const MameIniFile& file, std::string_view key);
 
 // An option line as MAME writes one: the name padded to 25 columns, one
-// space, the value; a value with a blank or a # in double quotes.
+// space, the value; a value with a blank or a # in it, or a double quote
+// at its start, in double quotes.
 std::string mameIniLineText(std::string_view key, std::string_view value);
 
 // Sets an option: the line MAME takes it from is rewritten as MAME writes

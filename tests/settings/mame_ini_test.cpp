@@ -61,8 +61,9 @@ TEST(MameIni, OnlyTheOptionLinesChange) {
          "effect\neffect                    scanlines\n"},
         {"values with blanks and quotes",
          "snapname \"a b\"  # mine\nrompath a\"b\n",
-         {{"snapname", "%g/%i"}, {"rompath", "/x y/roms;/z"}},
-         "snapname                  %g/%i\nrompath                   \"/x y/roms;/z\"\n"},
+         {{"snapname", "%g/%i"}, {"rompath", "/x y/roms;/z"}, {"effect", "\"q\""}},
+         "snapname                  %g/%i\nrompath                   \"/x y/roms;/z\"\n"
+         "effect                    \"\"q\"\"\n"},
         {"a last line without its line end",
          "samples 1",
          {{"samplerate", "8000"}},
