@@ -11,8 +11,8 @@ scripts/install-deps.sh mame desktop-file-utils
 jobs="$(nproc)"
 build="${JOYLARK_BUILD_DIR:-$here/build}"
 
-echo "== format (clang-format, the root .clang-format)"
-git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+echo "== format (clang-format --dry-run -Werror, the root .clang-format)"
+tests/format_test.sh
 
 if [ "${JOYLARK_SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
