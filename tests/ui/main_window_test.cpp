@@ -674,3 +674,36 @@ TEST(DisplayText, Utf8WhenValidOtherwiseLatin1) {
 }
 
 } // namespace
+
+namespace {
+
+// The three gadget changes the installed MAME asks of the window: a
+// tooltip, a chooser's labels, a number field's range; none of them is a
+// user's action, so none sends an event.
+TEST(MainWindowPort, ToolTipChooserLabelsAndNumberRange) {
+    WindowFixture f;
+    f.build();
+    MainWindow& w = *f.window;
+    w.setGadgetToolTip(GidScaleX, "no option for this");
+    EXPECT_EQ(f.gadget(GidScaleX)->toolTip(), QStringLiteral("no option for this"));
+
+    w.setGadgetAttr(GidEffect, GadgetAttr::ChooserSelected, 2);
+    w.setChooserLabels(GidEffect, {"none", "aperture", "scanlines", "slot-mask"});
+    auto* chooser = f.gadget<QComboBox>(GidEffect);
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_EQ(chooser->count(), 4);
+    EXPECT_EQ(chooser->itemText(3), QStringLiteral("slot-mask"));
+    EXPECT_EQ(chooser->currentIndex(), 2);
+    w.setChooserLabels(GidEffect, {"none"});
+    EXPECT_EQ(chooser->currentIndex(), 0);
+
+    auto* frameskip = f.gadget<QSpinBox>(GidFrameskipNumber);
+    ASSERT_NE(frameskip, nullptr);
+    w.setNumberRange(GidFrameskipNumber, 1, 10);
+    EXPECT_EQ(frameskip->maximum(), 10);
+    frameskip->setValue(11);
+    EXPECT_EQ(frameskip->value(), 10);
+    EXPECT_TRUE(f.events.empty());
+}
+
+} // namespace

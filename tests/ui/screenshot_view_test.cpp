@@ -221,3 +221,24 @@ TEST_F(ScreenshotView, APalettePictureKeepsItsColours) {
 }
 
 } // namespace
+
+// On the installed MAME the picture is MAME's own newest snapshot, as its
+// snapname names it; without one, MAME:<set>.png as before.
+TEST_F(ScreenshotView, MameSnapshotsOnTheInstalledMame) {
+    std::filesystem::create_directories(dir_ + "/snap/pac");
+    for (const auto& [name, width] : {std::pair{"0000", 100}, std::pair{"0002", 400}})
+        ASSERT_TRUE(QImage(width, 100, QImage::Format_RGB32)
+                        .save(QString::fromStdString(dir_ + "/snap/pac/" + name + ".png")));
+    InstalledMame& installed = f_.context->installed;
+    installed.active = true;
+    installed.snapshotDirectories = {dir_ + "/snap"};
+    installed.snapname = "%g/%i";
+    MainWindow& w = *f_.window;
+    w.showScreenshot("pac");
+    EXPECT_EQ(w.screenshot().size(), QSize(200, 50)); // 0002.png, 400 x 100
+    w.showScreenshot("wide");                         // no snapshot: MAME:wide.png
+    EXPECT_EQ(w.screenshot().size(), QSize(200, 50));
+    w.showScreenshot("small");
+    EXPECT_EQ(w.screenshot().size(), QSize(200, 100));
+    EXPECT_TRUE(messages_.empty());
+}
