@@ -49,7 +49,8 @@ void scheduleDrain(CommandLoop& loop) {
 
 } // namespace
 
-void runMainFunction(const StartArguments& arguments, const std::function<void()>& onRunning) {
+void runMainFunction(const StartArguments& arguments, const std::function<void()>& onRunning,
+                     StartUpRunPointer early) {
     installFirstFrameProbeIfAsked();
 
     CommandLoop loop;
@@ -60,11 +61,13 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
         postEvent(loop, UiEvent{EventClass::CloseWindow, 0});
         scheduleDrain(loop);
     });
-    Program program = startUp(arguments, [&loop](const UiEvent& event) {
+    auto onEvent = [&loop](const UiEvent& event) {
         postEvent(loop, event);
         if (event.eventClass != EventClass::TextTyped)
             scheduleDrain(loop);
-    });
+    };
+    Program program =
+        early ? finishStartUp(std::move(early), onEvent) : startUp(arguments, onEvent);
     if (!program.context)
         return;
     loop.context = std::move(program.context);

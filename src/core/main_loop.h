@@ -14,7 +14,10 @@
 // QApplication. onRunning, when given, is called once from the event loop
 // after start-up, before the first event is handled (tests drive the
 // window from there).
-void runMainFunction(const StartArguments& arguments, const std::function<void()>& onRunning = {});
+// early, when given, is the start-up begun before the display was opened
+// (beginStartUp with the same arguments).
+void runMainFunction(const StartArguments& arguments, const std::function<void()>& onRunning = {},
+                     StartUpRunPointer early = {});
 
 // The end of a run: the categories and the remembered state are written,
 // unless the run was aborted part-way through a change of the lists.

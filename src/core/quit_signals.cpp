@@ -35,20 +35,9 @@ extern "C" void onQuitSignal(int number) {
 
 } // namespace
 
-void installQuitSignals(std::function<void()> onQuit) {
+void catchQuitSignals() {
     if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    auto* notifier =
-        new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
-                     [onQuit = std::move(onQuit), notifier] {
-                         char bytes[16];
-                         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
-                         }
-                         notifier->setEnabled(false);
-                         if (onQuit)
-                             onQuit();
-                     });
     for (const int number : quitSignals) {
         struct sigaction action {};
         if (::sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)
@@ -61,4 +50,22 @@ void installQuitSignals(std::function<void()> onQuit) {
         action.sa_flags = SA_RESTART;
         ::sigaction(number, &action, nullptr);
     }
+}
+
+void installQuitSignals(std::function<void()> onQuit) {
+    catchQuitSignals();
+    if (signalPipe[0] < 0)
+        return;
+    // A signal caught before is in the pipe already, and comes now.
+    auto* notifier =
+        new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier,
+                     [onQuit = std::move(onQuit), notifier] {
+                         char bytes[16];
+                         while (::read(signalPipe[0], bytes, sizeof bytes) > 0) {
+                         }
+                         notifier->setEnabled(false);
+                         if (onQuit)
+                             onQuit();
+                     });
 }

@@ -8,6 +8,9 @@
 #include <functional>
 
 // Installs the handlers (a signal the program was started with ignored,
-// as nohup does with SIGHUP, stays ignored) and calls onQuit from the
+// as nohup does with SIGHUP, stays ignored). No Qt: the program does this
+// first, and a signal that comes before the event loop runs is kept.
+void catchQuitSignals();
+// Catches the signals if that was not done yet, and calls onQuit from the
 // event loop for the first signal. Needs a QCoreApplication.
 void installQuitSignals(std::function<void()> onQuit);

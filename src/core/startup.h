@@ -31,6 +31,20 @@ struct Program {
     std::unique_ptr<MainWindow> window;
 };
 
+struct StartUpRun;
+struct StartUpRunDeleter {
+    void operator()(StartUpRun* run) const;
+};
+using StartUpRunPointer = std::unique_ptr<StartUpRun, StartUpRunDeleter>;
+
+// Starts the data steps on a worker thread; needs no QApplication (the
+// program calls it before it opens the display). The assigns must be set.
+StartUpRunPointer beginStartUp(const StartArguments& arguments);
+// On the thread of the windows, with a QApplication: shows the worker's
+// status windows and messages while it runs, then builds and opens the
+// window. As startUp.
+Program finishStartUp(StartUpRunPointer run, std::function<void(const UiEvent&)> onEvent);
+
 // The program with its window open, or one without a record after a failed
 // step has shown its message and everything built so far was released.
 // Needs a QApplication. Events of the window go to onEvent.

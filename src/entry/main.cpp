@@ -12,6 +12,7 @@
 
 #include "core/installed_startup.h"
 #include "core/main_loop.h"
+#include "core/quit_signals.h"
 #include "entry/display.h"
 #include "entry/start_args.h"
 #include "entry/tool_types.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
     if (commandLine.listView)
         return runListing(*commandLine.listView, commandLine.mame);
 
+    // From here on a quit signal is kept for the window's event loop.
+    catchQuitSignals();
     StartValues values =
         commandLine.desktop ? startValuesFromToolTypes(toolTypes) : commandLine.values;
     values.mameProgram = commandLine.mame;
@@ -74,6 +77,9 @@ int main(int argc, char** argv) {
     // answer comes in while the display opens.
     if (!specifiedExecutablePresent())
         values.installed = std::make_shared<InstalledMame>(prepareInstalledMame(commandLine.mame));
+    // The data steps start now, on a worker thread, while Qt starts and
+    // opens the display here.
+    StartUpRunPointer early = beginStartUp(values);
     const std::unique_ptr<QApplication> application = openDisplay(argc, argv);
     QApplication::setApplicationName("Joylark");
     QApplication::setApplicationVersion(JOYLARK_VERSION);
@@ -84,7 +90,7 @@ int main(int argc, char** argv) {
     // files and the scale fields always use a decimal point.
     std::setlocale(LC_NUMERIC, "C");
     installQtFeedback();
-    runMainFunction(values);
+    runMainFunction(values, {}, std::move(early));
     // Whatever happened, the program ends with 0.
     return 0;
 }

@@ -7,15 +7,25 @@
 
 namespace {
 
-FeedbackSink& currentSink() {
+FeedbackSink& installedSink() {
     static FeedbackSink sink;
     return sink;
+}
+
+thread_local const FeedbackSink* threadSink = nullptr;
+
+const FeedbackSink& currentSink() {
+    return threadSink != nullptr ? *threadSink : installedSink();
 }
 
 } // namespace
 
 FeedbackSink setFeedbackSink(FeedbackSink sink) {
-    return std::exchange(currentSink(), std::move(sink));
+    return std::exchange(installedSink(), std::move(sink));
+}
+
+void setThreadFeedbackSink(const FeedbackSink* sink) {
+    threadSink = sink;
 }
 
 void showMessage(std::string_view message) {
@@ -28,19 +38,21 @@ void showMessage(std::string_view message) {
     std::fflush(stderr);
 }
 
-StatusWindow::StatusWindow(std::string_view text) {
-    if (currentSink().openStatus)
-        handle_ = currentSink().openStatus(text);
+void* openStatusWindow(std::string_view text) {
+    return currentSink().openStatus ? currentSink().openStatus(text) : nullptr;
 }
+
+void closeStatusWindow(void* handle) {
+    if (handle != nullptr && currentSink().closeStatus)
+        currentSink().closeStatus(handle);
+}
+
+StatusWindow::StatusWindow(std::string_view text) : handle_(openStatusWindow(text)) {}
 
 StatusWindow::~StatusWindow() {
     close();
 }
 
 void StatusWindow::close() {
-    if (handle_ == nullptr)
-        return;
-    void* handle = std::exchange(handle_, nullptr);
-    if (currentSink().closeStatus)
-        currentSink().closeStatus(handle);
+    closeStatusWindow(std::exchange(handle_, nullptr));
 }

@@ -20,9 +20,19 @@ struct FeedbackSink {
 // Installs a sink and returns the one it replaces.
 FeedbackSink setFeedbackSink(FeedbackSink sink);
 
+// A sink for the calling thread alone, used instead of the installed one
+// while set (nullptr: none). The start-up's worker thread hands its
+// feedback to the thread that owns the windows through one.
+void setThreadFeedbackSink(const FeedbackSink* sink);
+
 // Every message of the program goes through here. The text is shown
 // literally, never read as a format.
 void showMessage(std::string_view message);
+
+// A status window by hand: the handle (nullptr when none could be shown)
+// goes back to closeStatusWindow.
+void* openStatusWindow(std::string_view text);
+void closeStatusWindow(void* handle);
 
 // A status window open for the lifetime of the object.
 class StatusWindow {

@@ -98,8 +98,13 @@ class PaintedWatch : public QObject {
 // is waited for until it is on the screen with its text, for a short time
 // at most (a display that never exposes it must not hold the step up).
 constexpr int statusPaintWaitMs = 200;
+bool statusPaintWait = true;
 
 } // namespace
+
+void setStatusPaintWait(bool wait) {
+    statusPaintWait = wait;
+}
 
 void showPainted(QWidget* window) {
     QEventLoop loop;
@@ -119,7 +124,10 @@ void installQtFeedback() {
     };
     sink.openStatus = [](std::string_view text) -> void* {
         QWidget* window = makeStatusWindow(text).release();
-        showPainted(window);
+        if (statusPaintWait)
+            showPainted(window);
+        else
+            window->show();
         return window;
     };
     sink.closeStatus = [](void* handle) { delete static_cast<QWidget*>(handle); };

@@ -20,5 +20,10 @@ std::unique_ptr<QWidget> makeStatusWindow(std::string_view text);
 // screen (exposed by the window manager, drawn and flushed).
 void showPainted(QWidget* window);
 
+// Whether a status window is waited for until painted (the default, for a
+// step that keeps this thread busy) or only shown (while the event loop
+// turns during the step).
+void setStatusPaintWait(bool wait);
+
 // Routes showMessage and status windows to the Qt windows.
 void installQtFeedback();

@@ -11,8 +11,13 @@
 // reason in *error.
 QImage decodeIlbm(std::string_view bytes, std::string* error);
 
-// Images by program path ("PROGDIR:images/hide.iff"); a null image on
-// failure.
+// Pictures by program path ("PROGDIR:images/hide.iff"), decoded without
+// the display (on any thread); a null image on failure.
+QImage readIffPicture(std::string_view programPath);
+QImage readPngPicture(std::string_view programPath);
+
+// Images by program path, as pixmaps for the display (on its thread); a
+// null image on failure.
 QPixmap loadIffImage(std::string_view programPath);
 QPixmap loadPngImage(std::string_view programPath);
 

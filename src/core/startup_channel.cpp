@@ -1,0 +1,173 @@
+// The start-up channel: requests in a queue under a mutex, a pipe that
+// wakes the window thread's event loop for them.
+#include "core/startup_channel.h"
+
+#include <QEventLoop>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <fcntl.h>
+#include <set>
+#include <unistd.h>
+
+StartUpChannel::StartUpChannel() {
+    if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
+        wake_[0] = wake_[1] = -1;
+    workerSink_.showMessage = [this](std::string_view message) {
+        std::unique_lock lock(mutex_);
+        const std::uint64_t number = ++messagesPosted_;
+        requests_.push_back({Kind::Message, number, std::string(message)});
+        if (wake_[1] >= 0) {
+            const char byte = 1;
+            [[maybe_unused]] const ssize_t written = ::write(wake_[1], &byte, 1);
+        }
+        changed_.wait(lock, [&] { return messagesAnswered_ >= number; });
+    };
+    workerSink_.openStatus = [this](std::string_view text) -> void* {
+        std::uintptr_t id;
+        {
+            std::lock_guard lock(mutex_);
+            id = nextId_++;
+        }
+        post({Kind::OpenStatus, id, std::string(text)});
+        return reinterpret_cast<void*>(id);
+    };
+    workerSink_.closeStatus = [this](void* handle) {
+        post({Kind::CloseStatus, reinterpret_cast<std::uintptr_t>(handle), {}});
+    };
+}
+
+StartUpChannel::~StartUpChannel() {
+    for (int fd : wake_) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+void StartUpChannel::post(Request request) {
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(std::move(request));
+    }
+    // A full pipe already holds a wake-up.
+    if (wake_[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t written = ::write(wake_[1], &byte, 1);
+    }
+}
+
+void StartUpChannel::consoleOutput(std::string_view bytes) {
+    post({Kind::Console, 0, std::string(bytes)});
+}
+
+void StartUpChannel::waitUntilServed() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return served_; });
+}
+
+void StartUpChannel::finish(bool ok) {
+    post({Kind::Finished, 0, {}, ok});
+}
+
+// The steps that began and ended before anyone could show them have no
+// window; the step running now has.
+void StartUpChannel::leaveOutEndedStatus(std::deque<Request>& requests) {
+    std::set<std::uintptr_t> closed;
+    for (const Request& r : requests) {
+        if (r.kind == Kind::CloseStatus)
+            closed.insert(r.id);
+    }
+    std::erase_if(requests, [&closed](const Request& r) {
+        return (r.kind == Kind::OpenStatus || r.kind == Kind::CloseStatus) && closed.count(r.id);
+    });
+}
+
+bool StartUpChannel::handle(const std::function<void(std::string_view)>& toConsole) {
+    // A requester runs an event loop of its own, in which the pipe wakes
+    // us again; the outer call goes on with the queue in order.
+    if (handling_)
+        return !finished_;
+    handling_ = true;
+    while (!finished_) {
+        Request request;
+        {
+            std::lock_guard lock(mutex_);
+            if (requests_.empty())
+                break;
+            request = std::move(requests_.front());
+            requests_.pop_front();
+        }
+        switch (request.kind) {
+        case Kind::OpenStatus:
+            shown_.emplace_back(request.id, openStatusWindow(request.text));
+            break;
+        case Kind::CloseStatus: {
+            const auto it = std::find_if(shown_.begin(), shown_.end(),
+                                         [&](const auto& s) { return s.first == request.id; });
+            if (it != shown_.end()) {
+                closeStatusWindow(it->second);
+                shown_.erase(it);
+            }
+            break;
+        }
+        case Kind::Message:
+            showMessage(request.text);
+            {
+                std::lock_guard lock(mutex_);
+                messagesAnswered_ = request.id;
+            }
+            changed_.notify_all();
+            break;
+        case Kind::Console:
+            if (toConsole)
+                toConsole(request.text);
+            break;
+        case Kind::Finished:
+            finished_ = true;
+            result_ = request.ok;
+            break;
+        }
+    }
+    handling_ = false;
+    return !finished_;
+}
+
+bool StartUpChannel::serve(const std::function<void()>& attach,
+                           const std::function<void(std::string_view bytes)>& toConsole) {
+    if (attach)
+        attach();
+    {
+        std::lock_guard lock(mutex_);
+        served_ = true;
+        leaveOutEndedStatus(requests_);
+    }
+    changed_.notify_all();
+
+    QEventLoop loop;
+    auto drain = [this, &loop, &toConsole] {
+        if (wake_[0] >= 0) {
+            char bytes[256];
+            while (::read(wake_[0], bytes, sizeof bytes) > 0) {
+            }
+        }
+        if (!handle(toConsole))
+            loop.quit();
+    };
+    QSocketNotifier notifier(wake_[0] >= 0 ? wake_[0] : 0, QSocketNotifier::Read);
+    QTimer poll; // without a pipe: look now and then
+    if (wake_[0] >= 0) {
+        QObject::connect(&notifier, &QSocketNotifier::activated, &loop, drain);
+    } else {
+        notifier.setEnabled(false);
+        QObject::connect(&poll, &QTimer::timeout, &loop, drain);
+        poll.start(2);
+    }
+    if (handle(toConsole))
+        loop.exec();
+    // A worker that ends closes what it opened; nothing is left but in a
+    // run that broke off.
+    for (const auto& [id, window] : shown_)
+        closeStatusWindow(window);
+    shown_.clear();
+    return result_;
+}

@@ -1,0 +1,73 @@
+// The way between start-up's worker thread, which runs the data steps,
+// and the thread that owns the windows. The worker's status windows,
+// messages and console output travel as requests, in the order it makes
+// them; the window thread shows them through the installed feedback sink
+// while its event loop keeps turning, so each window is painted while its
+// step runs. A message holds the worker until the user has answered it.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "host/feedback.h"
+
+class StartUpChannel {
+  public:
+    StartUpChannel();
+    ~StartUpChannel();
+    StartUpChannel(const StartUpChannel&) = delete;
+    StartUpChannel& operator=(const StartUpChannel&) = delete;
+
+    // The worker's side; no Qt. The sink is installed for the worker
+    // thread (setThreadFeedbackSink).
+    const FeedbackSink& workerSink() const { return workerSink_; }
+    void consoleOutput(std::string_view bytes);
+    // Blocks until the window thread is serving (its windows, the console
+    // among them, exist): for steps that need them, such as a child whose
+    // output goes to the console.
+    void waitUntilServed();
+    // The worker is done; ok is its result.
+    void finish(bool ok);
+
+    // The window thread's side; needs a QCoreApplication. Calls attach
+    // once (it makes what the worker may wait for), then shows the
+    // requests until the worker has finished, and returns its result.
+    // Status windows of steps that had ended before the window thread came
+    // are left out, as windows that could not be opened are.
+    bool serve(const std::function<void()>& attach,
+               const std::function<void(std::string_view bytes)>& toConsole);
+
+  private:
+    enum class Kind { OpenStatus, CloseStatus, Message, Console, Finished };
+    struct Request {
+        Kind kind;
+        std::uintptr_t id = 0; // status windows; a message's number
+        std::string text;
+        bool ok = false;
+    };
+    void post(Request request);
+    // Handles what has been posted; false once the worker has finished.
+    bool handle(const std::function<void(std::string_view)>& toConsole);
+    static void leaveOutEndedStatus(std::deque<Request>& requests);
+
+    FeedbackSink workerSink_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Request> requests_;
+    bool served_ = false;
+    std::uintptr_t nextId_ = 1;
+    std::uint64_t messagesAnswered_ = 0;
+    std::uint64_t messagesPosted_ = 0;
+    int wake_[2] = {-1, -1};
+
+    // The window thread's own state.
+    bool handling_ = false;
+    bool finished_ = false;
+    bool result_ = false;
+    std::deque<std::pair<std::uintptr_t, void*>> shown_;
+};
