@@ -18,7 +18,8 @@
 # build whose whole-program figures are measured in the same rounds,
 # interleaved with this build's; with JOYLARK_BEFORE_BENCH (that build's
 # full_scale_bench) its benchmarks run too, on the same 45,000-game
-# directory after this build's, for a before-and-after table. The painted
+# directory before and after this build's (the table shows the mean of the
+# two), for a before-and-after table. The painted
 # window is measured on an Xvfb server of its own with openbox managing it.
 set -euo pipefail
 
@@ -54,12 +55,29 @@ for games in $growth; do
   growth_args+=(--growth "$games=$work/mame$games")
 done
 
+bench_before() { # $1: the JSON file
+  JOYLARK_BENCH_MAME_DIR="$work/mame" QT_QPA_PLATFORM=offscreen \
+    "${pin[@]}" "$JOYLARK_BEFORE_BENCH" --benchmark_min_time="$min_time" \
+    --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
+    --benchmark_out="$1" --benchmark_out_format=json >/dev/null
+}
+if [ -n "${JOYLARK_BEFORE_BENCH:-}" ]; then
+  echo "== Benchmarks of the other build (first of two runs)" >&2
+  bench_before "$work/bench-before1.json"
+fi
+
 echo "== Benchmarks (min time ${min_time}s, $repetitions repetitions)" >&2
 JOYLARK_BENCH_MAME_DIR="$work/mame" QT_QPA_PLATFORM=offscreen \
   "${pin[@]}" "$build/bench/full_scale_bench" --benchmark_min_time="$min_time" \
   --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
   --benchmark_out="$work/bench.json" --benchmark_out_format=json >&2
 steps=("45000=$work/bench.json")
+if [ -n "${JOYLARK_BEFORE_BENCH:-}" ]; then
+  echo "== Benchmarks of the other build (second run)" >&2
+  bench_before "$work/bench-before2.json"
+  steps+=("before=$work/bench-before1.json" "before=$work/bench-before2.json")
+fi
+
 for games in $growth; do
   echo "== Data steps at $games games" >&2
   JOYLARK_BENCH_MAME_DIR="$work/mame$games" JOYLARK_BENCH_GAMES="$games" \
@@ -81,15 +99,6 @@ echo "== Whole program ($runs rounds)" >&2
 "${pin[@]}" python3 "$here/bench/whole_program.py" --joylark "$build/bin/joylark" \
   --mame-dir "$work/mame" --runs "$runs" --display "$DISPLAY" "${growth_args[@]}" \
   "${before[@]}" --output "$work/whole.json" >/dev/null
-
-if [ -n "${JOYLARK_BEFORE_BENCH:-}" ]; then
-  echo "== Benchmarks of the other build" >&2
-  JOYLARK_BENCH_MAME_DIR="$work/mame" QT_QPA_PLATFORM=offscreen \
-    "${pin[@]}" "$JOYLARK_BEFORE_BENCH" --benchmark_min_time="$min_time" \
-    --benchmark_repetitions="$repetitions" --benchmark_report_aggregates_only=true \
-    --benchmark_out="$work/bench-before.json" --benchmark_out_format=json >/dev/null
-  steps+=("before=$work/bench-before.json")
-fi
 
 echo >&2
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)

@@ -183,7 +183,8 @@ def before_after(whole):
 def before_after_steps(figures, before):
     """Each benchmark figure of both builds, the other build's benchmark run
     on the same directory right after this build's."""
-    lines = ["| Step (same directory, one after the other) | before | after |",
+    lines = ["| Step (same directory; before: the mean of a run just before and one just after) "
+             "| before | after |",
              "|---|---:|---:|"]
     for name, label, _ in BENCHMARKS:
         if name in figures or name in before:
@@ -204,7 +205,13 @@ def main():
     for item in sys.argv[3:]:
         games, _, path = item.partition("=")
         if games == "before":
-            before_steps = benchmark_figures(path)[0]
+            # Given twice, around this build's run: the mean of the two.
+            figures_before = benchmark_figures(path)[0]
+            if before_steps is None:
+                before_steps = figures_before
+            else:
+                before_steps = {name: (ms + figures_before[name]) / 2
+                                for name, ms in before_steps.items() if name in figures_before}
         else:
             steps[int(games)] = benchmark_figures(path)[0]
 

@@ -21,7 +21,8 @@ child's own maximum resident set size (wait4).
 (QT_QPA_PLATFORM=xcb). --growth adds, for each size, the floor and
 `joylark --list` (time and peak memory) on that size's directory.
 --before measures a second build the same way in the same rounds
-(interleaved run for run), for before-and-after figures under one load.
+(interleaved run for run, each build first in every other round), for
+before-and-after figures under one load.
 """
 
 import argparse
@@ -137,9 +138,15 @@ def main():
         for sub in ("runtime", "state", "config"):
             os.makedirs(os.path.join(home, sub), mode=0o700)
 
-        def one_round(timed):
+        def one_round(timed, turn):
+            # The builds take turns at going first: a run's place in the
+            # round moves its figure by a few milliseconds on a loaded
+            # machine.
+            order = list(builds.items())
+            if turn % 2:
+                order.reverse()
             floor = floor_seconds(mame_dir)
-            for name, joylark in builds.items():
+            for name, joylark in order:
                 f = figures[name]
                 seconds, peak = listing(joylark, mame_dir)
                 off, off_own = first_frame(joylark, mame_dir, home, "offscreen")
@@ -159,7 +166,7 @@ def main():
                 floor = floor_seconds(directory)
                 if timed:
                     floors.add(f"floor_{games}", floor)
-                for name, joylark in builds.items():
+                for name, joylark in order:
                     seconds, peak = listing(joylark, directory)
                     if timed:
                         figures[name].add(f"list_{games}", seconds)
@@ -167,9 +174,9 @@ def main():
 
         # One untimed round first, so that every timed round finds the
         # files in the page cache alike.
-        one_round(False)
-        for _ in range(args.runs):
-            one_round(True)
+        one_round(False, 0)
+        for turn in range(args.runs):
+            one_round(True, turn)
 
     floor = floors.median("floor")
     result = {"runs": args.runs, "floor_ms": floor * 1000, "builds": {},
