@@ -2,14 +2,12 @@
 // MAME directory taken from it.
 #include "entry/tool_types.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <climits>
 #include <cstdlib>
 
 #include "host/compare_text.h"
 #include "host/files.h"
+#include "host/user_directories.h"
 
 namespace {
 
@@ -94,18 +92,9 @@ std::optional<std::string> mameDirFromToolTypes(const std::optional<ToolTypes>& 
 }
 
 std::string toolTypesPath() {
-    // XDG base directories must be absolute; a relative XDG_CONFIG_HOME is ignored.
-    const char* configHome = std::getenv("XDG_CONFIG_HOME");
-    if (configHome != nullptr && configHome[0] == '/')
-        return std::string(configHome) + "/joylark/tooltypes";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') {
-        const passwd* user = ::getpwuid(::getuid());
-        home = user != nullptr ? user->pw_dir : nullptr;
-    }
-    if (home == nullptr || home[0] == '\0')
-        return {};
-    return std::string(home) + "/.config/joylark/tooltypes";
+    const std::string configHome =
+        userBaseDirectory(processEnvironment(), "XDG_CONFIG_HOME", ".config");
+    return configHome.empty() ? configHome : configHome + "/joylark/tooltypes";
 }
 
 std::optional<ToolTypes> readToolTypesFile(const std::string& hostPath) {

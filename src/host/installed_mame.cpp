@@ -32,10 +32,6 @@ void appendVariable(std::string& out, std::string_view name, const EnvironmentLo
 
 } // namespace
 
-EnvironmentLookup processEnvironment() {
-    return [](const char* name) { return static_cast<const char*>(std::getenv(name)); };
-}
-
 std::optional<std::string> findProgram(std::string_view name, std::string_view pathVariable) {
     if (name.empty())
         return std::nullopt;
@@ -75,14 +71,8 @@ std::optional<std::string> chooseMameProgram(const std::optional<std::string>& c
 }
 
 std::string joylarkDataDirectory(const EnvironmentLookup& environment) {
-    // XDG base directories must be absolute; anything else is ignored.
-    const char* dataHome = environment("XDG_DATA_HOME");
-    if (dataHome != nullptr && dataHome[0] == '/')
-        return std::string(dataHome) + "/joylark";
-    const char* home = environment("HOME");
-    if (home != nullptr && home[0] == '/')
-        return std::string(home) + "/.local/share/joylark";
-    return {};
+    const std::string dataHome = userBaseDirectory(environment, "XDG_DATA_HOME", ".local/share");
+    return dataHome.empty() ? dataHome : dataHome + "/joylark";
 }
 
 std::optional<MameIniLine> splitMameIniLine(std::string_view line) {

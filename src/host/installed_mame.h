@@ -12,9 +12,7 @@
 #include <utility>
 #include <vector>
 
-// getenv as the code below sees it, so tests give their own environment.
-using EnvironmentLookup = std::function<const char*(const char* name)>;
-EnvironmentLookup processEnvironment();
+#include "host/user_directories.h"
 
 // The host path of a program: a name with a slash as it stands, otherwise
 // the first directory of pathVariable (':'-separated) that holds an

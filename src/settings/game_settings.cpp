@@ -18,17 +18,21 @@ bool ensureRcDirectory() {
     return lockPath("MAME:rc") || makeDirectory("MAME:rc");
 }
 
-// The entry whose rows show the game's mark: the selected game's when it
-// is the one named (the usual case), otherwise the first ROM set of that
-// name.
-const GameEntry* entryOfGame(const AppContext& context, std::string_view setName) {
-    const RomListNode* selected = context.categories.selected;
-    if (selected && selected->entry && equalText(selected->entry->name, setName))
-        return selected->entry;
-    return findGameByName(context.romSets, setName);
-}
-
 } // namespace
+
+void setOwnSettingsMark(AppContext& context, std::string_view setName, bool on) {
+    // The entry whose rows show the mark: the selected game's when it is the
+    // one named (the usual case), otherwise the first ROM set of that name.
+    const RomListNode* selected = context.categories.selected;
+    const GameEntry* entry =
+        selected && selected->entry && equalText(selected->entry->name, setName)
+            ? selected->entry
+            : findGameByName(context.romSets, setName);
+    if (!entry)
+        return;
+    setMarkOfEntry(context.categories, entry, Mark::OwnSettings, on);
+    context.screen->marksChanged();
+}
 
 std::string gameSettingsPath(std::string_view setName) {
     std::string path;
@@ -64,10 +68,7 @@ void saveGameSettings(AppContext& context, std::string_view setName) {
     }
     // The mark follows the save whatever the writer reported.
     if (context.categories.selected)
-        if (const GameEntry* entry = entryOfGame(context, setName)) {
-            setMarkOfEntry(context.categories, entry, Mark::OwnSettings, true);
-            context.screen->marksChanged();
-        }
+        setOwnSettingsMark(context, setName, true);
 }
 
 void deleteGameSettings(AppContext& context, std::string_view setName) {
@@ -84,10 +85,7 @@ void deleteGameSettings(AppContext& context, std::string_view setName) {
         // Once the file is gone the mark would claim settings that no
         // longer exist, so it goes too; a file that stayed keeps it.
         if (examinePath(path) == EntryKind::Missing)
-            if (const GameEntry* entry = entryOfGame(context, setName)) {
-                setMarkOfEntry(context.categories, entry, Mark::OwnSettings, false);
-                context.screen->marksChanged();
-            }
+            setOwnSettingsMark(context, setName, false);
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory!");
     }

@@ -10,3 +10,6 @@ std::string gameSettingsPath(std::string_view setName);
 void loadGameSettings(AppContext& context, std::string_view setName);
 void saveGameSettings(AppContext& context, std::string_view setName);
 void deleteGameSettings(AppContext& context, std::string_view setName);
+// Sets or clears the own-settings mark of the named game's rows and
+// redraws them; nothing when no ROM set has that name.
+void setOwnSettingsMark(AppContext& context, std::string_view setName, bool on);

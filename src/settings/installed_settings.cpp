@@ -13,6 +13,7 @@
 #include "host/compare_text.h"
 #include "host/feedback.h"
 #include "host/files.h"
+#include "settings/game_settings.h"
 #include "settings/mame_options.h"
 #include "settings/rc_file.h"
 
@@ -64,16 +65,7 @@ void setMappedOptions(const AppContext& context, MameIniFile& file) {
 
 // Saves as the rc writer does, with its messages.
 void writeIni(std::string_view path, const MameIniFile& file) {
-    switch (replaceFileAtomically(path, joinMameIni(file))) {
-    case WriteResult::Ok:
-        break;
-    case WriteResult::CannotCreate:
-        showMessage("Error: Could not write prefs file");
-        break;
-    case WriteResult::WriteFailed:
-        showMessage("Error while writing prefs file");
-        break;
-    }
+    savePrefsFile(path, joinMameIni(file));
 }
 
 bool hasGameIni(const AppContext& context, std::string_view setName) {
@@ -81,13 +73,6 @@ bool hasGameIni(const AppContext& context, std::string_view setName) {
         if (examinePath(directory + "/" + std::string(setName) + ".ini") == EntryKind::File)
             return true;
     return false;
-}
-
-const GameEntry* entryOfGame(const AppContext& context, std::string_view setName) {
-    const RomListNode* selected = context.categories.selected;
-    if (selected && selected->entry && equalText(selected->entry->name, setName))
-        return selected->entry;
-    return findGameByName(context.romSets, setName);
 }
 
 } // namespace
@@ -237,10 +222,7 @@ void saveMameGameSettings(AppContext& context, std::string_view setName) {
         return;
     }
     if (context.categories.selected)
-        if (const GameEntry* entry = entryOfGame(context, setName)) {
-            setMarkOfEntry(context.categories, entry, Mark::OwnSettings, true);
-            context.screen->marksChanged();
-        }
+        setOwnSettingsMark(context, setName, true);
 }
 
 void deleteMameGameSettings(AppContext& context, std::string_view setName) {
@@ -253,10 +235,7 @@ void deleteMameGameSettings(AppContext& context, std::string_view setName) {
         // The mark stays while another inipath directory still has a
         // NAME.ini for MAME to read.
         if (!hasGameIni(context, setName))
-            if (const GameEntry* entry = entryOfGame(context, setName)) {
-                setMarkOfEntry(context.categories, entry, Mark::OwnSettings, false);
-                context.screen->marksChanged();
-            }
+            setOwnSettingsMark(context, setName, false);
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory!");
     }

@@ -32,3 +32,6 @@ std::string joinTexts(std::string_view a, std::string_view b);
 // Updates the option lines in place (appending missing ones in slot order)
 // and replaces the file atomically.
 void writeRcFile(const EmulatorOptions& options, RcFile& file, std::string_view path);
+// Replaces a settings file with bytes, and reports a failure with the
+// writer's messages.
+void savePrefsFile(std::string_view path, std::string_view bytes);

@@ -114,19 +114,23 @@ void writeRcFile(const EmulatorOptions& options, RcFile& file, std::string_view 
         for (const std::string& line : lines.lines)
             bytes.append(line).push_back('\n');
 
-        // Replaced atomically: a failed write leaves the old file whole
-        // rather than cut short after the lines that got out.
-        switch (replaceFileAtomically(path, bytes)) {
-        case WriteResult::Ok:
-            break;
-        case WriteResult::CannotCreate:
-            showMessage("Error: Could not write prefs file");
-            break;
-        case WriteResult::WriteFailed:
-            showMessage("Error while writing prefs file");
-            break;
-        }
+        savePrefsFile(path, bytes);
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory!");
+    }
+}
+
+void savePrefsFile(std::string_view path, std::string_view bytes) {
+    // Replaced atomically: a failed write leaves the old file whole rather
+    // than cut short after the lines that got out.
+    switch (replaceFileAtomically(path, bytes)) {
+    case WriteResult::Ok:
+        break;
+    case WriteResult::CannotCreate:
+        showMessage("Error: Could not write prefs file");
+        break;
+    case WriteResult::WriteFailed:
+        showMessage("Error while writing prefs file");
+        break;
     }
 }

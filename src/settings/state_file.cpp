@@ -2,14 +2,11 @@
 // writing it.
 #include "settings/state_file.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <charconv>
-#include <cstdlib>
 #include <vector>
 
 #include "host/files.h"
+#include "host/user_directories.h"
 
 namespace {
 
@@ -115,18 +112,9 @@ RememberedState parseState(std::string_view bytes) {
 }
 
 std::string stateFilePath() {
-    // XDG base directories must be absolute; a relative XDG_STATE_HOME is ignored.
-    const char* stateHome = std::getenv("XDG_STATE_HOME");
-    if (stateHome != nullptr && stateHome[0] == '/')
-        return std::string(stateHome) + "/joylark/state";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') {
-        const passwd* user = ::getpwuid(::getuid());
-        home = user != nullptr ? user->pw_dir : nullptr;
-    }
-    if (home == nullptr || home[0] == '\0')
-        return {};
-    return std::string(home) + "/.local/state/joylark/state";
+    const std::string stateHome =
+        userBaseDirectory(processEnvironment(), "XDG_STATE_HOME", ".local/state");
+    return stateHome.empty() ? stateHome : stateHome + "/joylark/state";
 }
 
 namespace {

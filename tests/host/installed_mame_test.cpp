@@ -3,7 +3,9 @@
 #include "host/installed_mame.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 
@@ -66,7 +68,12 @@ TEST(JoylarkDataDirectory, XdgDataHomeOrTheDefault) {
               "/h/.local/share/joylark");
     EXPECT_EQ(joylarkDataDirectory(environmentOf({{"XDG_DATA_HOME", ""}, {"HOME", "/h"}})),
               "/h/.local/share/joylark");
-    EXPECT_EQ(joylarkDataDirectory(environmentOf({})), "");
+    // With no HOME either, the password database names the home directory.
+    const passwd* user = ::getpwuid(::getuid());
+    ASSERT_NE(user, nullptr);
+    EXPECT_EQ(joylarkDataDirectory(environmentOf({})),
+              std::string(user->pw_dir) + "/.local/share/joylark");
+    EXPECT_EQ(joylarkDataDirectory(environmentOf({{"HOME", "relative"}})), "");
 }
 
 TEST(MameIniLine, AsMameReadsIt) {
