@@ -124,10 +124,22 @@ int runListing(std::string_view view, const std::optional<std::string>& mameProg
     constexpr std::size_t chunk = 64 * 1024;
     out.reserve(chunk + 1024);
     const RowList& list = context->categories[listOfView(index)];
-    for (const auto& row : list.rows) {
-        out.append(row->entry->name);
+    // Each row's game and its two texts lie elsewhere in memory: fetched a
+    // few rows ahead, so that the copies do not wait for them one by one.
+    constexpr std::size_t ahead = 8;
+    const auto& rows = list.rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + 2 * ahead < rows.size())
+            __builtin_prefetch(rows[i + 2 * ahead]->entry);
+        if (i + ahead < rows.size()) {
+            const GameEntry* next = rows[i + ahead]->entry;
+            __builtin_prefetch(next->name.data());
+            __builtin_prefetch(next->description.data());
+        }
+        const GameEntry& entry = *rows[i]->entry;
+        out.append(entry.name);
         out.push_back('\t');
-        out.append(row->entry->description);
+        out.append(entry.description);
         out.push_back('\n');
         if (out.size() >= chunk) {
             std::fwrite(out.data(), 1, out.size(), stdout);
