@@ -10,11 +10,13 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "core/main_loop.h"
+#include "core/startup.h"
 #include "host/assigns.h"
 #include "program_fixture.h"
 
@@ -391,5 +393,48 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"Error: Could not load image"}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// Start-up begun before the display, as the program begins it: the worker
+// runs ahead while nobody shows its windows. Its messages still come one
+// by one in the order of the steps, each holding the worker until it is
+// answered; of its status windows, those of steps that ended before the
+// window thread came are left out, the rest are shown in order.
+TEST(Program, AStartBegunBeforeTheDisplayTellsItsFailuresInOrder) {
+    ProgramFixture f;
+    // A listing that fails, then nothing to scan.
+    f.write("xMAME.SDL", "#!/bin/sh\nexit 1\n");
+    std::filesystem::remove_all(f.path("roms"));
+    std::filesystem::create_directory(f.path("roms"));
+    StartUpRunPointer early = beginStartUp(StartArguments{});
+    // Long enough for the worker to run up to the listing, which waits.
+    QTest::qWait(100);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+    guard.start(20000);
+    bool windowShown = false;
+    runMainFunction(
+        StartArguments{}, [&] { windowShown = true; }, std::move(early));
+    EXPECT_TRUE(guard.isActive()) << "the program did not end by itself";
+    EXPECT_FALSE(windowShown);
+    EXPECT_EQ(f.messages, (std::vector<std::string>{"Error while loading gamelist",
+                                                    "Error: No ROMs found in MAME:roms"}));
+    const std::vector<std::string> all = {
+        "Starting...",          "Opening libraries...",
+        "Loading prefs...",     "Checking for executables...",
+        "Loading images...",    "Please wait while creating game list file",
+        "Loading game list...", "Searching for available ROM's..."};
+    // In the order of the steps, each at most once, and from the listing on
+    // (which waits for the window thread) every one.
+    auto at = all.begin();
+    for (const std::string& text : f.statusTexts) {
+        at = std::find(at, all.end(), text);
+        ASSERT_NE(at, all.end()) << "out of order or repeated: " << text;
+        ++at;
+    }
+    ASSERT_GE(f.statusTexts.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(f.statusTexts.end() - 3, f.statusTexts.end()),
+              std::vector<std::string>(all.end() - 3, all.end()));
+}
 
 } // namespace
