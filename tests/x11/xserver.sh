@@ -34,7 +34,8 @@ start_x_server() {
     # release of a key sent by xdotool can come after the repeat delay.
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -ardelay 30000 >/dev/null 2>&1 &
     pid=$!
-    for _ in $(seq 50); do
+    # A loaded machine can take seconds to start either.
+    for _ in $(seq 200); do
       [ -e "/tmp/.X11-unix/X$n" ] && xprop -display ":$n" -root >/dev/null 2>&1 && break
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.05
@@ -54,7 +55,7 @@ start_x_server() {
   config=$(mktemp -d /tmp/joylark-openbox-XXXXXX)
   XDG_CONFIG_HOME="$config" openbox --sm-disable >/dev/null 2>&1 &
   x_server_pids=("$!" "${x_server_pids[@]}")
-  for _ in $(seq 100); do
+  for _ in $(seq 400); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { rm -rf "$config"; return 0; }
     sleep 0.05
   done
