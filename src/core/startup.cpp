@@ -136,7 +136,6 @@ struct StartUpRun {
     StartArguments arguments;
     std::unique_ptr<AppContext> context;
     QImage pictures[std::size(imageFiles)];
-    QImage logo;
     StartUpChannel channel;
     WorkerScreen screen;
     std::thread worker;
@@ -145,8 +144,9 @@ struct StartUpRun {
 
 namespace {
 
-// Step 6 without the display: the labels, and the pictures decoded into
-// memory. The pixmaps for the screen are made from them with the window.
+// Step 6 without the display: the labels, and the button and list
+// pictures decoded into memory (by the program's own decoder, no Qt
+// machinery but QImage). The pixmaps are made from them with the window.
 bool decodeImages(StartUpRun& run) {
     AppContext& context = *run.context;
     int found = 0;
@@ -168,9 +168,9 @@ bool decodeImages(StartUpRun& run) {
             return false;
         }
     }
-    run.logo = readPngPicture("PROGDIR:images/xmame.png");
-    if (run.logo.isNull())
-        context.haveLogo = 0;
+    // The logo (no message when it is missing) is read with the window:
+    // Qt's reader of picture formats may not be used while the display's
+    // thread is still making the application object.
     return true;
 }
 
@@ -282,8 +282,9 @@ Program runWindowSteps(StartUpRun& run, Program program,
         WindowImages images;
         for (std::size_t i = 0; i < std::size(imageFiles); ++i)
             images.*(imageFiles[i].image) = QPixmap::fromImage(run.pictures[i]);
-        if (!run.logo.isNull())
-            images.logo = QPixmap::fromImage(run.logo);
+        images.logo = loadPngImage("PROGDIR:images/xmame.png");
+        if (images.logo.isNull())
+            c.haveLogo = 0;
         underStatus("Opening GUI...", [&] {
             program.window = std::make_unique<MainWindow>(
                 c, std::move(images), arguments.width, arguments.height,
