@@ -64,16 +64,29 @@ start_x_server() {
   exit 1
 }
 
-# Prints the id of the program's main window once it is on the screen
-# (10 s at most; nothing when it does not come). Status windows carry the
-# program's name as their X name too, so the size tells them apart.
+# Prints the id of the program's main window once it is on the screen and
+# stays there (20 s at most; nothing when it does not come). Status windows
+# carry the program's name as their X name too, so the size tells them
+# apart.
 main_window() {
   local w width
   for _ in $(seq 200); do
     for w in $(xdotool search --onlyvisible --name '^Joylark$' 2>/dev/null); do
       width=$(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
-      [ "${width:-0}" -ge 400 ] && { echo "$w"; return 0; }
+      [ "${width:-0}" -ge 400 ] || continue
+      sleep 0.1
+      xwininfo -id "$w" 2>/dev/null | grep -q IsViewable && { echo "$w"; return 0; }
     done
+    sleep 0.05
+  done
+  return 1
+}
+
+# Waits until a window whose X name matches the pattern is on the screen
+# (20 s at most); false when none comes.
+wait_for_window() {
+  for _ in $(seq 400); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
     sleep 0.05
   done
   return 1
