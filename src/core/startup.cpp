@@ -285,7 +285,11 @@ Program runWindowSteps(StartUpRun& run, Program program,
         images.logo = loadPngImage("PROGDIR:images/xmame.png");
         if (images.logo.isNull())
             c.haveLogo = 0;
+        // The window is built while the status window of the step is on
+        // its way to the screen; it is waited for only after.
+        setStatusPaintWait(false);
         underStatus("Opening GUI...", [&] {
+            setStatusPaintWait(true);
             program.window = std::make_unique<MainWindow>(
                 c, std::move(images), arguments.width, arguments.height,
                 arguments.autoLoadGamePrefs, std::move(onEvent), program.console.get());
@@ -301,6 +305,7 @@ Program runWindowSteps(StartUpRun& run, Program program,
             c.screen->setGadgetText(GidDescription, c.categories.selected
                                                         ? c.categories.selected->entry->description
                                                         : std::string_view());
+            waitForStatusPaint();
             return true;
         });
         if (!c.screen->openWindow()) {

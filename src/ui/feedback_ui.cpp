@@ -3,18 +3,21 @@
 #include "ui/feedback_ui.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <vector>
 
 #include "host/feedback.h"
 #include "ui/main_window.h"
@@ -70,26 +73,42 @@ std::unique_ptr<QWidget> makeStatusWindow(std::string_view text) {
 
 namespace {
 
-// Ends a wait once the window has been painted on the screen: the paint
-// event comes when the window is exposed, and the zero timer runs after
-// the painted frame has been flushed to the display.
-class PaintedWatch : public QObject {
+// Marks a window once it has been painted on the screen: the paint event
+// comes when the window is exposed, and a zero timer runs after the painted
+// frame has been flushed to the display. A wait for it is an event loop
+// that the mark ends.
+class PaintMark : public QObject {
   public:
-    explicit PaintedWatch(QEventLoop& loop) : loop_(loop) {}
+    explicit PaintMark(QWidget* window) : QObject(window) { window->installEventFilter(this); }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !painted_) {
             const QWindow* handle = static_cast<QWidget*>(watched)->windowHandle();
             if (handle != nullptr && handle->isExposed()) {
                 painted_ = true;
-                QTimer::singleShot(0, &loop_, [this] { loop_.quit(); });
+                QTimer::singleShot(0, this, [this] {
+                    flushed_ = true;
+                    if (waiting_ != nullptr)
+                        waiting_->quit();
+                });
             }
         }
         return false;
     }
+    // Turns the event loop until the window is on the screen, or for ms.
+    void wait(int ms) {
+        if (flushed_ || ms <= 0)
+            return;
+        QEventLoop loop;
+        waiting_ = &loop;
+        QTimer::singleShot(ms, &loop, [&loop] { loop.quit(); });
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        waiting_ = nullptr;
+    }
 
   private:
-    QEventLoop& loop_;
     bool painted_ = false;
+    bool flushed_ = false;
+    QEventLoop* waiting_ = nullptr;
 };
 
 // The step a status window announces often keeps the thread busy at once.
@@ -99,6 +118,7 @@ class PaintedWatch : public QObject {
 // at most (a display that never exposes it must not hold the step up).
 constexpr int statusPaintWaitMs = 200;
 bool statusPaintWait = true;
+std::vector<QPointer<QWidget>> openStatusWindows;
 
 } // namespace
 
@@ -107,13 +127,20 @@ void setStatusPaintWait(bool wait) {
 }
 
 void showPainted(QWidget* window) {
-    QEventLoop loop;
-    PaintedWatch watch(loop);
-    window->installEventFilter(&watch);
+    auto* mark = new PaintMark(window);
     window->show();
-    QTimer::singleShot(statusPaintWaitMs, &loop, [&loop] { loop.quit(); });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    window->removeEventFilter(&watch);
+    mark->wait(statusPaintWaitMs);
+}
+
+void waitForStatusPaint() {
+    QElapsedTimer clock;
+    clock.start();
+    for (const QPointer<QWidget>& window : openStatusWindows) {
+        if (window == nullptr || !window->isVisible())
+            continue;
+        if (auto* mark = window->findChild<PaintMark*>(QString(), Qt::FindDirectChildrenOnly))
+            mark->wait(statusPaintWaitMs - static_cast<int>(clock.elapsed()));
+    }
 }
 
 void installQtFeedback() {
@@ -124,12 +151,19 @@ void installQtFeedback() {
     };
     sink.openStatus = [](std::string_view text) -> void* {
         QWidget* window = makeStatusWindow(text).release();
-        if (statusPaintWait)
+        openStatusWindows.emplace_back(window);
+        if (statusPaintWait) {
             showPainted(window);
-        else
+        } else {
+            new PaintMark(window);
             window->show();
+        }
         return window;
     };
-    sink.closeStatus = [](void* handle) { delete static_cast<QWidget*>(handle); };
+    sink.closeStatus = [](void* handle) {
+        auto* window = static_cast<QWidget*>(handle);
+        std::erase(openStatusWindows, window);
+        delete window;
+    };
     setFeedbackSink(std::move(sink));
 }

@@ -25,5 +25,10 @@ void showPainted(QWidget* window);
 // turns during the step).
 void setStatusPaintWait(bool wait);
 
+// Turns the event loop, briefly, until the status windows that are open
+// and were shown without waiting have been painted on the screen: for a
+// step that was run while its window was still on its way.
+void waitForStatusPaint();
+
 // Routes showMessage and status windows to the Qt windows.
 void installQtFeedback();
