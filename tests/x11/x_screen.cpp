@@ -4,6 +4,9 @@
 //   x_screen status TEXT [MS]         waits up to MS (default 5000) until
 //                                     the status window of TEXT is on the
 //                                     screen with its text painted
+//   x_screen requester TEXT [MS]      waits up to MS (default 5000) until
+//                                     the error requester's message TEXT is
+//                                     on the screen, painted
 //   x_screen light X Y W H MS         waits up to MS until at least half
 //                                     of the area is light (a painted page)
 //
@@ -11,11 +14,20 @@
 // here, off screen, with the program's own code and this display's fonts
 // and style, and the screen must hold that image somewhere. A window that
 // is mapped but not yet painted shows black or what lay beneath it, and
-// does not match. `status` exits 0 when found and 1 when not, saving the
-// last screen it saw to $X_SCREEN_SAVE when that is set.
+// does not match. The requester is looked for by its message alone: its
+// button is drawn as focused or not, and its frame is the window
+// manager's. `status` and `requester` exit 0 when found and 1 when not,
+// saving the last screen they saw to $X_SCREEN_SAVE when that is set.
+//
+// The screen is read from the root window as a whole. `xwd -root` is no
+// witness here: under openbox it shows Qt's requesters and tool tips
+// black although the server's frame buffer (Xvfb -fbdir) holds them
+// painted; `import -window root` and this tool agree with the buffer.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
@@ -78,6 +90,23 @@ bool mostlyLight(const QImage& screen, const QRect& area) {
     return 2 * light >= qint64(inside.width()) * inside.height();
 }
 
+// Looks at the screen until it holds the image, for MS at most; the last
+// screen seen goes to $X_SCREEN_SAVE when it does not come.
+bool waitFor(const QImage& wanted, int timeout) {
+    QElapsedTimer clock;
+    clock.start();
+    QImage screen;
+    do {
+        screen = grabScreen();
+        if (holds(screen, wanted))
+            return true;
+        QThread::msleep(20);
+    } while (clock.elapsed() < timeout);
+    if (const char* save = std::getenv("X_SCREEN_SAVE"))
+        screen.save(QString::fromLocal8Bit(save));
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -91,18 +120,34 @@ int main(int argc, char** argv) {
             makeStatusWindow(std::string_view(text.data(), text.size()));
         const QImage wanted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const int timeout = arguments.size() == 4 ? arguments[3].toInt() : 5000;
-        QElapsedTimer clock;
-        clock.start();
-        QImage screen;
-        do {
-            screen = grabScreen();
-            if (holds(screen, wanted))
-                return 0;
-            QThread::msleep(20);
-        } while (clock.elapsed() < timeout);
-        if (const char* save = std::getenv("X_SCREEN_SAVE"))
-            screen.save(QString::fromLocal8Bit(save));
+        if (waitFor(wanted, timeout))
+            return 0;
         std::fprintf(stderr, "x_screen: no painted status window \"%s\" on the screen\n",
+                     text.constData());
+        return 1;
+    }
+    if ((arguments.size() == 3 || arguments.size() == 4) && arguments[1] == "requester") {
+        const QByteArray text = arguments[2].toUtf8();
+        std::unique_ptr<QMessageBox> box =
+            makeErrorRequester(std::string_view(text.data(), text.size()));
+        box->adjustSize();
+        const QImage whole = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QLabel* message = nullptr;
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text() == arguments[2] && label->isVisibleTo(box.get()))
+                message = label;
+        }
+        if (message == nullptr) {
+            std::fprintf(stderr, "x_screen: the requester shows no label \"%s\"\n",
+                         text.constData());
+            return 2;
+        }
+        const QImage wanted =
+            whole.copy(QRect(message->mapTo(box.get(), QPoint(0, 0)), message->size()));
+        const int timeout = arguments.size() == 4 ? arguments[3].toInt() : 5000;
+        if (waitFor(wanted, timeout))
+            return 0;
+        std::fprintf(stderr, "x_screen: no painted requester \"%s\" on the screen\n",
                      text.constData());
         return 1;
     }
@@ -125,6 +170,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(stderr, "usage: x_screen grab FILE.png | x_screen status TEXT [MS] | "
-                         "x_screen light X Y W H MS\n");
+                         "x_screen requester TEXT [MS] | x_screen light X Y W H MS\n");
     return 2;
 }

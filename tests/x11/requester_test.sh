@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The error requester over the open main window shows its message painted
+# under a window manager: Save Prefs on a protected xmamerc, then the
+# notice after Create game list file. Return closes each.
+set -u
+binary="$1" screen_tool="$2"
+. "$(dirname "$0")/xserver.sh"
+command -v xdotool >/dev/null || { echo "needs xdotool"; exit 77; }
+start_x_server
+
+work=$(mktemp -d /tmp/joylark-requester-XXXXXX)
+program=
+trap 'kill $program 2>/dev/null; stop_x_server; [ -n "${JOYLARK_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
+mame="$work/mame"
+mkdir -p "$mame/roms/pacman"
+cat > "$mame/xMAME.SDL" <<'SCRIPT'
+#!/bin/sh
+[ "$1" = -lf ] && printf 'pacman "Pac-Man"\n'
+exit 0
+SCRIPT
+chmod +x "$mame/xMAME.SDL"
+printf 'pacman "Pac-Man"\n' > "$mame/gamelist"
+# No write permission at all: protected for root too.
+printf 'frameskip 2\n' > "$mame/xmamerc"
+chmod 444 "$mame/xmamerc"
+export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$binary" --mame-dir "$mame" &
+program=$!
+window=$(main_window)
+[ -n "$window" ] || fail "no main window"
+
+# Each requester is looked for painted, then closed with Return.
+requester() {
+  local keys="$1" text="$2"
+  xdotool windowactivate --sync "$window"
+  sleep 0.2
+  xdotool key "$keys"
+  X_SCREEN_SAVE="$work/$keys.png" "$screen_tool" requester "$text" 8000 ||
+    fail "\"$text\" was not painted over the main window (after $keys)"
+  xdotool key Return
+  for _ in $(seq 50); do
+    "$screen_tool" requester "$text" 0 2>/dev/null || return 0
+    sleep 0.1
+  done
+  fail "Return did not close \"$text\""
+}
+requester ctrl+s "Error: Could not write prefs file"
+requester ctrl+g "To see the changes, please restart Joylark"
+
+xdotool windowactivate --sync "$window" 2>/dev/null
+xdotool key ctrl+q
+for _ in $(seq 50); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
+kill -0 $program 2>/dev/null && fail "the program did not end on Ctrl+Q"
+echo ok
