@@ -118,7 +118,13 @@ class PaintMark : public QObject {
 // at most (a display that never exposes it must not hold the step up).
 constexpr int statusPaintWaitMs = 200;
 bool statusPaintWait = true;
-std::vector<QPointer<QWidget>> openStatusWindows;
+// The status windows open now, each with its mark (a child of the window,
+// gone with it).
+struct OpenStatus {
+    QPointer<QWidget> window;
+    PaintMark* mark;
+};
+std::vector<OpenStatus> openStatusWindows;
 
 } // namespace
 
@@ -126,20 +132,15 @@ void setStatusPaintWait(bool wait) {
     statusPaintWait = wait;
 }
 
-void showPainted(QWidget* window) {
-    auto* mark = new PaintMark(window);
-    window->show();
-    mark->wait(statusPaintWaitMs);
-}
-
 void waitForStatusPaint() {
     QElapsedTimer clock;
     clock.start();
-    for (const QPointer<QWidget>& window : openStatusWindows) {
-        if (window == nullptr || !window->isVisible())
-            continue;
-        if (auto* mark = window->findChild<PaintMark*>(QString(), Qt::FindDirectChildrenOnly))
-            mark->wait(statusPaintWaitMs - static_cast<int>(clock.elapsed()));
+    // A copy: a window may close while the event loop turns; its mark goes
+    // with it, and the guarded pointer tells.
+    const std::vector<OpenStatus> open = openStatusWindows;
+    for (const OpenStatus& status : open) {
+        if (status.window != nullptr && status.window->isVisible())
+            status.mark->wait(statusPaintWaitMs - static_cast<int>(clock.elapsed()));
     }
 }
 
@@ -151,18 +152,17 @@ void installQtFeedback() {
     };
     sink.openStatus = [](std::string_view text) -> void* {
         QWidget* window = makeStatusWindow(text).release();
-        openStatusWindows.emplace_back(window);
-        if (statusPaintWait) {
-            showPainted(window);
-        } else {
-            new PaintMark(window);
-            window->show();
-        }
+        auto* mark = new PaintMark(window);
+        openStatusWindows.push_back({window, mark});
+        window->show();
+        if (statusPaintWait)
+            mark->wait(statusPaintWaitMs);
         return window;
     };
     sink.closeStatus = [](void* handle) {
         auto* window = static_cast<QWidget*>(handle);
-        std::erase(openStatusWindows, window);
+        std::erase_if(openStatusWindows,
+                      [window](const OpenStatus& status) { return status.window == window; });
         delete window;
     };
     setFeedbackSink(std::move(sink));

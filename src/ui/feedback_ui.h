@@ -16,10 +16,6 @@ std::unique_ptr<QMessageBox> makeErrorRequester(std::string_view message);
 // The status window for a text, not yet shown.
 std::unique_ptr<QWidget> makeStatusWindow(std::string_view text);
 
-// Shows a window and waits, briefly, until it has been painted on the
-// screen (exposed by the window manager, drawn and flushed).
-void showPainted(QWidget* window);
-
 // Whether a status window is waited for until painted (the default, for a
 // step that keeps this thread busy) or only shown (while the event loop
 // turns during the step).
