@@ -5,7 +5,7 @@
 #   start_x_server [--no-wm]   # exports DISPLAY; exits 77 (skip) without Xvfb/openbox
 #   ...                        # the server and openbox go when the test's shell exits
 #
-# The server takes the first free display from :90 on. openbox runs with
+# The server takes a free display of its choosing. openbox runs with
 # its stock configuration and is waited for until it owns the screen (its
 # _NET_SUPPORTING_WM_CHECK window is set on the root), so that a window the
 # test maps next is managed, framed and mapped as on a desktop.
@@ -26,27 +26,28 @@ start_x_server() {
   command -v xprop >/dev/null || { echo "needs xprop (x11-utils)"; exit 77; }
   if [ "$wm" = 1 ]; then command -v openbox >/dev/null || { echo "needs openbox"; exit 77; }; fi
   trap stop_x_server EXIT
-  local n pid
+  local pid number
   unset DISPLAY
-  for n in $(seq 90 160); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    # The server's own key repeat is put far off: on a loaded machine the
-    # release of a key sent by xdotool can come after the repeat delay.
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -ardelay 30000 >/dev/null 2>&1 &
-    pid=$!
-    # A loaded machine can take seconds to start either.
-    for _ in $(seq 200); do
-      [ -e "/tmp/.X11-unix/X$n" ] && xprop -display ":$n" -root >/dev/null 2>&1 && break
-      kill -0 "$pid" 2>/dev/null || break
-      sleep 0.05
-    done
-    if kill -0 "$pid" 2>/dev/null && xprop -display ":$n" -root >/dev/null 2>&1; then
+  # The server picks a free display itself and writes its number (two
+  # tests that looked for a free one at once could take the same).
+  number=$(mktemp /tmp/joylark-display-XXXXXX)
+  # The server's own key repeat is put far off: on a loaded machine the
+  # release of a key sent by xdotool can come after the repeat delay.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 30000 3>"$number" \
+    >/dev/null 2>&1 &
+  pid=$!
+  # A loaded machine can take seconds to start either.
+  for _ in $(seq 200); do
+    if [ -s "$number" ] && xprop -display ":$(head -n 1 "$number")" -root >/dev/null 2>&1; then
       x_server_pids+=("$pid")
-      export DISPLAY=":$n"
+      export DISPLAY=":$(head -n 1 "$number")"
       break
     fi
-    kill "$pid" 2>/dev/null
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
   done
+  rm -f "$number"
+  [ -n "${DISPLAY:-}" ] || kill "$pid" 2>/dev/null
   [ -n "${DISPLAY:-}" ] || { echo "no X display could be started"; exit 1; }
   [ "$wm" = 1 ] || return 0
   # A configuration directory of its own, so that the user's openbox
