@@ -41,7 +41,8 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/joylark-speed-XXXXXX")
 # shellcheck source=../tests/x11/xserver.sh
 . "$here/tests/x11/xserver.sh"
 cleanup() {
-  stop_x_server
+  # Checked, so that the servers' exit statuses do not end the clean-up.
+  stop_x_server || true
   if [ "${JOYLARK_KEEP:-0}" = 1 ]; then echo "== Kept $work" >&2; else rm -rf "$work"; fi
 }
 trap cleanup EXIT
