@@ -36,11 +36,14 @@ for n in $(seq 90 140); do
 done
 [ -n "${DISPLAY:-}" ] || { echo "no X display could be started"; exit 1; }
 
+# main_window: the program's main window, not a status window of the same
+# X name.
+. "$(dirname "$0")/../x11/xserver.sh"
 "$binary" --mame-dir "$mame" &
 program=$!
 
 fail() { echo "FAIL: $*"; exit 1; }
-window=$(xdotool search --sync --onlyvisible --name '^Joylark$' | head -n 1)
+window=$(main_window)
 [ -n "$window" ] || fail "no main window"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 # Typed as a keyboard would (XTEST, to the focused window): with --window
@@ -50,7 +53,7 @@ xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --syn
 xdotool key ctrl+m
 for i in $(seq 50); do [ -s "$mame/args.txt" ] && break; sleep 0.1; done
 [ "$(head -n 1 "$mame/args.txt" 2>/dev/null)" = pacman ] || fail "the emulator was not started with pacman"
-window=$(xdotool search --sync --onlyvisible --name '^Joylark$' | head -n 1)
+window=$(main_window)
 [ -n "$window" ] || fail "the window did not come back"
 # One key press, one run: a key that repeats must not start the game again
 # once the window is back.

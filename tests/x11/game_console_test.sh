@@ -70,7 +70,7 @@ focused() { xdotool getwindowfocus 2>/dev/null; }
 
 "$binary" --mame-dir "$mame" &
 program=$!
-window=$(xdotool search --sync --onlyvisible --name '^Joylark$' | head -n 1)
+window=$(main_window)
 [ -n "$window" ] || fail "no main window"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 xdotool key ctrl+m
