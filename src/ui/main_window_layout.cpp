@@ -141,8 +141,11 @@ QSpinBox* makeInteger(MainWindow* window, int id, int minimum, int maximum, int 
 QLineEdit* makeScaleField(MainWindow* window, int id, const std::string& text) {
     auto* field = new QLineEdit(displayText(text));
     tagGadget(field, id);
-    // Room for a scale such as "0.125" and a little more.
-    field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("00000000")) + 12);
+    // Room for the longest canonical scale, a digit and eight decimals
+    // ("1.19999999"); shown from its start, as a text set later is, so
+    // that a longer one still shows its leading digit.
+    field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0.00000000")) + 12);
+    field->setCursorPosition(0);
     QObject::connect(field, &QLineEdit::editingFinished, window,
                      [window, id] { window->deliver(EventClass::GadgetUp, id); });
     QObject::connect(field, &QLineEdit::textEdited, window,

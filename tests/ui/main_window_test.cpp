@@ -14,6 +14,8 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTreeView>
 #include <functional>
@@ -407,6 +409,28 @@ TEST(UserActions, TextTypedIntoAScaleFieldIsHandedOn) {
     // The program's own changes are not typing.
     f.window->setGadgetText(GidScaleY, "2");
     EXPECT_EQ(typed.size(), 1u);
+}
+
+// A scale text of full length shows whole from its first digit, at the
+// start as after a change.
+TEST(ScaleFields, ShowTheWholeCanonicalText) {
+    WindowFixture f;
+    f.context->options.scaleYText = "1.19999999";
+    f.build();
+    f.window->openWindow();
+    auto* field = f.gadget<QLineEdit>(GidScaleY);
+    ASSERT_NE(field, nullptr);
+    auto shownWhole = [field] {
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        const QRect room =
+            field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+        return field->cursorPosition() == 0 &&
+               field->fontMetrics().horizontalAdvance(field->text()) < room.width();
+    };
+    EXPECT_TRUE(shownWhole());
+    f.window->setGadgetText(GidScaleY, "0.89999999");
+    EXPECT_TRUE(shownWhole());
 }
 
 // What is typed into a number field is kept whole and brought within the
