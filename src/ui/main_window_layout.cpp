@@ -142,10 +142,9 @@ QLineEdit* makeScaleField(MainWindow* window, int id, const std::string& text) {
     auto* field = new QLineEdit(displayText(text));
     tagGadget(field, id);
     // Room for the longest canonical scale, a digit and eight decimals
-    // ("1.19999999"); shown from its start, as a text set later is, so
-    // that a longer one still shows its leading digit.
+    // ("1.19999999"): narrower, the field scrolls to its end and hides
+    // the leading digit.
     field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0.00000000")) + 12);
-    field->setCursorPosition(0);
     QObject::connect(field, &QLineEdit::editingFinished, window,
                      [window, id] { window->deliver(EventClass::GadgetUp, id); });
     QObject::connect(field, &QLineEdit::textEdited, window,

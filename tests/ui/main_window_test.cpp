@@ -411,8 +411,8 @@ TEST(UserActions, TextTypedIntoAScaleFieldIsHandedOn) {
     EXPECT_EQ(typed.size(), 1u);
 }
 
-// A scale text of full length shows whole from its first digit, at the
-// start as after a change.
+// A scale text of full length fits its field whole, at the start as after
+// a change.
 TEST(ScaleFields, ShowTheWholeCanonicalText) {
     WindowFixture f;
     f.context->options.scaleYText = "1.19999999";
@@ -425,8 +425,7 @@ TEST(ScaleFields, ShowTheWholeCanonicalText) {
         option.initFrom(field);
         const QRect room =
             field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
-        return field->cursorPosition() == 0 &&
-               field->fontMetrics().horizontalAdvance(field->text()) < room.width();
+        return field->fontMetrics().horizontalAdvance(field->text()) < room.width();
     };
     EXPECT_TRUE(shownWhole());
     f.window->setGadgetText(GidScaleY, "0.89999999");
