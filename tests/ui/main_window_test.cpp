@@ -14,8 +14,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QSpinBox>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTest>
 #include <QTreeView>
 #include <functional>
@@ -420,16 +418,18 @@ TEST(ScaleFields, ShowTheWholeCanonicalText) {
     f.window->openWindow();
     auto* field = f.gadget<QLineEdit>(GidScaleY);
     ASSERT_NE(field, nullptr);
-    auto shownWhole = [field] {
-        QStyleOptionFrame option;
-        option.initFrom(field);
-        const QRect room =
-            field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
-        return field->fontMetrics().horizontalAdvance(field->text()) < room.width();
+    // With the cursor at the end, as after typing, the field scrolls when
+    // the text does not fit: its first character then starts left of the
+    // field's edge.
+    auto firstCharacterShown = [field] {
+        field->setCursorPosition(static_cast<int>(field->text().size()));
+        field->repaint();
+        const int end = field->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        return end - field->fontMetrics().horizontalAdvance(field->text()) > 0;
     };
-    EXPECT_TRUE(shownWhole());
+    EXPECT_TRUE(firstCharacterShown());
     f.window->setGadgetText(GidScaleY, "0.89999999");
-    EXPECT_TRUE(shownWhole());
+    EXPECT_TRUE(firstCharacterShown());
 }
 
 // What is typed into a number field is kept whole and brought within the
