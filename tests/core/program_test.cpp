@@ -122,16 +122,39 @@ TEST(Program, StartInAnEmptyViewSaysNoGameSelected) {
     EXPECT_FALSE(f.exists("args.txt"));
 }
 
+// The status windows shown, against the steps' texts: in the order of the
+// steps, each at most once, and from the text `alwaysFrom` on every one.
+// The worker runs ahead of the window thread, so a step that ended before
+// the window thread came to its status window has none.
+void expectStatusWindowsInOrder(const std::vector<std::string>& shown,
+                                const std::vector<std::string>& steps,
+                                const std::string& alwaysFrom) {
+    auto at = steps.begin();
+    for (const std::string& text : shown) {
+        at = std::find(at, steps.end(), text);
+        ASSERT_NE(at, steps.end()) << "out of order or repeated: " << text;
+        ++at;
+    }
+    const auto from = std::find(steps.begin(), steps.end(), alwaysFrom);
+    ASSERT_NE(from, steps.end());
+    const auto count = static_cast<std::size_t>(steps.end() - from);
+    ASSERT_GE(shown.size(), count);
+    EXPECT_EQ(
+        std::vector<std::string>(shown.end() - static_cast<std::ptrdiff_t>(count), shown.end()),
+        std::vector<std::string>(from, steps.end()));
+}
+
 TEST(Program, StartUpShowsOneStatusWindowPerStepAndCreatesTheGamelist) {
     ProgramFixture f;
     runProgram([&] { press(Qt::Key_Q); });
-    const std::vector<std::string> expected = {
+    const std::vector<std::string> steps = {
         "Starting...",          "Opening libraries...",
         "Loading prefs...",     "Checking for executables...",
         "Loading images...",    "Please wait while creating game list file",
         "Loading game list...", "Searching for available ROM's...",
         "Loading ROM lists...", "Opening GUI..."};
-    EXPECT_EQ(f.statusTexts, expected);
+    // The listing waits for the window thread: from there on every window.
+    expectStatusWindowsInOrder(f.statusTexts, steps, "Please wait while creating game list file");
     EXPECT_TRUE(f.exists("gamelist"));
 }
 
@@ -424,17 +447,7 @@ TEST(Program, AStartBegunBeforeTheDisplayTellsItsFailuresInOrder) {
         "Loading prefs...",     "Checking for executables...",
         "Loading images...",    "Please wait while creating game list file",
         "Loading game list...", "Searching for available ROM's..."};
-    // In the order of the steps, each at most once, and from the listing on
-    // (which waits for the window thread) every one.
-    auto at = all.begin();
-    for (const std::string& text : f.statusTexts) {
-        at = std::find(at, all.end(), text);
-        ASSERT_NE(at, all.end()) << "out of order or repeated: " << text;
-        ++at;
-    }
-    ASSERT_GE(f.statusTexts.size(), 3u);
-    EXPECT_EQ(std::vector<std::string>(f.statusTexts.end() - 3, f.statusTexts.end()),
-              std::vector<std::string>(all.end() - 3, all.end()));
+    expectStatusWindowsInOrder(f.statusTexts, all, "Please wait while creating game list file");
 }
 
 } // namespace
