@@ -12,8 +12,7 @@ command -v xdotool >/dev/null && command -v xmessage >/dev/null ||
   { echo "needs xdotool and xmessage (x11-utils)"; exit 77; }
 start_x_server
 
-work=$(mktemp -d /tmp/joylark-game-XXXXXX)
-program=
+make_test_work game pacman
 # On the way out the stand-in, its game and its helper go too: on a failure
 # they would still be running.
 trap 'kill $program 2>/dev/null
@@ -21,8 +20,6 @@ trap 'kill $program 2>/dev/null
         [ -s "$mame/$p.pid" ] && kill $(cat "$mame/$p.pid") 2>/dev/null
       done
       stop_x_server; [ -n "${JOYLARK_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
-mame="$work/mame"
-mkdir -p "$mame/roms/pacman"
 # The game: a window of its own that it activates, as a game does; then
 # one line, silence until the test has looked, a stream of lines, and an
 # end with an error once the test says so, leaving a helper behind.
@@ -47,10 +44,7 @@ exit 3
 SCRIPT
 chmod +x "$mame/xMAME.SDL"
 printf 'pacman "Pac-Man"\n' > "$mame/gamelist"
-export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-fail() { echo "FAIL: $*"; exit 1; }
 wait_for() { for _ in $(seq 100); do [ -e "$1" ] && return 0; sleep 0.1; done; return 1; }
 # Window ids of the clients, bottom to top, in decimal.
 stacking() {

@@ -10,17 +10,10 @@ binary="$1"
 command -v xdotool >/dev/null || { echo "needs xdotool"; exit 77; }
 start_x_server
 
-work=$(mktemp -d /tmp/joylark-quitclick-XXXXXX)
-program=
-trap 'kill $program 2>/dev/null; stop_x_server; [ -n "${JOYLARK_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
-mame="$work/mame"
-mkdir -p "$mame/roms/pacman" "$mame/roms/galaga"
+make_test_work quitclick pacman galaga
 printf '#!/bin/sh\n' > "$mame/xMAME.SDL"
 chmod +x "$mame/xMAME.SDL"
 printf 'pacman "Pac-Man"\ngalaga "Galaga"\n' > "$mame/gamelist"
-export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-fail() { echo "FAIL: $*"; exit 1; }
 
 # Where the buttons are in the window of the default size (619 x 486).
 quit="461 465"

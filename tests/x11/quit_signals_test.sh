@@ -12,11 +12,7 @@ start_x_server
 # Job control, so that a program started in the background keeps SIGINT.
 set -m
 
-work=$(mktemp -d /tmp/joylark-signals-XXXXXX)
-program=
-trap 'kill $program 2>/dev/null; stop_x_server; [ -n "${JOYLARK_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
-mame="$work/mame"
-mkdir -p "$mame/roms/pacman" "$mame/roms/galaga"
+make_test_work signals pacman galaga
 cat > "$mame/xMAME.SDL" <<'SCRIPT'
 #!/bin/sh
 dir=$(dirname "$0")
@@ -26,9 +22,6 @@ if [ "$1" = -lf ]; then
 fi
 SCRIPT
 chmod +x "$mame/xMAME.SDL"
-export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-fail() { echo "FAIL: $*"; exit 1; }
 
 touch "$mame/go"
 printf 'pacman "Pac-Man"\ngalaga "Galaga"\n' > "$mame/gamelist"

@@ -8,11 +8,7 @@ binary="$1" screen_tool="$2"
 command -v xdotool >/dev/null || { echo "needs xdotool"; exit 77; }
 start_x_server
 
-work=$(mktemp -d /tmp/joylark-requester-XXXXXX)
-program=
-trap 'kill $program 2>/dev/null; stop_x_server; [ -n "${JOYLARK_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
-mame="$work/mame"
-mkdir -p "$mame/roms/pacman"
+make_test_work requester pacman
 cat > "$mame/xMAME.SDL" <<'SCRIPT'
 #!/bin/sh
 [ "$1" = -lf ] && printf 'pacman "Pac-Man"\n'
@@ -23,10 +19,6 @@ printf 'pacman "Pac-Man"\n' > "$mame/gamelist"
 # No write permission at all: protected for root too.
 printf 'frameskip 2\n' > "$mame/xmamerc"
 chmod 444 "$mame/xmamerc"
-export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-fail() { echo "FAIL: $*"; exit 1; }
 
 "$binary" --mame-dir "$mame" &
 program=$!

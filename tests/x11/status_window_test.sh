@@ -9,11 +9,7 @@ binary="$1" screen_tool="$2"
 command -v xdotool >/dev/null || { echo "needs xdotool"; exit 77; }
 start_x_server
 
-work=$(mktemp -d /tmp/joylark-status-XXXXXX)
-program=
-trap 'kill $program 2>/dev/null; stop_x_server; [ -n "${JOYLARK_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
-mame="$work/mame"
-mkdir -p "$mame/roms/pacman"
+make_test_work status pacman
 # The listing waits until the test has looked (or for 10 s at most).
 cat > "$mame/xMAME.SDL" <<'SCRIPT'
 #!/bin/sh
@@ -25,10 +21,7 @@ if [ "$1" = -lf ]; then
 fi
 SCRIPT
 chmod +x "$mame/xMAME.SDL"
-export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-fail() { echo "FAIL: $*"; exit 1; }
 text="Please wait while creating game list file"
 
 "$binary" --mame-dir "$mame" &

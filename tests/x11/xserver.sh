@@ -65,6 +65,26 @@ start_x_server() {
   exit 1
 }
 
+# A scratch directory for one test ($work) holding a MAME directory with
+# the given sets as directories ($mame/roms/SET), and the program's state
+# and runtime directories, so that nothing of the user's is read or
+# written. On the way out the program ($program, once started) is killed,
+# the X server stopped and the directory removed (kept with
+# JOYLARK_TEST_KEEP set).
+make_test_work() {
+  local name="$1" set
+  shift
+  work=$(mktemp -d "/tmp/joylark-$name-XXXXXX")
+  program=
+  trap 'kill $program 2>/dev/null; stop_x_server; [ -n "${JOYLARK_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
+  mame="$work/mame"
+  for set in "$@"; do mkdir -p "$mame/roms/$set"; done
+  export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
+  mkdir -m 700 "$XDG_RUNTIME_DIR"
+}
+
+fail() { echo "FAIL: $*"; exit 1; }
+
 # Prints the id of the program's main window once it is on the screen and
 # stays there (20 s at most; nothing when it does not come). Status windows
 # carry the program's name as their X name too, so the size tells them
