@@ -1,5 +1,7 @@
-// Test entry of the end-to-end tests: the program's windows need a
-// QApplication, on the offscreen platform unless told otherwise.
+// Test entry of the test programs that need a QApplication (widgets,
+// pixmaps, the program's windows): it runs on the offscreen platform unless
+// told otherwise, since test discovery starts the program without CTest's
+// environment.
 #include <QApplication>
 #include <gtest/gtest.h>
 #include <stdlib.h>
