@@ -17,13 +17,9 @@ constexpr std::array<std::string_view, NumberSlots> numberKeywords = {
     "WIDTH", "HEIGHT", "SCREENSHOTWIDTH", "SCREENSHOTHEIGHT"};
 constexpr std::string_view toggleKeyword = "AUTOLOADGAMEPREFS";
 
-bool sameWord(std::string_view a, std::string_view b) {
-    return equalText(a, b);
-}
-
 std::optional<int> numberKeywordSlot(std::string_view word) {
     for (int slot = 0; slot < NumberSlots; ++slot) {
-        if (sameWord(word, numberKeywords[slot]))
+        if (equalText(word, numberKeywords[slot]))
             return slot;
     }
     return std::nullopt;
@@ -65,7 +61,7 @@ std::optional<TemplateResult> matchTemplate(const std::vector<std::string>& args
         const std::size_t equals = word.find('=');
         const std::string_view name = word.substr(0, equals);
 
-        if (sameWord(name, toggleKeyword)) {
+        if (equalText(name, toggleKeyword)) {
             if (equals != std::string_view::npos || result.toggle)
                 return std::nullopt;
             result.toggle = true;
@@ -106,7 +102,7 @@ std::optional<TemplateResult> matchTemplate(const std::vector<std::string>& args
 
 std::optional<std::string> canonicalView(std::string_view word) {
     for (const char* view : listViews) {
-        if (sameWord(word, view))
+        if (equalText(word, view))
             return std::string(view);
     }
     return std::nullopt;
