@@ -60,6 +60,22 @@ void leaveCategory(const GameEntry* game, RowList& list, RowList& hiddenList,
     }
 }
 
+// Mark working and mark non-working mirror each other: the game joins the
+// one category and leaves the other, whose hidden list follows it.
+MoveResult markWorkingState(Categories& categories, int view, Mark mark, int otherView) {
+    if (!categories.selected)
+        return MoveResult::Done;
+    const GameEntry* game = categories.selected->entry;
+    const CategoryList list = listOfView(view);
+    const CategoryList other = listOfView(otherView);
+    addToCategory(categories, categories[list], categories[static_cast<CategoryList>(list + 1)],
+                  categories.selections[view], mark);
+    leaveCategory(game, categories[other], categories[static_cast<CategoryList>(other + 1)],
+                  categories.selections[otherView]);
+    showView(categories, view);
+    return MoveResult::Done;
+}
+
 } // namespace
 
 void showView(Categories& categories, int view) {
@@ -77,27 +93,11 @@ MoveResult preferGame(Categories& categories) {
 }
 
 MoveResult markGameWorking(Categories& categories) {
-    if (!categories.selected)
-        return MoveResult::Done;
-    const GameEntry* game = categories.selected->entry;
-    addToCategory(categories, categories[ListWorking], categories[ListHiddenWorking],
-                  categories.selections[ViewWorking], Mark::Working);
-    leaveCategory(game, categories[ListNonWorking], categories[ListHiddenNonWorking],
-                  categories.selections[ViewNonWorking]);
-    showView(categories, ViewWorking);
-    return MoveResult::Done;
+    return markWorkingState(categories, ViewWorking, Mark::Working, ViewNonWorking);
 }
 
 MoveResult markGameNonWorking(Categories& categories) {
-    if (!categories.selected)
-        return MoveResult::Done;
-    const GameEntry* game = categories.selected->entry;
-    addToCategory(categories, categories[ListNonWorking], categories[ListHiddenNonWorking],
-                  categories.selections[ViewNonWorking], Mark::NonWorking);
-    leaveCategory(game, categories[ListWorking], categories[ListHiddenWorking],
-                  categories.selections[ViewWorking]);
-    showView(categories, ViewNonWorking);
-    return MoveResult::Done;
+    return markWorkingState(categories, ViewNonWorking, Mark::NonWorking, ViewWorking);
 }
 
 MoveResult hideGame(Categories& categories) {
