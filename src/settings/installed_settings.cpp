@@ -58,6 +58,17 @@ void applyMameIni(AppContext& context, const MameIniFile& file) {
     }
 }
 
+// The mapped options MAME reported, applied in mameOptionNames order.
+void applyMameConfig(AppContext& context, const MameConfig& config) {
+    for (const char* key : mameOptionNames) {
+        const std::string* value = mameOption(config, key);
+        if (value == nullptr)
+            continue;
+        if (const auto rc = rcValueOfMameOption(key, *value, context.installed.effects))
+            applyRcValue(context, rc->first, rc->second);
+    }
+}
+
 void setMappedOptions(const AppContext& context, MameIniFile& file) {
     for (const auto& [key, value] : mameOptionValues(context.options, context.installed.effects))
         setMameIniOption(file, key, value);
@@ -114,13 +125,7 @@ void takeMameConfig(AppContext& context, const MameConfig& config, const std::st
     context.options.artwork = 0;
     m.effects = findMameEffects(mameDirectories(valueOf(config, "artpath"), here, environment));
 
-    for (const char* key : mameOptionNames) {
-        const std::string* value = mameOption(config, key);
-        if (value == nullptr)
-            continue;
-        if (const auto rc = rcValueOfMameOption(key, *value, m.effects))
-            applyRcValue(context, rc->first, rc->second);
-    }
+    applyMameConfig(context, config);
 }
 
 bool reloadMameConfig(AppContext& context) {
@@ -133,13 +138,7 @@ bool reloadMameConfig(AppContext& context) {
     }
     // Only the option values are taken again: the directories scanned at
     // start stay those of the rows shown.
-    for (const char* key : mameOptionNames) {
-        const std::string* value = mameOption(*config, key);
-        if (value == nullptr)
-            continue;
-        if (const auto rc = rcValueOfMameOption(key, *value, context.installed.effects))
-            applyRcValue(context, rc->first, rc->second);
-    }
+    applyMameConfig(context, *config);
     return true;
 }
 
