@@ -97,11 +97,6 @@ bool takeInstalledMameConfig(AppContext& context) {
     return true;
 }
 
-void ensureInstalledGameList(AppContext& context) {
-    if (mameGameListOutdated(context))
-        createMameGameList(context);
-}
-
 bool scanInstalledRoms(AppContext& context) {
     if (!takeInstalledMameConfig(context))
         return false;

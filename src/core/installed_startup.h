@@ -29,10 +29,6 @@ bool startInstalledMame(AppContext& context);
 // configuration". Nothing to do when no report is pending.
 bool takeInstalledMameConfig(AppContext& context);
 
-// Step 7: the listing, when MAME:gamelist is missing or older than the
-// program.
-void ensureInstalledGameList(AppContext& context);
-
 // Step 9: MAME's report taken, then every rompath directory. False after
 // the report's error, or "Error: No ROMs found in MAME:roms" with the
 // directories named on standard error.
