@@ -189,7 +189,7 @@ void fixedFrameskip(AppContext& c, const UiEvent& event) {
 
 void createGameList(AppContext& c) {
     c.screen->setBusy(true);
-    const bool ok = c.installed.active ? createMameGameList(c) : createGameListFile(c);
+    const bool ok = makeGameList(c);
     c.screen->setBusy(false);
     showMessage(ok ? "To see the changes, please restart Joylark"
                    : "Error: Please set MAME: to the MAME directory");

@@ -8,6 +8,7 @@
 #include "host/command_output.h"
 #include "host/feedback.h"
 #include "host/files.h"
+#include "settings/installed_settings.h"
 
 bool createGameListFile(AppContext& context) {
     if (!lockPath("MAME:"))
@@ -24,4 +25,8 @@ bool createGameListFile(AppContext& context) {
         {*program, "-lf"}, *mameDirectory, "MAME:gamelist",
         [&context](std::string_view bytes) { context.screen->consoleOutput(bytes); });
     return true;
+}
+
+bool makeGameList(AppContext& context) {
+    return context.installed.active ? createMameGameList(context) : createGameListFile(context);
 }

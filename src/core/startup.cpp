@@ -76,13 +76,6 @@ bool gameListWanted(const AppContext& context) {
     return true;
 }
 
-void makeGameList(AppContext& context) {
-    if (context.installed.active)
-        createMameGameList(context);
-    else
-        createGameListFile(context);
-}
-
 void loadCatalogue(AppContext& context) {
     if (!readGameList(context.catalogue))
         showMessage("Error while loading gamelist");
