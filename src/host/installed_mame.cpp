@@ -206,9 +206,9 @@ std::vector<std::string> mameDirectories(std::string_view value, std::string_vie
     return directories;
 }
 
-std::optional<MameConfig> readMameConfig(const std::string& program,
-                                         const std::string& workingDirectory,
-                                         const std::function<void(std::string_view)>& onMessages) {
+std::optional<std::string> readMameReport(const std::string& program,
+                                          const std::string& workingDirectory,
+                                          const std::function<void(std::string_view)>& onMessages) {
     std::string report;
     ProcessIo io;
     io.onStdout = [&report](std::string_view bytes) { report.append(bytes); };
@@ -216,7 +216,16 @@ std::optional<MameConfig> readMameConfig(const std::string& program,
     const ProcessResult result = runProcess({program, "-showconfig"}, workingDirectory, io);
     if (!result.started || !result.exitedNormally || result.exitStatus != 0)
         return std::nullopt;
-    MameConfig config = parseMameConfig(report);
+    return report;
+}
+
+std::optional<MameConfig> readMameConfig(const std::string& program,
+                                         const std::string& workingDirectory,
+                                         const std::function<void(std::string_view)>& onMessages) {
+    const std::optional<std::string> report = readMameReport(program, workingDirectory, onMessages);
+    if (!report)
+        return std::nullopt;
+    MameConfig config = parseMameConfig(*report);
     if (config.options.empty())
         return std::nullopt;
     return config;

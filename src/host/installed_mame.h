@@ -64,6 +64,13 @@ std::string expandMamePath(std::string_view entry, const EnvironmentLookup& envi
 std::vector<std::string> mameDirectories(std::string_view value, std::string_view workingDirectory,
                                          const EnvironmentLookup& environment);
 
+// Runs "PROGRAM -showconfig" in the working directory and returns what it
+// printed on standard output. Nothing when it could not be started or did
+// not end with status 0. Its standard error goes to onMessages.
+std::optional<std::string> readMameReport(const std::string& program,
+                                          const std::string& workingDirectory,
+                                          const std::function<void(std::string_view)>& onMessages);
+
 // Runs "PROGRAM -showconfig" in the working directory and parses what it
 // printed. Nothing when it could not be started, did not end with status
 // 0, or printed no option. Its standard error goes to onMessages.

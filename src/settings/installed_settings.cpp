@@ -8,7 +8,6 @@
 #include "catalogue/rom_path_scan.h"
 #include "catalogue/row_operations.h"
 #include "host/assigns.h"
-#include "host/child_process.h"
 #include "host/command_output.h"
 #include "host/compare_text.h"
 #include "host/feedback.h"
@@ -155,18 +154,13 @@ void saveMameIni(AppContext& context) {
             // MAME reads the first mame.ini of its inipath; a new one there
             // starts as everything MAME uses now, so nothing it read from
             // another file is lost.
-            std::string report;
-            ProcessIo io;
-            io.onStdout = [&report](std::string_view b) { report.append(b); };
-            io.onOutput = [&context](std::string_view b) { context.screen->consoleOutput(b); };
-            const ProcessResult result = runProcess({context.installed.program, "-showconfig"},
-                                                    context.installed.workingDirectory, io);
-            if (!result.started || !result.exitedNormally || result.exitStatus != 0 ||
-                parseMameConfig(report).options.empty()) {
+            bytes = readMameReport(
+                context.installed.program, context.installed.workingDirectory,
+                [&context](std::string_view b) { context.screen->consoleOutput(b); });
+            if (!bytes || parseMameConfig(*bytes).options.empty()) {
                 showMessage(mameConfigurationError);
                 return;
             }
-            bytes = std::move(report);
         } else {
             bytes = readWholeFile(path);
             if (!bytes) {
