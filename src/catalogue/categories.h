@@ -33,6 +33,10 @@ enum RomCategory : int {
     ViewCount
 };
 
+// Each view's word on the command line (--list VIEW), by view number.
+inline constexpr const char* viewWords[ViewCount] = {"available", "preferred", "working",
+                                                     "nonworking", "hidden"};
+
 // The list a view shows; a number outside the views shows the available one.
 constexpr CategoryList listOfView(int view) {
     switch (view) {

@@ -99,14 +99,9 @@ void finishRun(CommandLoop& loop) {
 }
 
 int runListing(std::string_view view, const std::optional<std::string>& mameProgram) {
-    static constexpr std::pair<std::string_view, int> views[] = {{"available", ViewAvailable},
-                                                                 {"preferred", ViewPreferred},
-                                                                 {"working", ViewWorking},
-                                                                 {"nonworking", ViewNonWorking},
-                                                                 {"hidden", ViewHidden}};
     int index = -1;
-    for (const auto& [name, number] : views) {
-        if (name == view)
+    for (int number = 0; number < ViewCount; ++number) {
+        if (view == viewWords[number])
             index = number;
     }
     if (index < 0) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/categories.h"
 #include "entry/version.h"
 #include "settings/start_arguments.h"
 
@@ -32,8 +33,7 @@ using StartValues = StartArguments;
 StartValues parseTemplateArguments(const std::vector<std::string>& args);
 
 // The five views that --list prints, in their canonical spelling.
-inline constexpr const char* listViews[] = {"available", "preferred", "working", "nonworking",
-                                            "hidden"};
+inline constexpr const auto& listViews = viewWords;
 
 struct CommandLine {
     StartValues values;                  // from the words that are no option
