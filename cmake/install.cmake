@@ -10,6 +10,7 @@ set(JOYLARK_ICON_SIZE 128)
 
 if(TARGET joylark)
   install(TARGETS joylark RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS joylark_window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/joylark)
 endif()
 
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/images/

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The layers point down only: host <- catalogue <- settings <- ui <- core
-# <- entry (core also uses settings directly). Fails, naming each file and
+# The layers point down only: host <- catalogue <- settings <- startup <-
+# ui <- core. entry, the program itself, has no Qt: it sees the layers up to
+# startup only (core also uses the lower layers directly). Fails, naming each file and
 # line, when a source under src/ includes a header of a layer that is not
 # below its own (a path such as "../core/x.h" counts as one).
 #
@@ -13,9 +14,10 @@ declare -A allowed=(
   [host]="host"
   [catalogue]="host catalogue"
   [settings]="host catalogue settings"
-  [ui]="host catalogue settings ui"
-  [core]="host catalogue settings ui core"
-  [entry]="host catalogue settings ui core entry"
+  [startup]="host catalogue settings startup"
+  [ui]="host catalogue settings startup ui"
+  [core]="host catalogue settings startup ui core"
+  [entry]="host catalogue settings startup entry"
 )
 
 status=0

@@ -6,7 +6,6 @@
 
 #include "catalogue/category_views.h"
 #include "catalogue/row_filter.h"
-#include "core/gamelist_creation.h"
 #include "core/launch.h"
 #include "host/feedback.h"
 #include "settings/game_settings.h"
@@ -14,6 +13,7 @@
 #include "settings/number_format.h"
 #include "settings/option_rules.h"
 #include "settings/rc_file.h"
+#include "startup/gamelist_creation.h"
 
 namespace {
 

@@ -22,8 +22,3 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
 // The end of a run: the categories and the remembered state are written,
 // unless the run was aborted part-way through a change of the lists.
 void finishRun(CommandLoop& loop);
-
-// The headless listing: the data steps, then one "set<TAB>description" line
-// per row of the view. Returns the exit code: 0, or 1 after a fatal step.
-// mameProgram: the installed MAME named with --mame, if any.
-int runListing(std::string_view view, const std::optional<std::string>& mameProgram = {});

@@ -7,10 +7,7 @@
 
 #include <functional>
 
-// Installs the handlers (a signal the program was started with ignored,
-// as nohup does with SIGHUP, stays ignored). No Qt: the program does this
-// first, and a signal that comes before the event loop runs is kept.
-void catchQuitSignals();
+#include "startup/quit_signal_catch.h"
 // Catches the signals if that was not done yet, and calls onQuit from the
 // event loop for the first signal. Needs a QCoreApplication.
 void installQuitSignals(std::function<void()> onQuit);

@@ -1,5 +1,5 @@
-// Start-up: from nothing to an open main window, one status window per
-// step; and the data steps alone for the headless listing.
+// Start-up on the window's side: the worker's data steps served, then the
+// window built and opened.
 #pragma once
 
 #include <functional>
@@ -7,6 +7,7 @@
 
 #include "settings/app_context.h"
 #include "settings/start_arguments.h"
+#include "startup/data_steps.h"
 #include "ui/main_window.h"
 #include "ui/output_console.h"
 
@@ -31,16 +32,8 @@ struct Program {
     std::unique_ptr<MainWindow> window;
 };
 
-struct StartUpRun;
-struct StartUpRunDeleter {
-    void operator()(StartUpRun* run) const;
-};
-using StartUpRunPointer = std::unique_ptr<StartUpRun, StartUpRunDeleter>;
-
-// Starts the data steps on a worker thread; needs no QApplication (the
-// program calls it before it opens the display). The assigns must be set.
-StartUpRunPointer beginStartUp(const StartArguments& arguments);
-// On the thread of the windows, with a QApplication: shows the worker's
+// On the thread of the windows, with a QApplication, for a run from
+// beginStartUp or newStartUpRun: shows the worker's
 // status windows and messages while it runs, then builds and opens the
 // window. As startUp.
 Program finishStartUp(StartUpRunPointer run, std::function<void(const UiEvent&)> onEvent);
@@ -49,8 +42,3 @@ Program finishStartUp(StartUpRunPointer run, std::function<void(const UiEvent&)>
 // step has shown its message and everything built so far was released.
 // Needs a QApplication. Events of the window go to onEvent.
 Program startUp(const StartArguments& arguments, std::function<void(const UiEvent&)> onEvent);
-
-// The data steps without a window: executables, gamelist check and creation,
-// catalogue, scan, categories. False after a fatal step has shown its
-// message.
-bool loadGameData(AppContext& context);

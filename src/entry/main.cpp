@@ -1,24 +1,23 @@
 // The program entry: the start values from the command line (or, for a
 // start from the desktop, from the tool types file), the assigns, and then
-// the main function or the headless listing.
-#include <QApplication>
+// the headless listing, or the data steps under way and the window library
+// loaded. Nothing here needs Qt.
 #include <climits>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
 #include <string>
 #include <unistd.h>
 
-#include "core/installed_startup.h"
-#include "core/main_loop.h"
-#include "core/quit_signals.h"
-#include "entry/display.h"
 #include "entry/start_args.h"
 #include "entry/tool_types.h"
 #include "entry/version.h"
 #include "host/assigns.h"
-#include "ui/feedback_ui.h"
+#include "startup/data_steps.h"
+#include "startup/installed_startup.h"
+#include "startup/listing.h"
+#include "startup/quit_signal_catch.h"
+#include "startup/window_module.h"
 
 #ifndef JOYLARK_DATA_DIR
 #define JOYLARK_DATA_DIR "/usr/share/joylark"
@@ -63,7 +62,8 @@ int main(int argc, char** argv) {
         toolTypes = readToolTypesFile(toolTypesPath());
     if (auto dir = chooseMameDirectory(commandLine, std::getenv("JOYLARK_MAME_DIR"), toolTypes))
         setAssign("MAME", *dir);
-    setAssign("PROGDIR", programDirectoryFor(executablePath(argv[0]), JOYLARK_DATA_DIR));
+    const std::string executable = executablePath(argv[0]);
+    setAssign("PROGDIR", programDirectoryFor(executable, JOYLARK_DATA_DIR));
 
     if (commandLine.listView)
         return runListing(*commandLine.listView, commandLine.mame);
@@ -77,20 +77,12 @@ int main(int argc, char** argv) {
     // answer comes in while the display opens.
     if (!specifiedExecutablePresent())
         values.installed = std::make_shared<InstalledMame>(prepareInstalledMame(commandLine.mame));
-    // The data steps start now, on a worker thread, while Qt starts and
+    // The data steps start now, on a worker thread, while Qt is loaded and
     // opens the display here.
-    StartUpRunPointer early = beginStartUp(values);
-    const std::unique_ptr<QApplication> application = openDisplay(argc, argv);
-    QApplication::setApplicationName("Joylark");
-    QApplication::setApplicationVersion(JOYLARK_VERSION);
-    // The command loop decides when the program ends: the main window is
-    // hidden while the emulator runs, and closing it only asks to quit.
-    QApplication::setQuitOnLastWindowClosed(false);
-    // Qt takes the C library's locale from the environment; the emulator's
-    // files and the scale fields always use a decimal point.
-    std::setlocale(LC_NUMERIC, "C");
-    installQtFeedback();
-    runMainFunction(values, {}, std::move(early));
-    // Whatever happened, the program ends with 0.
-    return 0;
+    WindowMainArguments window;
+    window.argc = &argc;
+    window.argv = argv;
+    window.values = &values;
+    window.early = beginStartUp(values);
+    return runWindowModule(executable, window);
 }

@@ -9,13 +9,17 @@
 #include <QPixmap>
 
 #include "host/assigns.h"
-#include "host/files.h"
 
-QImage readIffPicture(std::string_view programPath) {
-    const auto bytes = readWholeFile(programPath);
-    if (!bytes)
+QImage pictureImage(const Picture& picture) {
+    if (picture.isNull())
         return {};
-    return decodeIlbm(*bytes, nullptr);
+    const QImage view(reinterpret_cast<const uchar*>(picture.pixels.data()), picture.width,
+                      picture.height, picture.width * 4, QImage::Format_ARGB32);
+    return view.copy();
+}
+
+QImage decodeIlbm(std::string_view bytes, std::string* error) {
+    return pictureImage(decodeIlbmPicture(bytes, error));
 }
 
 QImage readPngPicture(std::string_view programPath) {
@@ -27,7 +31,7 @@ QImage readPngPicture(std::string_view programPath) {
 }
 
 QPixmap loadIffImage(std::string_view programPath) {
-    const QImage image = readIffPicture(programPath);
+    const QImage image = pictureImage(readIffPicture(programPath));
     return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
 }
 

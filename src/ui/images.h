@@ -7,13 +7,18 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "startup/picture.h"
+
+// A decoded picture as an image (a copy of its pixels); null for a null
+// picture.
+QImage pictureImage(const Picture& picture);
+
 // An IFF ILBM picture decoded from memory; on failure a null image and the
 // reason in *error.
 QImage decodeIlbm(std::string_view bytes, std::string* error);
 
-// Pictures by program path ("PROGDIR:images/hide.iff"), decoded without
-// the display (on any thread); a null image on failure.
-QImage readIffPicture(std::string_view programPath);
+// A PNG picture by program path, decoded without the display (on any
+// thread); a null image on failure.
 QImage readPngPicture(std::string_view programPath);
 
 // Images by program path, as pixmaps for the display (on its thread); a

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "catalogue/catalogue_fixture.h"
-#include "core/gamelist_creation.h"
 #include "host/assigns.h"
+#include "startup/gamelist_creation.h"
 
 namespace {
 

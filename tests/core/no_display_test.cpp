@@ -77,3 +77,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The program alone, without its window library beside it: the listing
+// needs no Qt and still works; the window start names the library it could
+// not load.
+TEST(WindowLibrary, ListingNeedsNoneAndTheWindowNamesTheMissingOne) {
+    ProgramFixture f;
+    const std::string alone = f.mameDir + "-bin/joylark";
+    std::filesystem::create_directories(f.mameDir + "-bin");
+    std::filesystem::copy_file(JOYLARK_BINARY, alone);
+    ::setenv("DISPLAY", ":1023", 1);
+
+    std::string errors;
+    ProcessIo io;
+    io.stdoutFile = f.mameDir + ".out";
+    io.onOutput = [&errors](std::string_view bytes) { errors.append(bytes); };
+    ProcessResult result = runProcess({alone, "--mame-dir", f.mameDir, "--list"}, f.mameDir, io);
+    std::ifstream listed(io.stdoutFile);
+    std::string firstLine;
+    std::getline(listed, firstLine);
+    EXPECT_EQ(result.exitStatus, 0) << errors;
+    EXPECT_NE(firstLine.find('\t'), std::string::npos) << firstLine;
+
+    errors.clear();
+    result = runProcess({alone, "--mame-dir", f.mameDir}, f.mameDir, io);
+    ASSERT_TRUE(result.exitedNormally) << "ended by signal " << result.signal;
+    EXPECT_EQ(result.exitStatus, 1);
+    const std::string expected = "joylark: cannot load the window library " + f.mameDir + "-bin/" +
+                                 JOYLARK_WINDOW_MODULE_RELATIVE + ": ";
+    EXPECT_EQ(errors.substr(0, expected.size()), expected) << errors;
+    EXPECT_FALSE(f.exists("romlists"));
+    std::filesystem::remove_all(f.mameDir + "-bin");
+    std::filesystem::remove(io.stdoutFile);
+}

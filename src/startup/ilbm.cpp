@@ -14,16 +14,31 @@
 //   chunk may be missing.
 // - Lasso masking (3) draws the picture opaque. CAMG's extra-halfbrite
 //   mode is honoured; HAM pictures are refused.
-#include "ui/images.h"
-
-#include <QImage>
+#include "startup/picture.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "host/files.h"
+
+// Pixels as QImage::Format_ARGB32 holds them: 0xAARRGGBB.
+static constexpr std::uint32_t opaque(int red, int green, int blue) {
+    return 0xFF000000u | std::uint32_t(red) << 16 | std::uint32_t(green) << 8 | std::uint32_t(blue);
+}
+static constexpr int redOf(std::uint32_t pixel) {
+    return int(pixel >> 16 & 0xFF);
+}
+static constexpr int greenOf(std::uint32_t pixel) {
+    return int(pixel >> 8 & 0xFF);
+}
+static constexpr int blueOf(std::uint32_t pixel) {
+    return int(pixel & 0xFF);
+}
 
 static constexpr int maxDimension = 4096;
 static constexpr std::uint32_t camgHam = 0x800;
@@ -120,15 +135,20 @@ static bool readPlaneRow(const IlbmHeader& header, const unsigned char* body, st
     return true;
 }
 
-static bool decodeBody(const IlbmHeader& header, const std::vector<QRgb>& palette,
-                       const unsigned char* body, std::size_t bodySize, QImage& image,
+static bool decodeBody(const IlbmHeader& header, const std::vector<std::uint32_t>& palette,
+                       const unsigned char* body, std::size_t bodySize, Picture& image,
                        std::string* error) {
     const int rowBytes = (header.width + 15) / 16 * 2;
     const int rowPlanes = header.planes + (header.masking == MaskPlane ? 1 : 0);
     std::vector<unsigned char> row(std::size_t(rowBytes) * rowPlanes);
-    QImage result(header.width, header.height, QImage::Format_ARGB32);
-    if (result.isNull())
+    Picture result;
+    try {
+        result.pixels.resize(std::size_t(header.width) * std::size_t(header.height));
+    } catch (const std::bad_alloc&) {
         return fail(error, "not enough memory for the picture");
+    }
+    result.width = header.width;
+    result.height = header.height;
 
     std::size_t pos = 0;
     for (int y = 0; y < header.height; ++y) {
@@ -136,7 +156,7 @@ static bool decodeBody(const IlbmHeader& header, const std::vector<QRgb>& palett
             if (!readPlaneRow(header, body, bodySize, pos, row.data() + p * rowBytes, rowBytes, y,
                               error))
                 return false;
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        std::uint32_t* line = result.pixels.data() + std::size_t(y) * std::size_t(header.width);
         for (int x = 0; x < header.width; ++x) {
             const int byte = x >> 3;
             const int bit = 7 - (x & 7);
@@ -149,7 +169,7 @@ static bool decodeBody(const IlbmHeader& header, const std::vector<QRgb>& palett
             else if (header.masking == MaskTransparentColour)
                 transparent = index == header.transparentColour;
             if (transparent) {
-                line[x] = qRgba(0, 0, 0, 0);
+                line[x] = 0;
             } else if (std::size_t(index) < palette.size()) {
                 line[x] = palette[index];
             } else {
@@ -163,7 +183,7 @@ static bool decodeBody(const IlbmHeader& header, const std::vector<QRgb>& palett
     return true;
 }
 
-static bool decode(std::string_view bytes, QImage& image, std::string* error) {
+static bool decode(std::string_view bytes, Picture& image, std::string* error) {
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t size = bytes.size();
     if (size < 12 || bytes.substr(0, 4) != "FORM")
@@ -181,7 +201,7 @@ static bool decode(std::string_view bytes, QImage& image, std::string* error) {
 
     IlbmHeader header;
     bool haveHeader = false;
-    std::vector<QRgb> palette;
+    std::vector<std::uint32_t> palette;
     std::uint32_t viewModes = 0;
     std::size_t pos = 12;
     while (pos < end) {
@@ -202,7 +222,7 @@ static bool decode(std::string_view bytes, QImage& image, std::string* error) {
         } else if (id == "CMAP") {
             palette.clear();
             for (std::size_t i = 0; i + 3 <= chunkSize; i += 3)
-                palette.push_back(qRgb(chunk[i], chunk[i + 1], chunk[i + 2]));
+                palette.push_back(opaque(chunk[i], chunk[i + 1], chunk[i + 2]));
         } else if (id == "CAMG") {
             if (chunkSize >= 4)
                 viewModes = be32(chunk);
@@ -215,8 +235,8 @@ static bool decode(std::string_view bytes, QImage& image, std::string* error) {
                 // The upper 32 colours are the lower 32 at half brightness.
                 palette.resize(64);
                 for (int i = 0; i < 32; ++i)
-                    palette[32 + i] =
-                        qRgb(qRed(palette[i]) / 2, qGreen(palette[i]) / 2, qBlue(palette[i]) / 2);
+                    palette[32 + i] = opaque(redOf(palette[i]) / 2, greenOf(palette[i]) / 2,
+                                             blueOf(palette[i]) / 2);
             }
             return decodeBody(header, palette, chunk, chunkSize, image, error);
         }
@@ -227,9 +247,16 @@ static bool decode(std::string_view bytes, QImage& image, std::string* error) {
     return fail(error, haveHeader ? "no BODY chunk" : "no BMHD chunk");
 }
 
-QImage decodeIlbm(std::string_view bytes, std::string* error) {
-    QImage image;
+Picture decodeIlbmPicture(std::string_view bytes, std::string* error) {
+    Picture image;
     if (!decode(bytes, image, error))
-        return QImage();
+        return {};
     return image;
+}
+
+Picture readIffPicture(std::string_view programPath) {
+    const auto bytes = readWholeFile(programPath);
+    if (!bytes)
+        return {};
+    return decodeIlbmPicture(*bytes, nullptr);
 }

@@ -1,5 +1,5 @@
 // Start-up on the installed MAME.
-#include "core/installed_startup.h"
+#include "startup/installed_startup.h"
 
 #include <cstdio>
 #include <cstdlib>

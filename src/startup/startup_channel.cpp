@@ -1,10 +1,7 @@
 // The start-up channel: requests in a queue under a mutex, a pipe that
 // wakes the window thread's event loop for them.
-#include "core/startup_channel.h"
+#include "startup/startup_channel.h"
 
-#include <QEventLoop>
-#include <QSocketNotifier>
-#include <QTimer>
 #include <algorithm>
 #include <fcntl.h>
 #include <set>
@@ -132,38 +129,25 @@ bool StartUpChannel::handle(const std::function<void(std::string_view)>& toConso
     return !finished_;
 }
 
-bool StartUpChannel::serve(const std::function<void()>& attach,
-                           const std::function<void(std::string_view bytes)>& toConsole) {
-    if (attach)
-        attach();
+void StartUpChannel::beginServing() {
     {
         std::lock_guard lock(mutex_);
         served_ = true;
         leaveOutEndedStatus(requests_);
     }
     changed_.notify_all();
+}
 
-    QEventLoop loop;
-    auto drain = [this, &loop, &toConsole] {
-        if (wake_[0] >= 0) {
-            char bytes[256];
-            while (::read(wake_[0], bytes, sizeof bytes) > 0) {
-            }
-        }
-        if (!handle(toConsole))
-            loop.quit();
-    };
-    QSocketNotifier notifier(wake_[0] >= 0 ? wake_[0] : 0, QSocketNotifier::Read);
-    QTimer poll; // without a pipe: look now and then
+bool StartUpChannel::serveRequests(const std::function<void(std::string_view)>& toConsole) {
     if (wake_[0] >= 0) {
-        QObject::connect(&notifier, &QSocketNotifier::activated, &loop, drain);
-    } else {
-        notifier.setEnabled(false);
-        QObject::connect(&poll, &QTimer::timeout, &loop, drain);
-        poll.start(2);
+        char bytes[256];
+        while (::read(wake_[0], bytes, sizeof bytes) > 0) {
+        }
     }
-    if (handle(toConsole))
-        loop.exec();
+    return handle(toConsole);
+}
+
+bool StartUpChannel::endServing() {
     // A worker that ends closes what it opened; nothing is left but in a
     // run that broke off.
     for (const auto& [id, window] : shown_)

@@ -34,13 +34,18 @@ class StartUpChannel {
     // The worker is done; ok is its result.
     void finish(bool ok);
 
-    // The window thread's side; needs a QCoreApplication. Calls attach
-    // once (it makes what the worker may wait for), then shows the
-    // requests until the worker has finished, and returns its result.
-    // Status windows of steps that had ended before the window thread came
-    // are left out, as windows that could not be opened are.
-    bool serve(const std::function<void()>& attach,
-               const std::function<void(std::string_view bytes)>& toConsole);
+    // The window thread's side. beginServing once what the worker may wait
+    // for exists; then serveRequests whenever the wake-up descriptor is
+    // readable (now and then when it is -1), until it returns false once
+    // the worker has finished; then endServing, which closes what is still
+    // shown and gives the worker's result. Requests are shown through the
+    // installed feedback sink. Status windows of steps that had ended
+    // before the window thread came are left out, as windows that could
+    // not be opened are.
+    void beginServing();
+    int wakeDescriptor() const { return wake_[0]; }
+    bool serveRequests(const std::function<void(std::string_view bytes)>& toConsole);
+    bool endServing();
 
   private:
     enum class Kind { OpenStatus, CloseStatus, Message, Console, Finished };

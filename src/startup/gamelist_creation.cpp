@@ -1,5 +1,5 @@
 // The gamelist made by the emulator's listing.
-#include "core/gamelist_creation.h"
+#include "startup/gamelist_creation.h"
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 // application object is made, its messages are held back: the fatal one
 // ends the program with a line that names the display, the others are
 // passed on once the display is open.
-#include "entry/display.h"
+#include "core/display.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,0 +1,11 @@
+// The headless listing (--list), which needs no display and no Qt.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The data steps, then one "set<TAB>description" line per row of the view.
+// Returns the exit code: 0, or 1 after a fatal step; 2 for a view that is
+// not known. mameProgram: the installed MAME named with --mame, if any.
+int runListing(std::string_view view, const std::optional<std::string>& mameProgram = {});
