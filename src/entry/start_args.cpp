@@ -245,7 +245,10 @@ std::string helpText() {
             "  JOYLARK_MAME      the installed MAME when --mame does not name one\n"
             "  XDG_DATA_HOME     with the installed MAME and no MAME directory named,\n"
             "                    Joylark keeps its gamelist and romlists in\n"
-            "                    $XDG_DATA_HOME/joylark (default ~/.local/share/joylark)\n\n";
+            "                    $XDG_DATA_HOME/joylark (default ~/.local/share/joylark)\n"
+            "  XDG_STATE_HOME    Joylark remembers the window's place and size, the view,\n"
+            "                    the game and the filter between runs in\n"
+            "                    $XDG_STATE_HOME/joylark/state (default ~/.local/state)\n\n";
     const std::string toolTypes = toolTypesPath();
     text += "Tool types file\n  " +
             (toolTypes.empty() ? std::string("$XDG_CONFIG_HOME/joylark/tooltypes") : toolTypes) +

@@ -176,8 +176,8 @@ TEST(HelpTest, NamesEverythingAUserCanSet) {
     const std::string help = helpText();
     for (const char* part :
          {startTemplate, "--mame-dir DIR", "--list [VIEW]", "--desktop", "--help", "--version",
-          "JOYLARK_MAME_DIR", "--mame PROGRAM", "JOYLARK_MAME ", "XDG_DATA_HOME",
-          "joylark/tooltypes", "MAMEDIR", "nonworking", "Joylark 0.14"})
+          "JOYLARK_MAME_DIR", "--mame PROGRAM", "JOYLARK_MAME ", "XDG_DATA_HOME", "XDG_STATE_HOME",
+          "joylark/state", "joylark/tooltypes", "MAMEDIR", "nonworking", "Joylark 0.14"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
