@@ -3,12 +3,23 @@
 // application object is made, its messages are held back: the fatal one
 // ends the program with a line that names the display, the others are
 // passed on once the display is open.
+//
+// Once it is open, Qt (and Xlib under it) ends the program with exit()
+// when the connection to the X server breaks. exit() destroys the static
+// objects while start-up's worker may still be using them, and it runs
+// from deep inside the event loop, in the middle of whatever the window
+// was doing, so nothing is saved then: the program ends at once, with one
+// line that says why.
 #include "core/display.h"
 
+#include <QGuiApplication>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -45,20 +56,65 @@ void holdMessage(QtMsgType type, const QMessageLogContext& context, const QStrin
     heldMessages().push_back({type, context.category, text});
 }
 
+// The connection to the X server while the application object exists;
+// none on another Qt platform.
+std::atomic<xcb_connection_t*> displayConnection{nullptr};
+QtMessageHandler passedOn = nullptr;
+
+void passOn(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (passedOn != nullptr)
+        passedOn(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+void endIfDisplayLost() {
+    xcb_connection_t* connection = displayConnection.load();
+    if (connection == nullptr || xcb_connection_has_error(connection) == 0)
+        return;
+    static const char line[] = "joylark: lost the connection to the display\n";
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line, sizeof line - 1);
+    ::_exit(1);
+}
+
+// Both of Qt's ways out on a broken connection warn first; the warning
+// comes before any exit handler has run.
+void watchMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    endIfDisplayLost();
+    passOn(type, context, text);
+}
+
+// The connection is forgotten before Qt starts to close it.
+struct DisplayApplication : QApplication {
+    using QApplication::QApplication;
+    ~DisplayApplication() override { displayConnection.store(nullptr); }
+};
+
+void watchConnection() {
+    auto* x11 = QGuiApplication::platformName() == QStringLiteral("xcb")
+                    ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
+                    : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr)
+        return;
+    displayConnection.store(x11->connection());
+    qInstallMessageHandler(watchMessage);
+    // Should the warning not come (logging rules can turn it off), the
+    // exit handler still ends the program before the static objects made
+    // before the display was open are destroyed.
+    std::atexit(endIfDisplayLost);
+}
+
 } // namespace
 
 std::unique_ptr<QApplication> openDisplay(int& argc, char** argv) {
     const QtMessageHandler previous = qInstallMessageHandler(holdMessage);
-    auto application = std::make_unique<QApplication>(argc, argv);
+    std::unique_ptr<QApplication> application = std::make_unique<DisplayApplication>(argc, argv);
     qInstallMessageHandler(previous);
-    for (const HeldMessage& message : heldMessages()) {
-        const QMessageLogContext context(nullptr, 0, nullptr, message.category);
-        if (previous != nullptr)
-            previous(message.type, context, message.text);
-        else
-            std::fprintf(stderr, "%s\n",
-                         qPrintable(qFormatLogMessage(message.type, context, message.text)));
-    }
+    passedOn = previous;
+    for (const HeldMessage& message : heldMessages())
+        passOn(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category),
+               message.text);
     heldMessages().clear();
+    watchConnection();
     return application;
 }
