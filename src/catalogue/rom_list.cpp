@@ -119,21 +119,6 @@ std::size_t insertSorted(RowList& list, std::unique_ptr<RomListNode> row) {
 
 namespace {
 
-// A key's sixteen folded bytes from some offset as two numbers, so that
-// the comparisons of a sort touch only an array of these, never the key
-// texts, which lie all over memory (at 200,000 rows a look at one is a
-// cache miss).
-struct KeyedRow {
-    std::uint64_t high;
-    std::uint64_t low;
-    // How many bytes of the key are left from the sixteen's start, up to
-    // 17: "more than sixteen".
-    std::uint32_t rest;
-    // Among equal keys, the smaller comes first: the key's position
-    // counted from the last.
-    std::uint32_t order;
-};
-
 std::uint64_t keyPrefix(std::string_view key, std::size_t from) {
     // Eight bytes folded at once, the first byte made the highest so that
     // the numbers compare as the texts do; missing bytes are zero.
@@ -141,27 +126,48 @@ std::uint64_t keyPrefix(std::string_view key, std::size_t from) {
     return __builtin_bswap64(foldWord(loadBytes(key.data() + (n ? from : 0), n)));
 }
 
-void loadSixteen(KeyedRow& k, std::string_view key, std::size_t from) {
+} // namespace
+
+void SortedOrder::loadSixteen(KeyedRow& k, std::string_view key, std::size_t from) {
     k.high = keyPrefix(key, from);
     k.low = keyPrefix(key, from + 8);
     k.rest = static_cast<std::uint32_t>(std::min<std::size_t>(key.size() - from, 17));
 }
 
-bool sixteenBelow(const KeyedRow& a, const KeyedRow& b) {
-    if (a.high != b.high)
-        return a.high < b.high;
-    if (a.low != b.low)
-        return a.low < b.low;
-    if (a.rest != b.rest)
-        return a.rest < b.rest;
-    return a.order < b.order;
+void SortedOrder::reserve(std::size_t count) {
+    if (count <= keyed_.capacity() && count <= keys_.capacity() && count <= second_.capacity())
+        return;
+    // Geometrically, for callers that reserve batch by batch.
+    const std::size_t room = std::max(count, 2 * keyed_.capacity());
+    keyed_.reserve(room);
+    keys_.reserve(room);
+    second_.reserve(room);
 }
 
-bool sameSixteen(const KeyedRow& a, const KeyedRow& b) {
-    return a.high == b.high && a.low == b.low && a.rest == b.rest;
+void SortedOrder::add(std::string_view key) {
+    if (keyed_.size() >= UINT32_MAX)
+        throw std::bad_alloc();
+    KeyedRow k;
+    loadSixteen(k, key, 0);
+    k.order = static_cast<std::uint32_t>(keyed_.size());
+    KeyedRow next{0, 0, 0, k.order};
+    if (k.rest == 17)
+        loadSixteen(next, key, 16);
+    keys_.push_back(key);
+    keyed_.push_back(k);
+    second_.push_back(next);
 }
+
+namespace {
+
+constexpr std::size_t buckets = 1u << 16;
+constexpr std::size_t bucketsFrom = 4096;
 
 } // namespace
+
+std::size_t SortedOrder::bucketOf(const KeyedRow& k) {
+    return static_cast<std::size_t>(k.high >> 48);
+}
 
 // Sorts by key under compareText, then by order: sixteen bytes at a time,
 // the next sixteen loaded only for the keys that agree so far and go on.
@@ -169,50 +175,110 @@ bool sameSixteen(const KeyedRow& a, const KeyedRow& b) {
 // that ends where another goes on (or goes on with zero bytes) comes
 // first, and equal windows with equal counts up to sixteen are equal keys.
 // O(n log n) comparisons for each sixteen bytes the keys share.
-std::vector<std::uint32_t>
-insertionOrder(std::size_t count, const std::function<std::string_view(std::size_t)>& keyOf) {
-    const auto n = static_cast<std::uint32_t>(count);
-    std::vector<KeyedRow> keyed(count);
-    for (std::uint32_t i = 0; i < n; ++i)
-        keyed[i].order = n - 1 - i;
-    const auto keyAt = [&](const KeyedRow& k) { return keyOf(n - 1 - k.order); };
-
+std::vector<std::uint32_t> SortedOrder::take() {
+    // The comparisons touch only the array of windows, never the key
+    // texts, which lie all over memory (at 200,000 rows a look at one is a
+    // cache miss). Among equal keys the later one comes first.
+    const auto below = [](const KeyedRow& a, const KeyedRow& b) {
+        if (a.high != b.high)
+            return a.high < b.high;
+        if (a.low != b.low)
+            return a.low < b.low;
+        if (a.rest != b.rest)
+            return a.rest < b.rest;
+        return a.order > b.order;
+    };
+    const auto same = [](const KeyedRow& a, const KeyedRow& b) {
+        return a.high == b.high && a.low == b.low && a.rest == b.rest;
+    };
     struct Range {
         KeyedRow* first;
         KeyedRow* last;
-        std::size_t from;
     };
-    // A list of ranges still to sort rather than recursion: keys may be
-    // long and share all but their ends.
-    std::vector<Range> todo{{keyed.data(), keyed.data() + count, 0}};
-    while (!todo.empty()) {
-        const Range range = todo.back();
-        todo.pop_back();
-        // Each key's bytes are a cache miss: fetched a few keys ahead.
-        constexpr std::ptrdiff_t ahead = 16;
-        const std::ptrdiff_t size = range.last - range.first;
-        for (std::ptrdiff_t k = 0; k < size; ++k) {
-            if (k + ahead < size) {
-                const std::string_view next = keyAt(range.first[k + ahead]);
-                if (range.from < next.size())
-                    __builtin_prefetch(next.data() + range.from);
-            }
-            loadSixteen(range.first[k], keyAt(range.first[k]), range.from);
-        }
-        std::sort(range.first, range.last, sixteenBelow);
-        for (KeyedRow* run = range.first; run != range.last;) {
-            KeyedRow* end = run + 1;
-            while (end != range.last && sameSixteen(*run, *end))
-                ++end;
-            if (end - run > 1 && run->rest == 17)
-                todo.push_back({run, end, range.from + 16});
-            run = end;
-        }
+    // Level by level rather than range by range: keys may be long and
+    // share all but their ends, and the ranges of one level are mostly
+    // short, too short to fetch their keys ahead one range at a time.
+    // The first windows were loaded as the keys came.
+    std::vector<Range> level;
+    KeyedRow* const first = keyed_.data();
+    const std::size_t n = keyed_.size();
+    if (n < bucketsFrom) {
+        level.push_back({first, first + n});
+    } else {
+        // Many keys: first into buckets by their first two bytes, one
+        // counting pass and one move, so that each sort is a short one.
+        std::vector<std::uint32_t> start(buckets + 1, 0);
+        for (const KeyedRow& k : keyed_)
+            ++start[bucketOf(k) + 1];
+        for (std::size_t b = 0; b < buckets; ++b)
+            start[b + 1] += start[b];
+        std::vector<KeyedRow> bucketed(n);
+        std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+        for (const KeyedRow& k : keyed_)
+            bucketed[next[bucketOf(k)]++] = k;
+        keyed_.swap(bucketed);
+        KeyedRow* const sorted = keyed_.data();
+        for (std::size_t b = 0; b < buckets; ++b)
+            if (start[b + 1] - start[b] > 1)
+                level.push_back({sorted + start[b], sorted + start[b + 1]});
     }
-    std::vector<std::uint32_t> order(count);
-    for (std::size_t i = 0; i < count; ++i)
-        order[i] = n - 1 - keyed[i].order;
+    std::vector<Range> deeper;
+    std::vector<KeyedRow*> loading;
+    for (std::size_t from = 0; !level.empty(); from += 16) {
+        if (from == 16) {
+            for (const Range& range : level)
+                for (KeyedRow* k = range.first; k != range.last; ++k)
+                    *k = second_[k->order];
+        } else if (from > 0) {
+            // Each key's bytes are a cache miss, and so is its view: the
+            // views are fetched further ahead than the bytes they lead to.
+            loading.clear();
+            for (const Range& range : level)
+                for (KeyedRow* k = range.first; k != range.last; ++k)
+                    loading.push_back(k);
+            constexpr std::size_t ahead = 16;
+            const std::size_t count = loading.size();
+            for (std::size_t k = 0; k < count; ++k) {
+                if (k + 2 * ahead < count)
+                    __builtin_prefetch(&keys_[loading[k + 2 * ahead]->order]);
+                if (k + ahead < count) {
+                    const std::string_view next = keys_[loading[k + ahead]->order];
+                    if (from < next.size())
+                        __builtin_prefetch(next.data() + from);
+                }
+                loadSixteen(*loading[k], keys_[loading[k]->order], from);
+            }
+        }
+        deeper.clear();
+        for (const Range& range : level) {
+            std::sort(range.first, range.last, below);
+            for (KeyedRow* run = range.first; run != range.last;) {
+                KeyedRow* end = run + 1;
+                while (end != range.last && same(*run, *end))
+                    ++end;
+                if (end - run > 1 && run->rest == 17)
+                    deeper.push_back({run, end});
+                run = end;
+            }
+        }
+        level.swap(deeper);
+    }
+    std::vector<std::uint32_t> order(keyed_.size());
+    for (std::size_t i = 0; i < keyed_.size(); ++i)
+        order[i] = keyed_[i].order;
+    keyed_.clear();
+    keys_.clear();
+    second_.clear();
     return order;
+}
+
+std::vector<std::uint32_t>
+insertionOrder(std::size_t count, const std::function<std::string_view(std::size_t)>& keyOf) {
+    SortedOrder sorted;
+    sorted.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        sorted.add(keyOf(i));
+    return sorted.take();
 }
 
 void mergeSortedRows(RowList& list, std::vector<std::unique_ptr<RomListNode>> sorted) {

@@ -63,6 +63,40 @@ void insertSortedAll(RowList& list, std::vector<std::unique_ptr<RomListNode>> ro
 std::vector<std::uint32_t>
 insertionOrder(std::size_t count, const std::function<std::string_view(std::size_t)>& keyOf);
 
+// The same order for keys given one at a time: each key's first bytes
+// are read as it is added, while a caller that has just found the key
+// has its text in the caches. The texts must stay until take().
+class SortedOrder {
+  public:
+    // Room for that many keys in all: add cannot fail until then.
+    void reserve(std::size_t count);
+    // Throws std::bad_alloc without room.
+    void add(std::string_view key);
+    // The positions (in the order added) sorted as insertionOrder sorts
+    // them; the keys are dropped.
+    std::vector<std::uint32_t> take();
+
+  private:
+    // Sixteen folded bytes of a key from some offset as two numbers, the
+    // first byte highest, and how many bytes of the key are left from
+    // there, up to 17 ("more than sixteen").
+    struct KeyedRow {
+        std::uint64_t high;
+        std::uint64_t low;
+        std::uint32_t rest;
+        std::uint32_t order; // the key's position
+    };
+    static void loadSixteen(KeyedRow& k, std::string_view key, std::size_t from);
+    static std::size_t bucketOf(const KeyedRow& k);
+
+    std::vector<KeyedRow> keyed_;
+    std::vector<std::string_view> keys_;
+    // The second sixteen bytes of each key, read with the first: most
+    // keys of a game list share their first sixteen bytes with another
+    // ("Street Fighter II: The World Warrior (").
+    std::vector<KeyedRow> second_;
+};
+
 // insertSortedAll of rows already in that order (each sorted run of new
 // rows goes before the old rows of an equal key).
 void mergeSortedRows(RowList& list, std::vector<std::unique_ptr<RomListNode>> sorted);

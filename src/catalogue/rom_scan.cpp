@@ -2,6 +2,7 @@
 // availableList per ROM set found.
 #include "catalogue/rom_scan.h"
 
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -19,29 +20,62 @@ std::optional<std::string_view> romSetName(std::string_view entryName, bool isDi
     return entryName.substr(0, dot);
 }
 
-bool scanRomDirectory(GameList& romSets, const GameList& catalogue, RowList& available,
-                      std::string_view path) {
+RomDirectoryAhead openRomDirectoryAhead(std::string_view path) {
+    RomDirectoryAhead ahead;
+    try {
+        ahead.path = path;
+        auto listing = std::make_unique<DirectoryReader>();
+        // Read on to the end: the scan keeps every batch anyway, and the
+        // thread has the time of the steps before it.
+        if (listing->open(path, 4096, 256 * 1024, SIZE_MAX))
+            ahead.listing = std::move(listing);
+    } catch (const std::bad_alloc&) {
+        ahead.listing.reset(); // the scan opens the directory itself
+    }
+    return ahead;
+}
+
+namespace {
+
+// The listing of the directory as the scan finds it, or nullptr after a
+// failure it has reported.
+std::unique_ptr<DirectoryReader> openListing(std::string_view path, RomDirectoryAhead* ahead) {
+    if (ahead && ahead->listing && ahead->path == path)
+        return std::move(ahead->listing);
     // Messages carry the path as it is, appended, never read as a format.
     const std::string where(path);
     switch (examinePath(path)) {
     case EntryKind::Missing:
         showMessage("Error: Could not open directory " + where);
-        return false;
+        return nullptr;
     case EntryKind::File:
         showMessage("Error: " + where + " is no directory");
-        return false;
+        return nullptr;
     case EntryKind::Directory:
         break;
     }
-    DirectoryReader listing;
-    if (!listing.open(path)) {
+    auto listing = std::make_unique<DirectoryReader>();
+    if (!listing->open(path)) {
         showMessage("Error: Could not examine directory " + where);
-        return false;
+        return nullptr;
     }
+    return listing;
+}
+
+} // namespace
+
+bool scanRomDirectory(GameList& romSets, const GameList& catalogue, RowList& available,
+                      std::string_view path, RomDirectoryAhead* ahead) {
+    const std::unique_ptr<DirectoryReader> listing = openListing(path, ahead);
+    if (!listing)
+        return false;
 
     const char* memoryMessage = "Error: Not enough memory";
     bool whole = true;
     const std::size_t firstNew = romSets.entries.size();
+    // Where the sets' rows go, in the order one insertSorted each in the
+    // order found gives.
+    SortedOrder sorted;
     try {
         // The sets' texts are not copied: a name stays where the listing
         // has it, a description where the catalogue has it, and every set
@@ -53,18 +87,24 @@ bool scanRomDirectory(GameList& romSets, const GameList& catalogue, RowList& ava
         // Batch by batch while the host reads the next: the directory's
         // entries are the larger part of the scan's time at full scale.
         std::vector<std::string_view> sets;
-        while (const std::shared_ptr<const DirectoryNames> names = listing.next()) {
+        while (const std::shared_ptr<const DirectoryNames> names = listing->next()) {
             keepTexts(romSets, names);
             sets.clear();
             for (const DirectoryNames::Entry& e : names->entries)
                 if (const std::optional<std::string_view> set =
                         romSetName(names->name(e), e.isDirectory))
                     sets.push_back(*set);
+            // The sort reads the first bytes of each description while the
+            // lookup has them at hand. With its room made first, every set
+            // added has its key.
+            sorted.reserve(romSets.entries.size() - firstNew + sets.size());
             // The sets' catalogue entries, looked up all at once: one by
             // one, each lookup would wait for memory.
             GameListAppender appender(romSets, sets.size());
             findGameByEachName(catalogue, sets, [&](std::size_t i, const GameEntry* known) {
-                appender.add(sets[i], known ? known->description : sets[i], *directory, true);
+                const std::string_view description = known ? known->description : sets[i];
+                appender.add(sets[i], description, *directory, true);
+                sorted.add(description);
             });
         }
     } catch (const std::bad_alloc&) {
@@ -106,11 +146,9 @@ bool scanRomDirectory(GameList& romSets, const GameList& catalogue, RowList& ava
     }
 
     // The rows are made in the order they will stand in, so that the list
-    // lies in memory as it is read. All go in at once, in the order one
-    // insertSorted each in the order found gives.
+    // lies in memory as it is read. All go in at once.
     try {
-        const std::vector<std::uint32_t> order =
-            insertionOrder(added, [&](std::size_t i) { return setAt(i).description; });
+        const std::vector<std::uint32_t> order = sorted.take();
         std::vector<std::unique_ptr<RomListNode>> rows;
         rows.reserve(added);
         try {

@@ -289,8 +289,8 @@ DirectoryReader::~DirectoryReader() {
         ::closedir(static_cast<DIR*>(directory_));
 }
 
-bool DirectoryReader::open(std::string_view path, std::size_t batchEntries,
-                           std::size_t threadFrom) {
+bool DirectoryReader::open(std::string_view path, std::size_t batchEntries, std::size_t threadFrom,
+                           std::size_t ahead) {
     const std::optional<std::string> hostPath = resolvePath(path);
     if (!hostPath)
         return false;
@@ -299,6 +299,7 @@ bool DirectoryReader::open(std::string_view path, std::size_t batchEntries,
         return false;
     directory_ = directory;
     batchEntries_ = batchEntries;
+    ahead_ = ahead < 1 ? 1 : ahead;
     // A small directory is read at once by the caller: a thread would cost
     // more than it saves (on a loaded machine, a wait for a processor at
     // each hand-over). The size the host gives a directory grows with its
@@ -309,7 +310,7 @@ bool DirectoryReader::open(std::string_view path, std::size_t batchEntries,
         return true;
     }
     // The thread fills batches while the caller works on the ones before;
-    // it stays at most a few batches ahead. Without a thread the caller
+    // it stays at most `ahead` batches ahead. Without a thread the caller
     // reads each batch itself when it asks for it.
     try {
         reader_ = std::thread([this] {
@@ -322,7 +323,7 @@ bool DirectoryReader::open(std::string_view path, std::size_t batchEntries,
                     end = true;
                 }
                 std::unique_lock<std::mutex> hold(lock_);
-                changed_.wait(hold, [this] { return stop_ || ready_.size() < 4; });
+                changed_.wait(hold, [this] { return stop_ || ready_.size() < ahead_; });
                 if (stop_)
                     return;
                 if (batch)

@@ -68,9 +68,11 @@ class DirectoryReader {
 
     // Opens the directory and starts reading; false when it cannot be
     // opened. A directory whose size (as the host tells it) is below
-    // threadFrom bytes comes in one batch, read by the caller.
+    // threadFrom bytes comes in one batch, read by the caller. The thread
+    // waits while `ahead` batches are ready and not yet taken; a reader
+    // opened long before its batches are wanted lets it read on.
     bool open(std::string_view path, std::size_t batchEntries = 4096,
-              std::size_t threadFrom = 256 * 1024);
+              std::size_t threadFrom = 256 * 1024, std::size_t ahead = 4);
     // The next batch, in the host's order, or nullptr after the last.
     // Throws std::bad_alloc when memory ran out while reading.
     std::shared_ptr<const DirectoryNames> next();
@@ -80,6 +82,7 @@ class DirectoryReader {
 
     void* directory_ = nullptr;
     std::size_t batchEntries_ = 0;
+    std::size_t ahead_ = 0;
     std::thread reader_;
     std::mutex lock_;
     std::condition_variable changed_;

@@ -65,12 +65,17 @@ void loadCatalogue(AppContext& context) {
         showMessage("Error while loading gamelist");
 }
 
+// The ROM directory is read while the game list loads.
+RomDirectoryAhead openRomsAhead(const AppContext& context) {
+    return context.installed.active ? RomDirectoryAhead{} : openRomDirectoryAhead("MAME:roms");
+}
+
 // Only an empty ROM list after the scan stops start-up.
-bool scanRoms(AppContext& context) {
+bool scanRoms(AppContext& context, RomDirectoryAhead& ahead) {
     if (context.installed.active)
         return scanInstalledRoms(context);
     scanRomDirectory(context.romSets, context.catalogue, context.categories[ListAvailable],
-                     "MAME:roms");
+                     "MAME:roms", &ahead);
     if (context.categories[ListAvailable].empty()) {
         showMessage("Error: No ROMs found in MAME:roms");
         return false;
@@ -145,11 +150,12 @@ bool runDataSteps(StartUpRun& run) {
         run.channel.waitUntilServed();
         makeGameList(c);
     }
+    RomDirectoryAhead roms = openRomsAhead(c);
     underStatus("Loading game list...", [&] {
         loadCatalogue(c);
         return true;
     });
-    if (!underStatus("Searching for available ROM's...", [&] { return scanRoms(c); }))
+    if (!underStatus("Searching for available ROM's...", [&] { return scanRoms(c, roms); }))
         return false;
     return underStatus("Loading ROM lists...", [&] {
         readRomLists(c.categories, c.romSets);
@@ -218,8 +224,9 @@ bool loadGameData(AppContext& context) {
         return false;
     if (gameListWanted(context))
         makeGameList(context);
+    RomDirectoryAhead roms = openRomsAhead(context);
     loadCatalogue(context);
-    if (!scanRoms(context))
+    if (!scanRoms(context, roms))
         return false;
     readRomLists(context.categories, context.romSets);
     return true;

@@ -2,8 +2,11 @@
 // by binary search and then by entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "catalogue/rom_list.h"
 #include "catalogue_fixture.h"
+#include "host/compare_text.h"
 
 TEST(RowList, NewRowGoesBeforeEqualKeysAndAfterSmallerOnes) {
     // Inserted in this order; "Beta" and "BETA" are equal under compareText.
@@ -111,4 +114,60 @@ TEST(RowList, InsertingManyAtOnceOrdersAsOneByOne) {
     ASSERT_EQ(empty.size(), expected.size());
     for (std::size_t i = 0; i < empty.size(); ++i)
         EXPECT_EQ(empty.rows[i]->entry, expected.rows[i]->entry) << i;
+}
+
+TEST(RowList, SortedOrderIsCompareTextOrderLaterFirstAtEverySize) {
+    // Below and above the size from which the keys go into buckets by
+    // their first two bytes first: keys equal over one, two, sixteen or
+    // thirty-two bytes, ending at those lengths, case ties, bytes above
+    // 127 (in the first two bytes too), NUL bytes, empty keys.
+    using namespace std::string_literals;
+    const std::string stems[] = {"",
+                                 "a",
+                                 "A",
+                                 "a\0"s,
+                                 "ab",
+                                 "AB",
+                                 "\xff",
+                                 "\xff\x80",
+                                 "\x80\xff",
+                                 "Z\xe9",
+                                 "z\xc9",
+                                 "Street Fighter I",
+                                 "street fighter i",
+                                 "Street Fighter II: The World Wa",
+                                 "Street Fighter II: The World War",
+                                 "STREET FIGHTER II: THE WORLD WARrior (",
+                                 "Street Fighter II: The World Warrior (\xff",
+                                 "Pac-Man",
+                                 "pac-man\0"s};
+    const std::string tails[] = {"", "", "1", "0", "(World)", "(world)", "\xfe", "\0"s, "[", "_"};
+    std::vector<std::string> pool;
+    for (const std::string& stem : stems)
+        for (const std::string& tail : tails)
+            pool.push_back(stem + tail);
+    for (const std::size_t count : {pool.size(), std::size_t{9000}}) {
+        SCOPED_TRACE(count);
+        std::vector<std::string> keys;
+        std::uint32_t mix = 12345;
+        for (std::size_t i = 0; i < count; ++i) {
+            mix = mix * 1103515245u + 12345u;
+            keys.push_back(pool[(mix >> 8) % pool.size()]);
+        }
+        SortedOrder sorted;
+        sorted.reserve(keys.size());
+        for (const std::string& key : keys)
+            sorted.add(key);
+        std::vector<std::uint32_t> expected(keys.size());
+        for (std::uint32_t i = 0; i < keys.size(); ++i)
+            expected[i] = i;
+        std::sort(expected.begin(), expected.end(), [&](std::uint32_t a, std::uint32_t b) {
+            const int c = compareText(keys[a], keys[b]);
+            return c != 0 ? c < 0 : a > b;
+        });
+        EXPECT_EQ(sorted.take(), expected);
+        EXPECT_EQ(
+            insertionOrder(keys.size(), [&](std::size_t i) -> std::string_view { return keys[i]; }),
+            expected);
+    }
 }

@@ -159,15 +159,60 @@ TEST_F(RomScan, ReportsEachFailureWithThePathShownLiterally) {
         {"MAME:roms%s", "Error: MAME:roms%s is no directory"},
         {"UNSET:roms", "Error: Could not open directory UNSET:roms"},
     };
-    for (const Case& c : cases) {
-        messages.clear();
-        CatalogueRecord context;
-        EXPECT_FALSE(scanRomDirectory(context.romSets, context.catalogue,
-                                      context.categories[ListAvailable], c.path))
-            << c.path;
-        EXPECT_EQ(messages, std::vector<std::string>{c.message});
-        EXPECT_TRUE(context.categories[ListAvailable].empty());
+    // Opened ahead or not: the open ahead tells nothing, the scan tells
+    // the same.
+    for (const bool early : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(early);
+            messages.clear();
+            CatalogueRecord context;
+            RomDirectoryAhead ahead;
+            if (early)
+                ahead = openRomDirectoryAhead(c.path);
+            EXPECT_TRUE(messages.empty());
+            EXPECT_FALSE(scanRomDirectory(context.romSets, context.catalogue,
+                                          context.categories[ListAvailable], c.path, &ahead))
+                << c.path;
+            EXPECT_EQ(messages, std::vector<std::string>{c.message});
+            EXPECT_TRUE(context.categories[ListAvailable].empty());
+        }
     }
+}
+
+TEST_F(RomScan, OpenedAheadGivesTheSameSetsAndRows) {
+    const auto roms = mame / "roms";
+    std::filesystem::create_directories(roms / "adir");
+    for (const char* file : {"galaga.zip", "readme.txt", "pacman.zip", "b.ZIP", "unknown.zip"})
+        writeFile(roms / file, "");
+    writeFile(mame / "other", "");
+    CatalogueRecord plain, early, elsewhere;
+    for (CatalogueRecord* c : {&plain, &early, &elsewhere}) {
+        appendGameEntry(c->catalogue, "pacman", "Pac-Man");
+        appendGameEntry(c->catalogue, "galaga", "Galaga");
+        appendGameEntry(c->catalogue, "adir", "Pac-Man");
+    }
+    const auto rowsOf = [](const CatalogueRecord& c) {
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (const auto& row : c.categories[ListAvailable].rows)
+            rows.emplace_back(row->entry->name, row->sortKey);
+        return rows;
+    };
+    ASSERT_TRUE(scanRomDirectory(plain.romSets, plain.catalogue, plain.categories[ListAvailable],
+                                 "MAME:roms"));
+    RomDirectoryAhead ahead = openRomDirectoryAhead("MAME:roms");
+    ASSERT_NE(ahead.listing, nullptr);
+    ASSERT_TRUE(scanRomDirectory(early.romSets, early.catalogue, early.categories[ListAvailable],
+                                 "MAME:roms", &ahead));
+    EXPECT_EQ(ahead.listing, nullptr); // taken by the scan
+    EXPECT_EQ(rowsOf(early), rowsOf(plain));
+    EXPECT_EQ(rowsOf(plain).size(), 5u);
+    // A listing opened for another path is not taken for this one.
+    RomDirectoryAhead other = openRomDirectoryAhead("MAME:");
+    ASSERT_TRUE(scanRomDirectory(elsewhere.romSets, elsewhere.catalogue,
+                                 elsewhere.categories[ListAvailable], "MAME:roms", &other));
+    EXPECT_EQ(rowsOf(elsewhere), rowsOf(plain));
+    EXPECT_NE(other.listing, nullptr);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(RomScan, ReportsADirectoryThatCannotBeListed) {

@@ -201,18 +201,23 @@ TEST_F(FilesTest, ReadsADirectoryInBatchesAsAtOnce) {
             out.emplace_back(names.name(e), e.isDirectory, e.exists);
         return out;
     };
+    // Batches of every size, and a thread that stays one batch ahead, a
+    // few, or reads on to the end.
     for (const std::size_t batch : {1u, 7u, 1000u, 2502u, 100000u}) {
-        SCOPED_TRACE(batch);
-        DirectoryReader reader;
-        ASSERT_TRUE(reader.open("MAME:roms", batch, 0));
-        std::vector<std::tuple<std::string, bool, bool>> got;
-        while (const std::shared_ptr<const DirectoryNames> names = reader.next()) {
-            EXPECT_LE(names->entries.size(), batch);
-            const auto part = entriesOf(*names);
-            got.insert(got.end(), part.begin(), part.end());
+        for (const std::size_t ahead : {std::size_t{1}, std::size_t{4}, SIZE_MAX}) {
+            SCOPED_TRACE(batch);
+            SCOPED_TRACE(ahead);
+            DirectoryReader reader;
+            ASSERT_TRUE(reader.open("MAME:roms", batch, 0, ahead));
+            std::vector<std::tuple<std::string, bool, bool>> got;
+            while (const std::shared_ptr<const DirectoryNames> names = reader.next()) {
+                EXPECT_LE(names->entries.size(), batch);
+                const auto part = entriesOf(*names);
+                got.insert(got.end(), part.begin(), part.end());
+            }
+            EXPECT_EQ(got, entriesOf(*whole));
+            EXPECT_EQ(reader.next(), nullptr);
         }
-        EXPECT_EQ(got, entriesOf(*whole));
-        EXPECT_EQ(reader.next(), nullptr);
     }
     {
         DirectoryReader dropped;
