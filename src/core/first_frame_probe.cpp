@@ -44,13 +44,16 @@ double millisecondsSinceProcessStart() {
 // JOYLARK_EXIT_AFTER_FIRST_FRAME=1, for the start-up figure of
 // bench/run.sh: once the main window has painted its first frame, print
 // the time since the process started and end at once, writing nothing
-// (no romlists). The first paint event of the window's tree starts the
-// frame; a zero timer runs once that frame has been painted and flushed.
+// (no romlists). The first paint event of the window's tree while the
+// window is shown starts the frame (start-up paints the hidden window into
+// an image before); a zero timer runs once that frame has been painted
+// and flushed.
 class FirstFrameProbe : public QObject {
   public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!seen_ && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            qobject_cast<QMainWindow*>(static_cast<QWidget*>(watched)->window()) != nullptr) {
+            qobject_cast<QMainWindow*>(static_cast<QWidget*>(watched)->window()) != nullptr &&
+            static_cast<QWidget*>(watched)->window()->isVisible()) {
             seen_ = true;
             QTimer::singleShot(0, [] {
                 std::printf("joylark: first frame after %.1f ms\n",

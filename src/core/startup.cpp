@@ -54,13 +54,14 @@ Program fail(Program program) {
 // Shows the worker's requests while this thread's event loop turns, until
 // the worker has finished; its result. attach runs first, once.
 bool serveWorker(StartUpChannel& channel, const std::function<void()>& attach,
-                 const std::function<void(std::string_view bytes)>& toConsole) {
+                 const std::function<void(std::string_view bytes)>& toConsole,
+                 const std::function<void()>& readyForWindow) {
     if (attach)
         attach();
     channel.beginServing();
     QEventLoop loop;
-    auto drain = [&channel, &loop, &toConsole] {
-        if (!channel.serveRequests(toConsole))
+    auto drain = [&channel, &loop, &toConsole, &readyForWindow] {
+        if (!channel.serveRequests(toConsole, readyForWindow))
             loop.quit();
     };
     const int wake = channel.wakeDescriptor();
@@ -73,9 +74,47 @@ bool serveWorker(StartUpChannel& channel, const std::function<void()>& attach,
         QObject::connect(&poll, &QTimer::timeout, &loop, drain);
         poll.start(2);
     }
-    if (channel.serveRequests(toConsole))
+    if (channel.serveRequests(toConsole, readyForWindow))
         loop.exec();
     return channel.endServing();
+}
+
+// The pixmaps of the decoded pictures, and the logo.
+WindowImages windowImages(StartUpRun& run) {
+    WindowImages images;
+    for (std::size_t i = 0; i < windowImageCount; ++i)
+        images.*(imageSlots[i]) = QPixmap::fromImage(pictureImage(run.pictures[i]));
+    images.logo = loadPngImage("PROGDIR:images/xmame.png");
+    run.logoMissing = images.logo.isNull();
+    return images;
+}
+
+std::unique_ptr<MainWindow> makeWindow(const WindowShape& shape, WindowImages images,
+                                       const AppContext& context, const StartArguments& arguments,
+                                       std::function<void(const UiEvent&)> onEvent,
+                                       OutputConsole* console) {
+    return std::make_unique<MainWindow>(shape, std::move(images), context.installed, context.filter,
+                                        arguments.autoLoadGamePrefs, std::move(onEvent), console);
+}
+
+// On the window thread while the worker reads the games: the window's
+// widgets, from the shape the worker has passed on, hidden. Nothing of the
+// record is read but the addresses of what the window shows later. Should
+// it fail, the window steps make it again and tell. The work of the first
+// paint is done ahead only while the worker still runs: after, it would
+// only hold the window up.
+void buildWindowEarly(StartUpRun& run, Program& program,
+                      const std::function<void(const UiEvent&)>& onEvent) {
+    if (QGuiApplication::primaryScreen() == nullptr)
+        return;
+    try {
+        program.window = makeWindow(run.shape, windowImages(run), *run.context, run.arguments,
+                                    onEvent, program.console.get());
+        if (!run.channel.workerFinished())
+            program.window->prepareFirstPaint();
+    } catch (const std::bad_alloc&) {
+        program.window.reset();
+    }
 }
 
 // Steps 11 to 15, on the window thread once the data steps are done.
@@ -89,19 +128,19 @@ Program runWindowSteps(StartUpRun& run, Program program,
             return fail(std::move(program));
         }
         WindowImages images;
-        for (std::size_t i = 0; i < windowImageCount; ++i)
-            images.*(imageSlots[i]) = QPixmap::fromImage(pictureImage(run.pictures[i]));
-        images.logo = loadPngImage("PROGDIR:images/xmame.png");
-        if (images.logo.isNull())
+        if (!program.window)
+            images = windowImages(run);
+        if (run.logoMissing)
             c.haveLogo = 0;
-        // The window is built while the status window of the step is on
-        // its way to the screen; it is waited for only after.
+        // The window is filled in while the status window of the step is
+        // on its way to the screen; it is waited for only after.
         setStatusPaintWait(false);
         underStatus("Opening GUI...", [&] {
             setStatusPaintWait(true);
-            program.window = std::make_unique<MainWindow>(
-                c, std::move(images), arguments.width, arguments.height,
-                arguments.autoLoadGamePrefs, std::move(onEvent), program.console.get());
+            if (!program.window)
+                program.window = makeWindow(windowShapeOf(c), std::move(images), c, arguments,
+                                            std::move(onEvent), program.console.get());
+            program.window->showRecord(c, arguments.width, arguments.height);
             c.screen = program.window.get();
             if (c.installed.active)
                 showInstalledMameGadgets(c);
@@ -149,7 +188,8 @@ Program finishStartUp(StartUpRunPointer run, std::function<void(const UiEvent&)>
             program.console.reset(createOutputConsole());
             startWorker(*run);
         },
-        [&program](std::string_view bytes) { appendConsoleOutput(program.console.get(), bytes); });
+        [&program](std::string_view bytes) { appendConsoleOutput(program.console.get(), bytes); },
+        [&] { buildWindowEarly(*run, program, onEvent); });
     setStatusPaintWait(true);
     run->worker.join();
     program.context = std::move(run->context);

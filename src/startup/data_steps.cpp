@@ -144,6 +144,10 @@ bool runDataSteps(StartUpRun& run) {
         return false;
     if (!underStatus("Loading images...", [&] { return decodeImages(run); }))
         return false;
+    // Nothing later changes what the window is made of: it is built while
+    // the games are read.
+    run.shape = windowShapeOf(c);
+    run.channel.readyForWindow();
     if (gameListWanted(c)) {
         // The listing shows its status window and its output while it
         // runs: not before the display is open.

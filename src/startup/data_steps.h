@@ -11,6 +11,7 @@
 
 #include "settings/app_context.h"
 #include "settings/start_arguments.h"
+#include "settings/window_shape.h"
 #include "startup/picture.h"
 #include "startup/startup_channel.h"
 
@@ -34,11 +35,15 @@ struct WorkerScreen : ScreenPort {
 };
 
 // A start-up under way: the record (null when it could not be made), the
-// pictures the worker decoded, and the worker with its channel.
+// pictures the worker decoded, what the window is made of, and the worker
+// with its channel. The worker writes pictures and shape before it tells
+// the window thread that they are ready, and never after.
 struct StartUpRun {
     StartArguments arguments;
     std::unique_ptr<AppContext> context;
     Picture pictures[windowImageCount];
+    WindowShape shape;
+    bool logoMissing = false; // the window thread's
     StartUpChannel channel;
     WorkerScreen screen;
     std::thread worker;

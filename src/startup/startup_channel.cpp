@@ -62,8 +62,21 @@ void StartUpChannel::waitUntilServed() {
     changed_.wait(lock, [this] { return served_; });
 }
 
+void StartUpChannel::readyForWindow() {
+    post({Kind::WindowReady, 0, {}});
+}
+
 void StartUpChannel::finish(bool ok) {
+    {
+        std::lock_guard lock(mutex_);
+        finishPosted_ = true;
+    }
     post({Kind::Finished, 0, {}, ok});
+}
+
+bool StartUpChannel::workerFinished() {
+    std::lock_guard lock(mutex_);
+    return finishPosted_;
 }
 
 // The steps that began and ended before anyone could show them have no
@@ -79,7 +92,8 @@ void StartUpChannel::leaveOutEndedStatus(std::deque<Request>& requests) {
     });
 }
 
-bool StartUpChannel::handle(const std::function<void(std::string_view)>& toConsole) {
+bool StartUpChannel::handle(const std::function<void(std::string_view)>& toConsole,
+                            const std::function<void()>& readyForWindow) {
     // A requester runs an event loop of its own, in which the pipe wakes
     // us again; the outer call goes on with the queue in order.
     if (handling_)
@@ -119,6 +133,10 @@ bool StartUpChannel::handle(const std::function<void(std::string_view)>& toConso
             if (toConsole)
                 toConsole(request.text);
             break;
+        case Kind::WindowReady:
+            if (readyForWindow)
+                readyForWindow();
+            break;
         case Kind::Finished:
             finished_ = true;
             result_ = request.ok;
@@ -138,13 +156,14 @@ void StartUpChannel::beginServing() {
     changed_.notify_all();
 }
 
-bool StartUpChannel::serveRequests(const std::function<void(std::string_view)>& toConsole) {
+bool StartUpChannel::serveRequests(const std::function<void(std::string_view)>& toConsole,
+                                   const std::function<void()>& readyForWindow) {
     if (wake_[0] >= 0) {
         char bytes[256];
         while (::read(wake_[0], bytes, sizeof bytes) > 0) {
         }
     }
-    return handle(toConsole);
+    return handle(toConsole, readyForWindow);
 }
 
 bool StartUpChannel::endServing() {

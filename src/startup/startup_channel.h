@@ -31,24 +31,30 @@ class StartUpChannel {
     // among them, exist): for steps that need them, such as a child whose
     // output goes to the console.
     void waitUntilServed();
+    // The steps that decide what the main window is made of are done: the
+    // window thread may build it while the worker goes on.
+    void readyForWindow();
     // The worker is done; ok is its result.
     void finish(bool ok);
+    // Whether finish has been called (on any thread).
+    bool workerFinished();
 
     // The window thread's side. beginServing once what the worker may wait
     // for exists; then serveRequests whenever the wake-up descriptor is
     // readable (now and then when it is -1), until it returns false once
     // the worker has finished; then endServing, which closes what is still
     // shown and gives the worker's result. Requests are shown through the
-    // installed feedback sink. Status windows of steps that had ended
-    // before the window thread came are left out, as windows that could
-    // not be opened are.
+    // installed feedback sink, readyForWindow is called in its turn among
+    // them. Status windows of steps that had ended before the window
+    // thread came are left out, as windows that could not be opened are.
     void beginServing();
     int wakeDescriptor() const { return wake_[0]; }
-    bool serveRequests(const std::function<void(std::string_view bytes)>& toConsole);
+    bool serveRequests(const std::function<void(std::string_view bytes)>& toConsole,
+                       const std::function<void()>& readyForWindow = {});
     bool endServing();
 
   private:
-    enum class Kind { OpenStatus, CloseStatus, Message, Console, Finished };
+    enum class Kind { OpenStatus, CloseStatus, Message, Console, WindowReady, Finished };
     struct Request {
         Kind kind;
         std::uintptr_t id = 0; // status windows; a message's number
@@ -57,7 +63,8 @@ class StartUpChannel {
     };
     void post(Request request);
     // Handles what has been posted; false once the worker has finished.
-    bool handle(const std::function<void(std::string_view)>& toConsole);
+    bool handle(const std::function<void(std::string_view)>& toConsole,
+                const std::function<void()>& readyForWindow);
     static void leaveOutEndedStatus(std::deque<Request>& requests);
 
     FeedbackSink workerSink_;
@@ -65,6 +72,7 @@ class StartUpChannel {
     std::condition_variable changed_;
     std::deque<Request> requests_;
     bool served_ = false;
+    bool finishPosted_ = false;
     std::uintptr_t nextId_ = 1;
     std::uint64_t messagesAnswered_ = 0;
     std::uint64_t messagesPosted_ = 0;

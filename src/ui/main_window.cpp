@@ -9,9 +9,11 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -26,9 +28,21 @@
 MainWindow::MainWindow(const AppContext& context, WindowImages images, int width, int height,
                        bool autoLoad, std::function<void(const UiEvent&)> onEvent,
                        OutputConsole* console)
-    : onEvent_(std::move(onEvent)), installed_(&context.installed), console_(console),
-      images_(std::move(images)), screenshotBoxWidth_(context.screenshotMaxWidth),
-      screenshotBoxHeight_(context.screenshotMaxHeight) {
+    : MainWindow(windowShapeOf(context), std::move(images), context.installed, context.filter,
+                 autoLoad, std::move(onEvent), console) {
+    // The list browser starts with the list shown and its first row
+    // selected, which start-up then reads as the first selection.
+    const RowList& shown = context.categories.shown();
+    showList(&shown, shown.first());
+    showRecord(context, width, height);
+}
+
+MainWindow::MainWindow(const WindowShape& shape, WindowImages images,
+                       const InstalledMame& installed, const RowFilter& filter, bool autoLoad,
+                       std::function<void(const UiEvent&)> onEvent, OutputConsole* console)
+    : onEvent_(std::move(onEvent)), installed_(&installed), console_(console),
+      images_(std::move(images)), screenshotBoxWidth_(shape.screenshotMaxWidth),
+      screenshotBoxHeight_(shape.screenshotMaxHeight) {
     setWindowTitle(QStringLiteral("Joylark"));
     buildMenus(autoLoad);
 
@@ -36,7 +50,7 @@ MainWindow::MainWindow(const AppContext& context, WindowImages images, int width
     root->setObjectName(QStringLiteral("rootLayout"));
     auto* rootBox = new QVBoxLayout(root);
 
-    if (context.haveLogo && !images_.logo.isNull()) {
+    if (shape.logo && !images_.logo.isNull()) {
         auto* logo = new QLabel;
         logo->setObjectName(QStringLiteral("logo"));
         logo->setPixmap(images_.logo);
@@ -57,19 +71,17 @@ MainWindow::MainWindow(const AppContext& context, WindowImages images, int width
     mainGroup->setFrameShadow(QFrame::Plain);
     auto* columns = new QHBoxLayout(mainGroup);
     columns->setSpacing(16);
-    columns->addWidget(buildOptionsColumn(context));
-    columns->addWidget(buildListColumn(context), 1);
+    columns->addWidget(buildOptionsColumn(shape));
+    columns->addWidget(buildListColumn(filter), 1);
     rootBox->addWidget(mainGroup, 1);
     rootBox->addLayout(buildMainButtonRow());
     setCentralWidget(root);
+}
 
+void MainWindow::showRecord(const AppContext& context, int width, int height) {
+    showOptionValues(context.options);
     // Start states: the same rules as every later change of the options.
     showOptionRules(*this, context.options);
-
-    // The list browser starts with the list shown and its first row
-    // selected, which start-up then reads as the first selection.
-    const RowList& shown = context.categories.shown();
-    showList(&shown, shown.first());
     // The keyboard goes to the list first: picking a game is what the
     // window is for.
     listView_->setFocus();
@@ -81,6 +93,22 @@ MainWindow::MainWindow(const AppContext& context, WindowImages images, int width
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+void MainWindow::prepareFirstPaint() {
+    // On an image of the display's own format (X's 24-bit visuals paint
+    // into RGB32), at the size the gadgets ask for, so that all are drawn.
+    QImage image(sizeHint().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    render(&image);
+    // The raster engine shares a large gradient fill (a scroll bar's
+    // groove is one) among the threads of a pool it starts at its first
+    // such fill; a tall fill here starts them.
+    QImage tall(16, 1024, QImage::Format_RGB32);
+    QPainter painter(&tall);
+    QLinearGradient gradient(0, 0, tall.width(), 0);
+    gradient.setColorAt(0, Qt::white);
+    gradient.setColorAt(1, Qt::black);
+    painter.fillRect(tall.rect(), gradient);
 }
 
 MainWindow::~MainWindow() {

@@ -15,6 +15,7 @@
 
 #include "settings/app_context.h"
 #include "settings/screen_port.h"
+#include "settings/window_shape.h"
 #include "ui/images.h"
 
 class QAction;
@@ -33,7 +34,23 @@ class MainWindow : public QMainWindow, public ScreenPort {
     // The list shows the record's filter, which the window only reads.
     MainWindow(const AppContext& context, WindowImages images, int width, int height, bool autoLoad,
                std::function<void(const UiEvent&)> onEvent, OutputConsole* console = nullptr);
+    // The gadget tree alone, from what decides its shape, before the
+    // record's values exist; showRecord fills it in. installed and filter
+    // are the record's, not read before then.
+    MainWindow(const WindowShape& shape, WindowImages images, const InstalledMame& installed,
+               const RowFilter& filter, bool autoLoad, std::function<void(const UiEvent&)> onEvent,
+               OutputConsole* console = nullptr);
     ~MainWindow() override;
+
+    // The record's option values and their rules, the keyboard on the
+    // list, and the start size (width x height, at least the least the
+    // gadgets need), centred on the screen. The list is shown apart.
+    void showRecord(const AppContext& context, int width, int height);
+    // Does, while the window is hidden, the work of its first paint that
+    // the record's values do not change: the style's polish and its cached
+    // pictures, the glyphs of the gadgets' texts, the painter's helpers.
+    // Nothing shown differs for it.
+    void prepareFirstPaint();
 
     // The gadget of an ID (GidDescription and GidFrameskipGroup too), or
     // nullptr: the executable chooser exists only with two or more
@@ -88,8 +105,9 @@ class MainWindow : public QMainWindow, public ScreenPort {
   private:
     // Layout (main_window_layout.cpp).
     void buildMenus(bool autoLoad);
-    QWidget* buildOptionsColumn(const AppContext& context);
-    QWidget* buildListColumn(const AppContext& context);
+    QWidget* buildOptionsColumn(const WindowShape& shape);
+    QWidget* buildListColumn(const RowFilter& filter);
+    void showOptionValues(const EmulatorOptions& options);
     QTreeView* buildGameList(const RowFilter& filter);
     QLayout* buildMainButtonRow();
     void keepGadget(int id, QWidget* gadget);

@@ -214,8 +214,10 @@ void MainWindow::buildMenus(bool autoLoad) {
 }
 
 // The options column: one form of labelled rows, the screenshot box below.
-QWidget* MainWindow::buildOptionsColumn(const AppContext& context) {
-    const EmulatorOptions& o = context.options;
+// The gadgets start at the options' defaults; showOptionValues shows the
+// record's.
+QWidget* MainWindow::buildOptionsColumn(const WindowShape& shape) {
+    const EmulatorOptions o;
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("optionsColumn"));
     auto* columnBox = new QVBoxLayout(column);
@@ -223,9 +225,9 @@ QWidget* MainWindow::buildOptionsColumn(const AppContext& context) {
     auto* form = makeForm();
     columnBox->addLayout(form);
 
-    if (context.executableLabels.size() >= 2) {
+    if (shape.executableLabels.size() >= 2) {
         QStringList labels;
-        for (const std::string& label : context.executableLabels)
+        for (const std::string& label : shape.executableLabels)
             labels << displayText(label);
         auto* chooser = makeChooser(this, GidExecutable, labels, 0);
         keepGadget(GidExecutable, chooser);
@@ -305,14 +307,31 @@ QWidget* MainWindow::buildOptionsColumn(const AppContext& context) {
     QWidget* holder = makeEmptyGroup();
     holder->setObjectName(QStringLiteral("screenshotHolder"));
     screenshotBox->addWidget(holder, 0, Qt::AlignCenter);
-    screenshotGroup->setMinimumSize(std::max(0, context.screenshotMaxWidth),
-                                    std::max(0, context.screenshotMaxHeight));
+    screenshotGroup->setMinimumSize(std::max(0, shape.screenshotMaxWidth),
+                                    std::max(0, shape.screenshotMaxHeight));
     columnBox->addWidget(screenshotGroup, 1);
     screenshotGroup_ = screenshotGroup;
     screenshotHolder_ = holder;
 
     column->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return column;
+}
+
+void MainWindow::showOptionValues(const EmulatorOptions& o) {
+    for (const auto& [id, on] : {std::pair{GidFrameskip, o.frameskipEnabled},
+                                 {GidAutoFrameskip, o.autoFrameskip},
+                                 {GidFullscreen, o.fullscreen},
+                                 {GidArtwork, o.artwork},
+                                 {GidBackdrop, o.backdrop},
+                                 {GidOverlay, o.overlay},
+                                 {GidBezel, o.bezel}})
+        static_cast<QCheckBox*>(gadget(id))->setChecked(on != 0);
+    static_cast<QSpinBox*>(gadget(GidFrameskipNumber))->setValue(o.frameskip);
+    static_cast<QSpinBox*>(gadget(GidSampleFreq))->setValue(o.sampleFreq);
+    // As a field made with its text: the cursor at the end.
+    static_cast<QLineEdit*>(gadget(GidScaleX))->setText(displayText(o.scaleXText));
+    static_cast<QLineEdit*>(gadget(GidScaleY))->setText(displayText(o.scaleYText));
+    static_cast<QComboBox*>(gadget(GidEffect))->setCurrentIndex(o.effect);
 }
 
 QTreeView* MainWindow::buildGameList(const RowFilter& filter) {
@@ -362,7 +381,7 @@ QTreeView* MainWindow::buildGameList(const RowFilter& filter) {
     return view;
 }
 
-QWidget* MainWindow::buildListColumn(const AppContext& context) {
+QWidget* MainWindow::buildListColumn(const RowFilter& rowFilter) {
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("listColumn"));
     auto* box = new QVBoxLayout(column);
@@ -397,7 +416,7 @@ QWidget* MainWindow::buildListColumn(const AppContext& context) {
     filterField_ = filter;
     gameCount_ = count;
 
-    box->addWidget(buildGameList(context.filter), 1);
+    box->addWidget(buildGameList(rowFilter), 1);
 
     auto* description = new QLineEdit;
     description->setObjectName(QStringLiteral("descriptionField"));

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -371,9 +372,24 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 
 class StartUpFailure : public testing::TestWithParam<FailureCase> {};
 
+// Notes every main window shown, at any moment.
+class ShownWindows : public QObject {
+  public:
+    ShownWindows() { QApplication::instance()->installEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QMainWindow*>(watched) != nullptr)
+            ++count;
+        return false;
+    }
+    int count = 0;
+};
+
+// The window may be built while the data steps run; a step that fails
+// after that releases it without its ever being shown.
 TEST_P(StartUpFailure, ShowsExactlyItsMessagesAndEnds) {
     ProgramFixture f;
     GetParam().arrange(f);
+    ShownWindows shown;
     bool windowShown = false;
     runProgram([&] {
         windowShown = mainWindow() != nullptr;
@@ -381,6 +397,9 @@ TEST_P(StartUpFailure, ShowsExactlyItsMessagesAndEnds) {
             press(Qt::Key_Q);
     });
     EXPECT_FALSE(windowShown);
+    EXPECT_EQ(shown.count, 0);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<QMainWindow*>(w), nullptr) << "a main window is left";
     EXPECT_EQ(f.messages, GetParam().messages);
 }
 

@@ -680,6 +680,47 @@ TEST(WindowLifecycle, CloseOpenBusyAndDelete) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
+// Start-up builds the window from its shape while the games are still
+// read, paints it hidden into an image, and fills it in afterwards: it
+// must come out as the window built from the whole record at once.
+TEST(WindowLifecycle, BuiltAheadAndFilledInLaterLooksTheSame) {
+    WindowFixture f;
+    AppContext& c = *f.context;
+    addGames(c, c.categories[ListAvailable], 40);
+    c.executableLabels = {"MAME", "NeoMAME", "CpMAME"};
+    c.haveLogo = 1;
+    f.images.logo = QPixmap(120, 40);
+    f.images.logo.fill(Qt::darkBlue);
+    c.options.frameskipEnabled = 1;
+    c.options.frameskip = 7;
+    c.options.fullscreen = 0;
+    c.options.artwork = 1;
+    c.options.overlay = 0;
+    c.options.sampleFreq = 22050;
+    c.options.effect = 5;
+    c.options.scaleXText = "1.5";
+    c.options.scaleYText = "0.19999999";
+    f.build();
+    f.window->setGadgetText(GidGameCount, "40");
+
+    MainWindow ahead(windowShapeOf(c), f.images, c.installed, c.filter, false, {});
+    ahead.prepareFirstPaint();
+    const RowList& shown = c.categories.shown();
+    ahead.showList(&shown, shown.first());
+    ahead.showRecord(c, 500, 400);
+    ahead.setGadgetText(GidGameCount, "40");
+
+    // What the windows put off (their scroll bars follow the list in a
+    // turn of the event loop) is done before they are painted.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ahead.geometry(), f.window->geometry());
+    EXPECT_EQ(getGadgetText(ahead.gadget(GidScaleY)), "0.19999999");
+    EXPECT_EQ(getGadgetAttr(ahead.gadget(GidFrameskipNumber), GadgetAttr::Number), 7);
+    const QImage want = f.window->grab().toImage();
+    EXPECT_FALSE(want.isNull());
+    EXPECT_TRUE(ahead.grab().toImage() == want);
+}
+
 TEST(DisplayText, Utf8WhenValidOtherwiseLatin1) {
     struct Case {
         std::string bytes;
