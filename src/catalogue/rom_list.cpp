@@ -305,8 +305,18 @@ void insertSortedAll(RowList& list, std::vector<std::unique_ptr<RomListNode>> ro
     // Inserting one by one puts each row before the equal keys already
     // there: among the new rows, the later comes first, and the merge
     // takes new rows before old ones on a tie.
-    const std::vector<std::uint32_t> order =
-        insertionOrder(rows.size(), [&rows](std::size_t i) { return rows[i]->sortKey; });
+    // Each row and its key's text are a cache miss: fetched ahead.
+    SortedOrder keys;
+    keys.reserve(rows.size());
+    constexpr std::size_t ahead = 8;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + 2 * ahead < rows.size())
+            __builtin_prefetch(rows[i + 2 * ahead].get());
+        if (i + ahead < rows.size())
+            __builtin_prefetch(rows[i + ahead]->sortKey.data());
+        keys.add(rows[i]->sortKey);
+    }
+    const std::vector<std::uint32_t> order = keys.take();
     std::vector<std::unique_ptr<RomListNode>> sorted;
     sorted.reserve(rows.size());
     for (const std::uint32_t i : order)

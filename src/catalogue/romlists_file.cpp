@@ -22,6 +22,10 @@ constexpr CategoryList listOfSection(int section) {
 constexpr int sectionCount = CategoryListCount - 1;
 
 int headerOf(std::string_view line) {
+    // Every header ends in a colon, and hardly any name does: most lines
+    // are told at once.
+    if (line.empty() || line.back() != ':')
+        return -1;
     for (int i = 0; i < sectionCount; ++i)
         if (equalText(line, romListHeaders[i]))
             return i;
@@ -85,6 +89,34 @@ class Parse {
         for (int section = 0; section < sectionCount; ++section)
             added_[section].reserve(added_[section].size() + counts[section]);
         categoryRows_.reserve(categoryRows_.size() + sections.size());
+    }
+
+    // The names in turn, each in its section with the first set of that
+    // name in romSets (findGameByName) or nullptr. What each name's take
+    // reads is a chain of cache misses (the set, what the reader knows of
+    // it, its row's place, the row): each link is fetched a few names
+    // ahead of the next.
+    void takeAll(const std::vector<std::uint8_t>& sections,
+                 const std::vector<const GameEntry*>& firsts) {
+        constexpr std::size_t ahead = 4;
+        const std::size_t count = firsts.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + 4 * ahead < count && firsts[i + 4 * ahead])
+                __builtin_prefetch(firsts[i + 4 * ahead]);
+            if (i + 3 * ahead < count)
+                if (const GameEntry* e = firsts[i + 3 * ahead])
+                    __builtin_prefetch(setOf(e));
+            if (i + 2 * ahead < count)
+                if (const SetRows* set =
+                        firsts[i + 2 * ahead] ? setOf(firsts[i + 2 * ahead]) : nullptr;
+                    set && set->available != none)
+                    __builtin_prefetch(&rows_[set->available]);
+            if (i + ahead < count)
+                if (const SetRows* set = firsts[i + ahead] ? setOf(firsts[i + ahead]) : nullptr;
+                    set && set->available != none)
+                    __builtin_prefetch(rows_[set->available].get());
+            take(sections[i], firsts[i]);
+        }
     }
 
     // One name of the section, `first` the first set of that name in
@@ -231,9 +263,7 @@ void parseRomLists(Categories& categories, const GameList& romSets, std::string_
             }
         }
         parse->reserve(sections);
-        findGameByEachName(romSets, names, [&](std::size_t i, const GameEntry* first) {
-            parse->take(sections[i], first);
-        });
+        parse->takeAll(sections, findGameByEachName(romSets, names));
     } catch (const std::bad_alloc&) {
         whole = false;
     }
