@@ -12,8 +12,10 @@
 #include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <deque>
 #include <iterator>
 #include <new>
+#include <optional>
 
 #include "core/commands.h"
 #include "core/remembered_state.h"
@@ -51,19 +53,51 @@ Program fail(Program program) {
     return program;
 }
 
+using Pieces = std::deque<std::function<void()>>;
+
 // Shows the worker's requests while this thread's event loop turns, until
-// the worker has finished; its result. attach runs first, once.
+// the worker has finished; its result. attach runs first, once. Once the
+// worker is ready for the window, the pieces of work that readyForWindow
+// gives run one by one between the requests, each only when the status
+// windows shown are on the screen, so that none is held up for longer than
+// a piece takes. Pieces left when the worker ends are dropped, as are
+// those after one that runs out of memory.
 bool serveWorker(StartUpChannel& channel, const std::function<void()>& attach,
                  const std::function<void(std::string_view bytes)>& toConsole,
-                 const std::function<void()>& readyForWindow) {
+                 const std::function<Pieces()>& readyForWindow) {
     if (attach)
         attach();
     channel.beginServing();
     QEventLoop loop;
-    auto drain = [&channel, &loop, &toConsole, &readyForWindow] {
-        if (!channel.serveRequests(toConsole, readyForWindow))
+    Pieces pieces;
+    QTimer spare;
+    spare.setSingleShot(true);
+    const std::function<void()> ready = [&] {
+        pieces = readyForWindow();
+        spare.start(0);
+    };
+    auto drain = [&] {
+        if (!channel.serveRequests(toConsole, ready))
             loop.quit();
     };
+    QObject::connect(&spare, &QTimer::timeout, &loop, [&] {
+        drain();
+        if (pieces.empty())
+            return;
+        if (statusWindowsAwaitPaint()) {
+            spare.start(1);
+            return;
+        }
+        const std::function<void()> piece = std::move(pieces.front());
+        pieces.pop_front();
+        try {
+            piece();
+        } catch (const std::bad_alloc&) {
+            pieces.clear();
+        }
+        if (!pieces.empty())
+            spare.start(0);
+    });
     const int wake = channel.wakeDescriptor();
     QSocketNotifier notifier(wake >= 0 ? wake : 0, QSocketNotifier::Read);
     QTimer poll; // without a pipe: look now and then
@@ -74,18 +108,25 @@ bool serveWorker(StartUpChannel& channel, const std::function<void()>& attach,
         QObject::connect(&poll, &QTimer::timeout, &loop, drain);
         poll.start(2);
     }
-    if (channel.serveRequests(toConsole, readyForWindow))
+    if (channel.serveRequests(toConsole, ready))
         loop.exec();
     return channel.endServing();
 }
 
+// What the window thread makes ahead while it serves the worker, besides
+// the window itself.
+struct WindowAhead {
+    std::optional<WindowImages> images;
+    bool logoMissing = false;
+};
+
 // The pixmaps of the decoded pictures, and the logo.
-WindowImages windowImages(StartUpRun& run) {
+WindowImages windowImages(const StartUpRun& run, WindowAhead& ahead) {
     WindowImages images;
     for (std::size_t i = 0; i < windowImageCount; ++i)
         images.*(imageSlots[i]) = QPixmap::fromImage(pictureImage(run.pictures[i]));
     images.logo = loadPngImage("PROGDIR:images/xmame.png");
-    run.logoMissing = images.logo.isNull();
+    ahead.logoMissing = images.logo.isNull();
     return images;
 }
 
@@ -97,28 +138,33 @@ std::unique_ptr<MainWindow> makeWindow(const WindowShape& shape, WindowImages im
                                         arguments.autoLoadGamePrefs, std::move(onEvent), console);
 }
 
-// On the window thread while the worker reads the games: the window's
-// widgets, from the shape the worker has passed on, hidden. Nothing of the
-// record is read but the addresses of what the window shows later. Should
-// it fail, the window steps make it again and tell. The work of the first
-// paint is done ahead only while the worker still runs: after, it would
-// only hold the window up.
-void buildWindowEarly(StartUpRun& run, Program& program,
-                      const std::function<void(const UiEvent&)>& onEvent) {
+// The window made on the window thread while the worker reads the games,
+// in pieces: the pictures, the style's icons, the widgets from the shape
+// the worker has passed on, the work of the first paint; hidden. Nothing of the record is read
+// but the addresses of what the window shows later. What is not made
+// ahead, the window steps make, and tell when they cannot.
+Pieces windowPieces(StartUpRun& run, Program& program, WindowAhead& ahead,
+                    const std::function<void(const UiEvent&)>& onEvent) {
     if (QGuiApplication::primaryScreen() == nullptr)
-        return;
-    try {
-        program.window = makeWindow(run.shape, windowImages(run), *run.context, run.arguments,
-                                    onEvent, program.console.get());
-        if (!run.channel.workerFinished())
-            program.window->prepareFirstPaint();
-    } catch (const std::bad_alloc&) {
-        program.window.reset();
-    }
+        return {};
+    return {
+        [&] { ahead.images = windowImages(run, ahead); },
+        [] { MainWindow::prepareStyleIcons(); },
+        [&] {
+            program.window = makeWindow(run.shape, std::move(*ahead.images), *run.context,
+                                        run.arguments, onEvent, program.console.get());
+            ahead.images.reset();
+        },
+        // Once the worker is done it would only hold the window up.
+        [&] {
+            if (!run.channel.workerFinished())
+                program.window->prepareFirstPaint();
+        },
+    };
 }
 
 // Steps 11 to 15, on the window thread once the data steps are done.
-Program runWindowSteps(StartUpRun& run, Program program,
+Program runWindowSteps(StartUpRun& run, WindowAhead& ahead, Program program,
                        std::function<void(const UiEvent&)> onEvent) {
     AppContext& c = *program.context;
     const StartArguments& arguments = run.arguments;
@@ -129,8 +175,8 @@ Program runWindowSteps(StartUpRun& run, Program program,
         }
         WindowImages images;
         if (!program.window)
-            images = windowImages(run);
-        if (run.logoMissing)
+            images = ahead.images ? std::move(*ahead.images) : windowImages(run, ahead);
+        if (ahead.logoMissing)
             c.haveLogo = 0;
         // The window is filled in while the status window of the step is
         // on its way to the screen; it is waited for only after.
@@ -182,6 +228,7 @@ Program finishStartUp(StartUpRunPointer run, std::function<void(const UiEvent&)>
     // Status windows shown for the worker go up without waiting for their
     // paint: this thread's event loop turns all the while.
     setStatusPaintWait(false);
+    WindowAhead ahead;
     const bool ok = serveWorker(
         run->channel,
         [&] {
@@ -189,7 +236,7 @@ Program finishStartUp(StartUpRunPointer run, std::function<void(const UiEvent&)>
             startWorker(*run);
         },
         [&program](std::string_view bytes) { appendConsoleOutput(program.console.get(), bytes); },
-        [&] { buildWindowEarly(*run, program, onEvent); });
+        [&] { return windowPieces(*run, program, ahead, onEvent); });
     setStatusPaintWait(true);
     run->worker.join();
     program.context = std::move(run->context);
@@ -199,7 +246,7 @@ Program finishStartUp(StartUpRunPointer run, std::function<void(const UiEvent&)>
     program.context->screen = program.consoleScreen.get();
     if (!ok)
         return fail(std::move(program));
-    return runWindowSteps(*run, std::move(program), std::move(onEvent));
+    return runWindowSteps(*run, ahead, std::move(program), std::move(onEvent));
 }
 
 Program startUp(const StartArguments& arguments, std::function<void(const UiEvent&)> onEvent) {

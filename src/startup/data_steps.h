@@ -43,7 +43,6 @@ struct StartUpRun {
     std::unique_ptr<AppContext> context;
     Picture pictures[windowImageCount];
     WindowShape shape;
-    bool logoMissing = false; // the window thread's
     StartUpChannel channel;
     WorkerScreen screen;
     std::thread worker;

@@ -79,7 +79,10 @@ namespace {
 // that the mark ends.
 class PaintMark : public QObject {
   public:
-    explicit PaintMark(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    explicit PaintMark(QWidget* window) : QObject(window) {
+        window->installEventFilter(this);
+        made_.start();
+    }
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !painted_) {
             const QWindow* handle = static_cast<QWidget*>(watched)->windowHandle();
@@ -104,8 +107,11 @@ class PaintMark : public QObject {
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         waiting_ = nullptr;
     }
+    bool flushed() const { return flushed_; }
+    qint64 age() const { return made_.elapsed(); }
 
   private:
+    QElapsedTimer made_;
     bool painted_ = false;
     bool flushed_ = false;
     QEventLoop* waiting_ = nullptr;
@@ -130,6 +136,15 @@ std::vector<OpenStatus> openStatusWindows;
 
 void setStatusPaintWait(bool wait) {
     statusPaintWait = wait;
+}
+
+bool statusWindowsAwaitPaint() {
+    for (const OpenStatus& status : openStatusWindows) {
+        if (status.window != nullptr && status.window->isVisible() && !status.mark->flushed() &&
+            status.mark->age() < statusPaintWaitMs)
+            return true;
+    }
+    return false;
 }
 
 void waitForStatusPaint() {

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -93,6 +94,10 @@ void MainWindow::showRecord(const AppContext& context, int width, int height) {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
+}
+
+void MainWindow::prepareStyleIcons() {
+    QApplication::style()->standardIcon(QStyle::SP_LineEditClearButton);
 }
 
 void MainWindow::prepareFirstPaint() {

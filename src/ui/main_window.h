@@ -46,6 +46,10 @@ class MainWindow : public QMainWindow, public ScreenPort {
     // list, and the start size (width x height, at least the least the
     // gadgets need), centred on the screen. The list is shown apart.
     void showRecord(const AppContext& context, int width, int height);
+    // Looks up the style's pictures that the gadgets use, which the style
+    // keeps: for the filter field's clear button it searches the icon
+    // theme's directories, the longest part of building the window.
+    static void prepareStyleIcons();
     // Does, while the window is hidden, the work of its first paint that
     // the record's values do not change: the style's polish and its cached
     // pictures, the glyphs of the gadgets' texts, the painter's helpers.
