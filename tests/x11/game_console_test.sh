@@ -29,8 +29,16 @@ dir=$(dirname "$0")
 echo $$ > "$dir/standin.pid"
 xmessage -title JoylarkGame -geometry 500x400+400+250 "the game" &
 echo $! > "$dir/game.pid"
-xdotool search --sync --onlyvisible --name '^JoylarkGame$' > "$dir/game.found"
-xdotool windowactivate --sync $(head -n 1 "$dir/game.found") 2>/dev/null
+# xdotool walks the whole window tree and gives up with an X error when a
+# window goes away under it, as openbox's frame of the main window does
+# just now: it is asked again until it names the game's window.
+for i in $(seq 200); do
+  game=$(xdotool search --onlyvisible --name '^JoylarkGame$' 2>/dev/null | head -n 1)
+  [ -n "$game" ] && break
+  sleep 0.05
+done
+xdotool windowactivate --sync "$game" 2>/dev/null
+echo "$game" > "$dir/game.found"
 mv "$dir/game.found" "$dir/game.window"
 echo "game starting"
 for i in $(seq 100); do [ -e "$dir/talk" ] && break; sleep 0.1; done
@@ -71,7 +79,8 @@ xdotool key ctrl+m
 
 wait_for "$mame/game.window" || fail "the game's window did not appear"
 game=$(head -n 1 "$mame/game.window")
-console=$(xdotool search --sync --onlyvisible --name '^xMAME$' | head -n 1)
+[ -n "$game" ] || fail "the game did not find its window"
+console=$(window_named '^xMAME$')
 [ -n "$console" ] || fail "no console for the game's output"
 sleep 0.5
 [ "$(focused)" = "$game" ] || fail "the game lost the focus when the console appeared (focus: $(focused))"
@@ -89,12 +98,7 @@ wait_for "$mame/talked" || fail "the game did not write"
 below "$console" "$game" || fail "the console came above the game while it wrote"
 
 touch "$mame/end"
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^Joylark$' | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "the window did not come back while a helper holds the output"
+window=$(window_named '^Joylark$') || fail "the window did not come back while a helper holds the output"
 kill -0 "$(cat "$mame/helper.pid")" 2>/dev/null || fail "the helper was not left running"
 sleep 0.5
 below "$window" "$console" ||

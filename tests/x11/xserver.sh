@@ -103,12 +103,21 @@ main_window() {
   return 1
 }
 
-# Waits until a window whose X name matches the pattern is on the screen
-# (20 s at most); false when none comes.
-wait_for_window() {
+# Prints the id of a window on the screen whose X name matches the
+# pattern, once there is one (20 s at most; nothing when none comes).
+# xdotool walks the whole window tree and gives up with an X error when a
+# window goes away under it, as openbox's frames do while windows come and
+# go: one empty answer is no proof, so it is asked again.
+window_named() {
+  local w
   for _ in $(seq 400); do
-    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.05
   done
   return 1
 }
+
+# Waits until a window whose X name matches the pattern is on the screen
+# (20 s at most); false when none comes.
+wait_for_window() { window_named "$1" >/dev/null; }
