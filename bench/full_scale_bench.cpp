@@ -76,6 +76,27 @@ void BM_scanRomDirectory(benchmark::State& state) {
 }
 BENCHMARK(BM_scanRomDirectory)->Unit(benchmark::kMillisecond);
 
+// The game list loaded and the ROM directory scanned, as the data steps
+// run them: with the directory opened and read ahead while the game list
+// loads (1), or opened by the scan (0).
+void BM_gameListThenScan(benchmark::State& state) {
+    const bool early = state.range(0) != 0;
+    for (auto _ : state) {
+        auto context = std::make_unique<AppContext>();
+        RomDirectoryAhead ahead;
+        if (early)
+            ahead = openRomDirectoryAhead("MAME:roms");
+        readGameList(context->catalogue);
+        scanRomDirectory(context->romSets, context->catalogue, context->categories[ListAvailable],
+                         "MAME:roms", &ahead);
+        state.PauseTiming();
+        state.counters["rows"] = static_cast<double>(context->categories[ListAvailable].size());
+        context.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_gameListThenScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_readRomLists(benchmark::State& state) {
     AppContext context;
     readGameList(context.catalogue);
