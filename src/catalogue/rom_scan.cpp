@@ -152,7 +152,13 @@ bool scanRomDirectory(GameList& romSets, const GameList& catalogue, RowList& ava
         std::vector<std::unique_ptr<RomListNode>> rows;
         rows.reserve(added);
         try {
-            for (const std::uint32_t i : order) {
+            // The sets are taken in sorted order, each a cache miss:
+            // fetched a few rows ahead.
+            constexpr std::size_t ahead = 8;
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                if (k + ahead < order.size())
+                    __builtin_prefetch(&setAt(order[k + ahead]));
+                const std::uint32_t i = order[k];
                 auto row = std::make_unique<RomListNode>();
                 row->entry = &setAt(i);
                 row->sortKey = row->entry->description;
