@@ -55,12 +55,18 @@ Program fail(Program program) {
 
 using Pieces = std::deque<std::function<void()>>;
 
+// How long a piece waits for a status window to be painted. A window
+// manager maps a window in a few milliseconds; one that takes longer is
+// busy, and holding the window's work back for it would only make the
+// program later.
+constexpr int statusPaintPatienceMs = 20;
+
 // Shows the worker's requests while this thread's event loop turns, until
 // the worker has finished; its result. attach runs first, once. Once the
 // worker is ready for the window, the pieces of work that readyForWindow
 // gives run one by one between the requests, each only when the status
-// windows shown are on the screen, so that none is held up for longer than
-// a piece takes. Pieces left when the worker ends are dropped, as are
+// windows just shown are on the screen, so that none is held up for longer
+// than a piece takes. Pieces left when the worker ends are dropped, as are
 // those after one that runs out of memory.
 bool serveWorker(StartUpChannel& channel, const std::function<void()>& attach,
                  const std::function<void(std::string_view bytes)>& toConsole,
@@ -84,7 +90,7 @@ bool serveWorker(StartUpChannel& channel, const std::function<void()>& attach,
         drain();
         if (pieces.empty())
             return;
-        if (statusWindowsAwaitPaint()) {
+        if (statusWindowsAwaitPaint(statusPaintPatienceMs)) {
             spare.start(1);
             return;
         }

@@ -138,10 +138,10 @@ void setStatusPaintWait(bool wait) {
     statusPaintWait = wait;
 }
 
-bool statusWindowsAwaitPaint() {
+bool statusWindowsAwaitPaint(int withinMs) {
     for (const OpenStatus& status : openStatusWindows) {
         if (status.window != nullptr && status.window->isVisible() && !status.mark->flushed() &&
-            status.mark->age() < statusPaintWaitMs)
+            status.mark->age() < withinMs)
             return true;
     }
     return false;

@@ -26,10 +26,9 @@ void setStatusPaintWait(bool wait);
 // step that was run while its window was still on its way.
 void waitForStatusPaint();
 
-// Whether a status window that is open has yet to be painted on the
-// screen (for the short time it is waited for at most): work that can wait
-// is put off until it has been.
-bool statusWindowsAwaitPaint();
+// Whether a status window opened less than withinMs ago has yet to be
+// painted on the screen: work that can wait is put off until it has been.
+bool statusWindowsAwaitPaint(int withinMs);
 
 // Routes showMessage and status windows to the Qt windows.
 void installQtFeedback();

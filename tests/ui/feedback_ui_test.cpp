@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <string>
@@ -97,6 +98,24 @@ TEST(QtFeedback, RoutesStatusWindowsAndMessages) {
     });
     showMessage("Error: No game selected");
     EXPECT_EQ(seen, "Error: No game selected");
+    setFeedbackSink(previous);
+}
+
+// Work put off for a status window goes on once the window is painted, or
+// once it has waited as long as it would.
+TEST(QtFeedback, AStatusWindowAwaitsItsPaintUntilPaintedOrPatienceEnds) {
+    const FeedbackSink previous = setFeedbackSink({});
+    installQtFeedback();
+    setStatusPaintWait(false);
+    {
+        StatusWindow status("Loading ROM lists...");
+        EXPECT_TRUE(statusWindowsAwaitPaint(60000));
+        EXPECT_FALSE(statusWindowsAwaitPaint(0));
+        EXPECT_TRUE(QTest::qWaitFor([] { return !statusWindowsAwaitPaint(60000); }, 10000));
+        status.close();
+    }
+    EXPECT_FALSE(statusWindowsAwaitPaint(60000));
+    setStatusPaintWait(true);
     setFeedbackSink(previous);
 }
 
