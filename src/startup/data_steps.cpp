@@ -154,7 +154,8 @@ bool runDataSteps(StartUpRun& run) {
         run.channel.waitUntilServed();
         makeGameList(c);
     }
-    RomDirectoryAhead roms = openRomsAhead(c);
+    RomDirectoryAhead roms =
+        run.roms.listing && !c.installed.active ? std::move(run.roms) : openRomsAhead(c);
     underStatus("Loading game list...", [&] {
         loadCatalogue(c);
         return true;
@@ -218,8 +219,16 @@ void startWorker(StartUpRun& run) {
 
 StartUpRunPointer beginStartUp(const StartArguments& arguments) {
     StartUpRunPointer run = newStartUpRun(arguments);
-    if (run->context)
-        startWorker(*run);
+    if (!run->context)
+        return run;
+    // The directory's reader thread starts here, before the window library
+    // is loaded: a thread made while the dynamic loader loads a library
+    // waits for the loader's lock (3 to 7 ms at full scale, on the
+    // worker's way). Without the specified executables (the entry has
+    // then prepared the installed MAME) the scan reads other directories.
+    if (!arguments.installed)
+        run->roms = openRomDirectoryAhead("MAME:roms");
+    startWorker(*run);
     return run;
 }
 

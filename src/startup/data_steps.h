@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "catalogue/rom_scan.h"
 #include "settings/app_context.h"
 #include "settings/start_arguments.h"
 #include "settings/window_shape.h"
@@ -41,6 +42,8 @@ struct WorkerScreen : ScreenPort {
 struct StartUpRun {
     StartArguments arguments;
     std::unique_ptr<AppContext> context;
+    // MAME:roms opened and read ahead by beginStartUp, for the scan.
+    RomDirectoryAhead roms;
     Picture pictures[windowImageCount];
     WindowShape shape;
     StartUpChannel channel;
