@@ -83,12 +83,13 @@ bool serveWorker(StartUpChannel& channel, const std::function<void()>& attach,
         spare.start(0);
     };
     auto drain = [&] {
-        if (!channel.serveRequests(toConsole, ready))
+        const bool serving = channel.serveRequests(toConsole, ready);
+        if (!serving)
             loop.quit();
+        return serving;
     };
     QObject::connect(&spare, &QTimer::timeout, &loop, [&] {
-        drain();
-        if (pieces.empty())
+        if (!drain() || pieces.empty())
             return;
         if (statusWindowsAwaitPaint(statusPaintPatienceMs)) {
             spare.start(1);
@@ -157,9 +158,12 @@ Pieces windowPieces(StartUpRun& run, Program& program, WindowAhead& ahead,
         [&] { ahead.images = windowImages(run, ahead); },
         [] { MainWindow::prepareStyleIcons(); },
         [&] {
-            program.window = makeWindow(run.shape, std::move(*ahead.images), *run.context,
-                                        run.arguments, onEvent, program.console.get());
+            // Taken out first: should the window fail, the window steps
+            // load the pictures again.
+            WindowImages images = std::move(*ahead.images);
             ahead.images.reset();
+            program.window = makeWindow(run.shape, std::move(images), *run.context, run.arguments,
+                                        onEvent, program.console.get());
         },
         // Once the worker is done it would only hold the window up.
         [&] {
