@@ -135,13 +135,12 @@ void SortedOrder::loadSixteen(KeyedRow& k, std::string_view key, std::size_t fro
 }
 
 void SortedOrder::reserve(std::size_t count) {
-    if (count <= keyed_.capacity() && count <= keys_.capacity() && count <= second_.capacity())
+    if (count <= keyed_.capacity())
         return;
-    // Geometrically, for callers that reserve batch by batch.
-    const std::size_t room = std::max(count, 2 * keyed_.capacity());
+    // Geometrically, for callers that reserve batch by batch, but by half
+    // again rather than twice: the room left over counts in the peak.
+    const std::size_t room = std::max(count, keyed_.capacity() + keyed_.capacity() / 2);
     keyed_.reserve(room);
-    keys_.reserve(room);
-    second_.reserve(room);
 }
 
 void SortedOrder::add(std::string_view key) {
@@ -150,12 +149,7 @@ void SortedOrder::add(std::string_view key) {
     KeyedRow k;
     loadSixteen(k, key, 0);
     k.order = static_cast<std::uint32_t>(keyed_.size());
-    KeyedRow next{0, 0, 0, k.order};
-    if (k.rest == 17)
-        loadSixteen(next, key, 16);
-    keys_.push_back(key);
     keyed_.push_back(k);
-    second_.push_back(next);
 }
 
 namespace {
@@ -175,7 +169,8 @@ std::size_t SortedOrder::bucketOf(const KeyedRow& k) {
 // that ends where another goes on (or goes on with zero bytes) comes
 // first, and equal windows with equal counts up to sixteen are equal keys.
 // O(n log n) comparisons for each sixteen bytes the keys share.
-std::vector<std::uint32_t> SortedOrder::take() {
+std::vector<std::uint32_t>
+SortedOrder::take(const std::function<std::string_view(std::size_t)>& keyOf) {
     // The comparisons touch only the array of windows, never the key
     // texts, which lie all over memory (at 200,000 rows a look at one is a
     // cache miss). Among equal keys the later one comes first.
@@ -191,19 +186,20 @@ std::vector<std::uint32_t> SortedOrder::take() {
     const auto same = [](const KeyedRow& a, const KeyedRow& b) {
         return a.high == b.high && a.low == b.low && a.rest == b.rest;
     };
+    // Positions in keyed_: half the size of two pointers, for the tens
+    // of thousands of ranges a level may hold.
     struct Range {
-        KeyedRow* first;
-        KeyedRow* last;
+        std::uint32_t first;
+        std::uint32_t last;
     };
     // Level by level rather than range by range: keys may be long and
     // share all but their ends, and the ranges of one level are mostly
     // short, too short to fetch their keys ahead one range at a time.
     // The first windows were loaded as the keys came.
     std::vector<Range> level;
-    KeyedRow* const first = keyed_.data();
     const std::size_t n = keyed_.size();
     if (n < bucketsFrom) {
-        level.push_back({first, first + n});
+        level.push_back({0, static_cast<std::uint32_t>(n)});
     } else {
         // Many keys: first into buckets by their first two bytes, one
         // counting pass and one move, so that each sort is a short one.
@@ -212,52 +208,62 @@ std::vector<std::uint32_t> SortedOrder::take() {
             ++start[bucketOf(k) + 1];
         for (std::size_t b = 0; b < buckets; ++b)
             start[b + 1] += start[b];
-        std::vector<KeyedRow> bucketed(n);
+        // In place, cycle by cycle: each key moved straight to the next
+        // free place of its bucket, so that no second array is needed.
         std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
-        for (const KeyedRow& k : keyed_)
-            bucketed[next[bucketOf(k)]++] = k;
-        keyed_.swap(bucketed);
-        KeyedRow* const sorted = keyed_.data();
+        for (std::size_t b = 0; b < buckets; ++b) {
+            while (next[b] < start[b + 1]) {
+                KeyedRow k = keyed_[next[b]];
+                for (std::size_t d = bucketOf(k); d != b; d = bucketOf(k))
+                    std::swap(k, keyed_[next[d]++]);
+                keyed_[next[b]++] = k;
+            }
+        }
         for (std::size_t b = 0; b < buckets; ++b)
             if (start[b + 1] - start[b] > 1)
-                level.push_back({sorted + start[b], sorted + start[b + 1]});
+                level.push_back({start[b], start[b + 1]});
     }
     std::vector<Range> deeper;
-    std::vector<KeyedRow*> loading;
+    KeyedRow* const keys = keyed_.data();
     for (std::size_t from = 0; !level.empty(); from += 16) {
-        if (from == 16) {
-            for (const Range& range : level)
-                for (KeyedRow* k = range.first; k != range.last; ++k)
-                    *k = second_[k->order];
-        } else if (from > 0) {
-            // Each key's bytes are a cache miss, and so is its view: the
-            // views are fetched further ahead than the bytes they lead to.
-            loading.clear();
-            for (const Range& range : level)
-                for (KeyedRow* k = range.first; k != range.last; ++k)
-                    loading.push_back(k);
-            constexpr std::size_t ahead = 16;
-            const std::size_t count = loading.size();
-            for (std::size_t k = 0; k < count; ++k) {
-                if (k + 2 * ahead < count)
-                    __builtin_prefetch(&keys_[loading[k + 2 * ahead]->order]);
-                if (k + ahead < count) {
-                    const std::string_view next = keys_[loading[k + ahead]->order];
-                    if (from < next.size())
-                        __builtin_prefetch(next.data() + from);
+        if (from > 0) {
+            // Each key's bytes are a cache miss: fetched a few keys ahead,
+            // by a second walk over the same ranges.
+            constexpr int ahead = 16;
+            std::size_t nextRange = 0;
+            KeyedRow* next = keys + level.front().first;
+            const auto step = [&] {
+                if (next && ++next == keys + level[nextRange].last)
+                    next = ++nextRange < level.size() ? keys + level[nextRange].first : nullptr;
+            };
+            const auto fetch = [&] {
+                if (!next)
+                    return;
+                const std::string_view key = keyOf(next->order);
+                if (from < key.size())
+                    __builtin_prefetch(key.data() + from);
+                step();
+            };
+            for (int k = 0; k < ahead; ++k)
+                fetch();
+            for (const Range& range : level) {
+                for (KeyedRow* k = keys + range.first; k != keys + range.last; ++k) {
+                    fetch();
+                    loadSixteen(*k, keyOf(k->order), from);
                 }
-                loadSixteen(*loading[k], keys_[loading[k]->order], from);
             }
         }
         deeper.clear();
         for (const Range& range : level) {
-            std::sort(range.first, range.last, below);
-            for (KeyedRow* run = range.first; run != range.last;) {
+            KeyedRow* const last = keys + range.last;
+            std::sort(keys + range.first, last, below);
+            for (KeyedRow* run = keys + range.first; run != last;) {
                 KeyedRow* end = run + 1;
-                while (end != range.last && same(*run, *end))
+                while (end != last && same(*run, *end))
                     ++end;
                 if (end - run > 1 && run->rest == 17)
-                    deeper.push_back({run, end});
+                    deeper.push_back({static_cast<std::uint32_t>(run - keys),
+                                      static_cast<std::uint32_t>(end - keys)});
                 run = end;
             }
         }
@@ -266,9 +272,7 @@ std::vector<std::uint32_t> SortedOrder::take() {
     std::vector<std::uint32_t> order(keyed_.size());
     for (std::size_t i = 0; i < keyed_.size(); ++i)
         order[i] = keyed_[i].order;
-    keyed_.clear();
-    keys_.clear();
-    second_.clear();
+    keyed_ = {}; // its memory goes back before the caller makes its rows
     return order;
 }
 
@@ -278,7 +282,7 @@ insertionOrder(std::size_t count, const std::function<std::string_view(std::size
     sorted.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         sorted.add(keyOf(i));
-    return sorted.take();
+    return sorted.take(keyOf);
 }
 
 void mergeSortedRows(RowList& list, std::vector<std::unique_ptr<RomListNode>> sorted) {
@@ -316,7 +320,8 @@ void insertSortedAll(RowList& list, std::vector<std::unique_ptr<RomListNode>> ro
             __builtin_prefetch(rows[i + ahead]->sortKey.data());
         keys.add(rows[i]->sortKey);
     }
-    const std::vector<std::uint32_t> order = keys.take();
+    const std::vector<std::uint32_t> order =
+        keys.take([&rows](std::size_t i) { return rows[i]->sortKey; });
     std::vector<std::unique_ptr<RomListNode>> sorted;
     sorted.reserve(rows.size());
     for (const std::uint32_t i : order)

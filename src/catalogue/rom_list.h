@@ -63,9 +63,10 @@ void insertSortedAll(RowList& list, std::vector<std::unique_ptr<RomListNode>> ro
 std::vector<std::uint32_t>
 insertionOrder(std::size_t count, const std::function<std::string_view(std::size_t)>& keyOf);
 
-// The same order for keys given one at a time: each key's first bytes
-// are read as it is added, while a caller that has just found the key
-// has its text in the caches. The texts must stay until take().
+// The same order for keys given one at a time: each key's first
+// thirty-two bytes are read as it is added, while a caller that has just
+// found the key has its text in the caches. Keys that agree that far are
+// read again through keyOf(position) by take().
 class SortedOrder {
   public:
     // Room for that many keys in all: add cannot fail until then.
@@ -74,7 +75,7 @@ class SortedOrder {
     void add(std::string_view key);
     // The positions (in the order added) sorted as insertionOrder sorts
     // them; the keys are dropped.
-    std::vector<std::uint32_t> take();
+    std::vector<std::uint32_t> take(const std::function<std::string_view(std::size_t)>& keyOf);
 
   private:
     // Sixteen folded bytes of a key from some offset as two numbers, the
@@ -90,11 +91,6 @@ class SortedOrder {
     static std::size_t bucketOf(const KeyedRow& k);
 
     std::vector<KeyedRow> keyed_;
-    std::vector<std::string_view> keys_;
-    // The second sixteen bytes of each key, read with the first: most
-    // keys of a game list share their first sixteen bytes with another
-    // ("Street Fighter II: The World Warrior (").
-    std::vector<KeyedRow> second_;
 };
 
 // insertSortedAll of rows already in that order (each sorted run of new

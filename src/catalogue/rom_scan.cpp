@@ -84,6 +84,11 @@ bool scanRomDirectory(GameList& romSets, const GameList& catalogue, RowList& ava
         const auto directory = std::make_shared<const std::string>(path);
         keepTexts(romSets, directory);
         keepTextsOf(romSets, catalogue);
+        // The sets on disk are mostly games of the catalogue: room for as
+        // many keys at once spares the copies (and the holes they leave
+        // in the heap) of growing batch by batch. Room not used is never
+        // touched.
+        sorted.reserve(catalogue.entries.size());
         // Batch by batch while the host reads the next: the directory's
         // entries are the larger part of the scan's time at full scale.
         std::vector<std::string_view> sets;
@@ -148,7 +153,8 @@ bool scanRomDirectory(GameList& romSets, const GameList& catalogue, RowList& ava
     // The rows are made in the order they will stand in, so that the list
     // lies in memory as it is read. All go in at once.
     try {
-        const std::vector<std::uint32_t> order = sorted.take();
+        const std::vector<std::uint32_t> order =
+            sorted.take([&](std::size_t i) { return setAt(i).description; });
         std::vector<std::unique_ptr<RomListNode>> rows;
         rows.reserve(added);
         try {

@@ -165,7 +165,8 @@ TEST(RowList, SortedOrderIsCompareTextOrderLaterFirstAtEverySize) {
             const int c = compareText(keys[a], keys[b]);
             return c != 0 ? c < 0 : a > b;
         });
-        EXPECT_EQ(sorted.take(), expected);
+        EXPECT_EQ(sorted.take([&](std::size_t i) -> std::string_view { return keys[i]; }),
+                  expected);
         EXPECT_EQ(
             insertionOrder(keys.size(), [&](std::size_t i) -> std::string_view { return keys[i]; }),
             expected);
