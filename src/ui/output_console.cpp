@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -42,11 +43,9 @@ qsizetype countNewlines(const char* from, const char* to) {
     return count;
 }
 
-} // namespace
-
-class OutputConsole : public QWidget {
+class ConsoleWindow : public QWidget {
   public:
-    OutputConsole() : QWidget(nullptr, Qt::Window) {
+    ConsoleWindow() : QWidget(nullptr, Qt::Window) {
         setWindowTitle(QStringLiteral("xMAME"));
         // Output comes while a game has the keyboard; the console must not
         // take it when it appears.
@@ -291,6 +290,33 @@ class OutputConsole : public QWidget {
     QTimer flushTimer_;
 };
 
+} // namespace
+
+// The window is made with the first output, or when a test asks for its
+// text: most runs write nothing before the main window is up, and a text
+// window with its fixed font costs the start a few milliseconds.
+class OutputConsole {
+  public:
+    ConsoleWindow& window() {
+        if (!window_) {
+            window_ = std::make_unique<ConsoleWindow>();
+            if (gameRunning_)
+                window_->setGameRunning(true);
+        }
+        return *window_;
+    }
+    ConsoleWindow* existing() const { return window_.get(); }
+    void setGameRunning(bool running) {
+        gameRunning_ = running;
+        if (window_)
+            window_->setGameRunning(running);
+    }
+
+  private:
+    std::unique_ptr<ConsoleWindow> window_;
+    bool gameRunning_ = false;
+};
+
 OutputConsole* createOutputConsole() {
     return new OutputConsole;
 }
@@ -298,12 +324,12 @@ OutputConsole* createOutputConsole() {
 void appendConsoleOutput(OutputConsole* console, std::string_view bytes) {
     if (console == nullptr || bytes.empty())
         return;
-    console->append(bytes);
+    console->window().append(bytes);
 }
 
 void flushConsoleOutput(OutputConsole* console) {
-    if (console != nullptr)
-        console->flush();
+    if (console != nullptr && console->existing() != nullptr)
+        console->existing()->flush();
 }
 
 void consoleGameStarted(OutputConsole* console) {
@@ -314,10 +340,11 @@ void consoleGameStarted(OutputConsole* console) {
 void consoleGameEnded(OutputConsole* console, bool failed) {
     if (console == nullptr)
         return;
-    console->flush();
+    flushConsoleOutput(console);
     console->setGameRunning(false);
-    if (failed && console->isVisible())
-        console->comeForward();
+    ConsoleWindow* window = console->existing();
+    if (failed && window != nullptr && window->isVisible())
+        window->comeForward();
 }
 
 void turnConsoleEvents() {
@@ -327,7 +354,7 @@ void turnConsoleEvents() {
 }
 
 QPlainTextEdit* consoleText(OutputConsole* console) {
-    return console != nullptr ? console->text() : nullptr;
+    return console != nullptr ? console->window().text() : nullptr;
 }
 
 void destroyOutputConsole(OutputConsole* console) {

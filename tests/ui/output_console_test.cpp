@@ -45,14 +45,20 @@ class Console : public testing::Test {
 };
 
 TEST_F(Console, HiddenUntilTheFirstOutputThenAtItsPlace) {
-    QWidget* window = consoleWindow();
-    ASSERT_NE(window, nullptr);
-    EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(consoleText(console_)->isReadOnly());
+    const auto shownConsole = [] {
+        QWidget* window = consoleWindow();
+        return window != nullptr && window->isVisible();
+    };
+    EXPECT_FALSE(shownConsole());
     appendConsoleOutput(console_, "");
-    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(shownConsole());
+    // Made for its text, it stays hidden still.
+    EXPECT_TRUE(consoleText(console_)->isReadOnly());
+    EXPECT_FALSE(shownConsole());
 
     appendConsoleOutput(console_, "xMAME 0.1 starting\n");
+    QWidget* window = consoleWindow();
+    ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_EQ(window->pos(), QPoint(8, 20));
@@ -139,9 +145,10 @@ TEST_F(Console, KeepsTheLatestLinesAndSaysHowManyWereLeftOut) {
 // Around a game: no focus and beneath the other windows, and afterwards an
 // ordinary window again that is still shown.
 TEST_F(Console, StaysOutOfTheGamesWayWhileItRuns) {
-    QWidget* window = consoleWindow();
     consoleGameStarted(console_);
     appendConsoleOutput(console_, "starting\n");
+    QWidget* window = consoleWindow();
+    ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
     EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnBottomHint));
