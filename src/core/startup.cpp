@@ -39,15 +39,6 @@ constexpr QPixmap WindowImages::*imageSlots[] = {
 };
 static_assert(std::size(imageSlots) == windowImageCount);
 
-// Runs one step under its status window; the window is gone before the
-// next step's opens, and before a failure is released.
-template <typename Step> bool underStatus(const char* text, Step step) {
-    StatusWindow status(text);
-    const bool ok = step();
-    status.close();
-    return ok;
-}
-
 Program fail(Program program) {
     shutDown(program);
     return program;

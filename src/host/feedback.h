@@ -46,3 +46,12 @@ class StatusWindow {
   private:
     void* handle_ = nullptr;
 };
+
+// Runs one step under its status window; the window is gone before the
+// next step's opens, and before a failure is released. The step's result.
+template <typename Step> bool underStatus(std::string_view text, Step step) {
+    StatusWindow status(text);
+    const bool ok = step();
+    status.close();
+    return ok;
+}

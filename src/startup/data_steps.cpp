@@ -113,15 +113,6 @@ bool decodeImages(StartUpRun& run) {
     return true;
 }
 
-// Runs one step under its status window; the window is gone before the
-// next step's opens, and before a failure is released.
-template <typename Step> bool underStatus(const char* text, Step step) {
-    StatusWindow status(text);
-    const bool ok = step();
-    status.close();
-    return ok;
-}
-
 // Steps 2 to 10: everything that needs files but no display. False after
 // a fatal step has shown its message.
 bool runDataSteps(StartUpRun& run) {
