@@ -12,14 +12,14 @@
 // line that says why.
 #include "core/display.h"
 
-#include <QGuiApplication>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
 #include <vector>
-#include <xcb/xcb.h>
+
+#include "ui/x_connection.h"
 
 namespace {
 
@@ -91,12 +91,10 @@ struct DisplayApplication : QApplication {
 };
 
 void watchConnection() {
-    auto* x11 = QGuiApplication::platformName() == QStringLiteral("xcb")
-                    ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                    : nullptr;
-    if (x11 == nullptr || x11->connection() == nullptr)
+    xcb_connection_t* connection = qtXConnection();
+    if (connection == nullptr)
         return;
-    displayConnection.store(x11->connection());
+    displayConnection.store(connection);
     qInstallMessageHandler(watchMessage);
     // Should the warning not come (logging rules can turn it off), the
     // exit handler still ends the program before the static objects made

@@ -5,17 +5,12 @@
 #include "ui/pending_input.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <cstdlib>
-#include <xcb/xcb.h>
+
+#include "ui/x_connection.h"
 
 void deliverPendingInput() {
-    // Only Qt's X platform has a connection of its own to the server (the
-    // offscreen one may answer for X too, with another connection or none).
-    auto* x11 = QGuiApplication::platformName() == QStringLiteral("xcb")
-                    ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                    : nullptr;
-    if (xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr) {
+    if (xcb_connection_t* connection = qtXConnection()) {
         // The reply of any request comes after every event the server sent
         // before it, so once it is in, those events are too.
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
