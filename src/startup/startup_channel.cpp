@@ -14,10 +14,7 @@ StartUpChannel::StartUpChannel() {
         std::unique_lock lock(mutex_);
         const std::uint64_t number = ++messagesPosted_;
         requests_.push_back({Kind::Message, number, std::string(message)});
-        if (wake_[1] >= 0) {
-            const char byte = 1;
-            [[maybe_unused]] const ssize_t written = ::write(wake_[1], &byte, 1);
-        }
+        wake();
         changed_.wait(lock, [&] { return messagesAnswered_ >= number; });
     };
     workerSink_.openStatus = [this](std::string_view text) -> void* {
@@ -46,6 +43,10 @@ void StartUpChannel::post(Request request) {
         std::lock_guard lock(mutex_);
         requests_.push_back(std::move(request));
     }
+    wake();
+}
+
+void StartUpChannel::wake() {
     // A full pipe already holds a wake-up.
     if (wake_[1] >= 0) {
         const char byte = 1;

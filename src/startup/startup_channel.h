@@ -62,6 +62,8 @@ class StartUpChannel {
         bool ok = false;
     };
     void post(Request request);
+    // Wakes the window thread's event loop.
+    void wake();
     // Handles what has been posted; false once the worker has finished.
     bool handle(const std::function<void(std::string_view)>& toConsole,
                 const std::function<void()>& readyForWindow);
