@@ -145,13 +145,14 @@ bool runDataSteps(StartUpRun& run) {
         run.channel.waitUntilServed();
         makeGameList(c);
     }
-    RomDirectoryAhead roms =
-        run.roms.listing && !c.installed.active ? std::move(run.roms) : openRomsAhead(c);
+    // Opened by beginStartUp already, unless the run began without it.
+    if (!run.roms.listing)
+        run.roms = openRomsAhead(c);
     underStatus("Loading game list...", [&] {
         loadCatalogue(c);
         return true;
     });
-    if (!underStatus("Searching for available ROM's...", [&] { return scanRoms(c, roms); }))
+    if (!underStatus("Searching for available ROM's...", [&] { return scanRoms(c, run.roms); }))
         return false;
     return underStatus("Loading ROM lists...", [&] {
         readRomLists(c.categories, c.romSets);
