@@ -90,21 +90,26 @@ bool mostlyLight(const QImage& screen, const QRect& area) {
     return 2 * light >= qint64(inside.width()) * inside.height();
 }
 
-// Looks at the screen until it holds the image, for MS at most; the last
-// screen seen goes to $X_SCREEN_SAVE when it does not come.
-bool waitFor(const QImage& wanted, int timeout) {
+// Looks at the screen until it shows what is looked for, for MS at most;
+// the last screen seen goes to $X_SCREEN_SAVE when it does not come.
+template <typename Shows> bool waitUntil(Shows shows, int timeout) {
     QElapsedTimer clock;
     clock.start();
     QImage screen;
     do {
         screen = grabScreen();
-        if (holds(screen, wanted))
+        if (shows(screen))
             return true;
         QThread::msleep(20);
     } while (clock.elapsed() < timeout);
     if (const char* save = std::getenv("X_SCREEN_SAVE"))
         screen.save(QString::fromLocal8Bit(save));
     return false;
+}
+
+// Until the screen holds the image.
+bool waitFor(const QImage& wanted, int timeout) {
+    return waitUntil([&wanted](const QImage& screen) { return holds(screen, wanted); }, timeout);
 }
 
 } // namespace
@@ -155,17 +160,8 @@ int main(int argc, char** argv) {
         const QRect area(arguments[2].toInt(), arguments[3].toInt(), arguments[4].toInt(),
                          arguments[5].toInt());
         const int timeout = arguments[6].toInt();
-        QElapsedTimer clock;
-        clock.start();
-        QImage screen;
-        do {
-            screen = grabScreen();
-            if (mostlyLight(screen, area))
-                return 0;
-            QThread::msleep(20);
-        } while (clock.elapsed() < timeout);
-        if (const char* save = std::getenv("X_SCREEN_SAVE"))
-            screen.save(QString::fromLocal8Bit(save));
+        if (waitUntil([&area](const QImage& screen) { return mostlyLight(screen, area); }, timeout))
+            return 0;
         std::fprintf(stderr, "x_screen: the area is not painted light\n");
         return 1;
     }
