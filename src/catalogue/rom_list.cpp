@@ -276,15 +276,6 @@ SortedOrder::take(const std::function<std::string_view(std::size_t)>& keyOf) {
     return order;
 }
 
-std::vector<std::uint32_t>
-insertionOrder(std::size_t count, const std::function<std::string_view(std::size_t)>& keyOf) {
-    SortedOrder sorted;
-    sorted.reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        sorted.add(keyOf(i));
-    return sorted.take(keyOf);
-}
-
 void mergeSortedRows(RowList& list, std::vector<std::unique_ptr<RomListNode>> sorted) {
     if (list.rows.empty()) {
         list.rows = std::move(sorted);

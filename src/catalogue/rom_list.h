@@ -57,24 +57,19 @@ std::size_t insertSorted(RowList& list, std::unique_ptr<RomListNode> row);
 // for thousands of rows at once.
 void insertSortedAll(RowList& list, std::vector<std::unique_ptr<RomListNode>> rows);
 
-// Where insertSortedAll puts rows with these keys (keyOf(i) for i from 0
-// to count - 1): the positions, ascending under compareText, the later of
-// equal keys first.
-std::vector<std::uint32_t>
-insertionOrder(std::size_t count, const std::function<std::string_view(std::size_t)>& keyOf);
-
-// The same order for keys given one at a time: each key's first
-// thirty-two bytes are read as it is added, while a caller that has just
-// found the key has its text in the caches. Keys that agree that far are
-// read again through keyOf(position) by take().
+// Where insertSortedAll puts rows with these keys: the positions (in the
+// order the keys were added), ascending under compareText, the later of
+// equal keys first. Each key's first thirty-two bytes are read as it is
+// added, while a caller that has just found the key has its text in the
+// caches. Keys that agree that far are read again through keyOf(position)
+// by take().
 class SortedOrder {
   public:
     // Room for that many keys in all: add cannot fail until then.
     void reserve(std::size_t count);
     // Throws std::bad_alloc without room.
     void add(std::string_view key);
-    // The positions (in the order added) sorted as insertionOrder sorts
-    // them; the keys are dropped.
+    // The positions in that order; the keys are dropped.
     std::vector<std::uint32_t> take(const std::function<std::string_view(std::size_t)>& keyOf);
 
   private:

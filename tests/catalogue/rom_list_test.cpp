@@ -167,8 +167,5 @@ TEST(RowList, SortedOrderIsCompareTextOrderLaterFirstAtEverySize) {
         });
         EXPECT_EQ(sorted.take([&](std::size_t i) -> std::string_view { return keys[i]; }),
                   expected);
-        EXPECT_EQ(
-            insertionOrder(keys.size(), [&](std::size_t i) -> std::string_view { return keys[i]; }),
-            expected);
     }
 }
