@@ -87,8 +87,8 @@ def whole_rows(whole, build):
                  format_ms(floor), "—", None),
              row(f"joylark --list (median of {runs})", format_ms(b["list_ms"]),
                  "≤ 200 ms", b["list_ms"] <= 200),
-             row("joylark --list against the floor", f"{b['list_ratio']:.2f} ×",
-                 "≤ 1.5 ×", b["list_ratio"] <= 1.5),
+             row("joylark --list against the floor (median of the rounds' ratios)",
+                 f"{b['list_ratio']:.2f} ×", "≤ 1.3 ×", b["list_ratio"] <= 1.3),
              row("peak memory of joylark --list", f"{b['list_peak_rss_mb']:.1f} MB",
                  "≤ 30 MB", b["list_peak_rss_mb"] <= 30)]
     for g in b.get("growth", []):
@@ -110,6 +110,37 @@ def whole_rows(whole, build):
         lines.append(row("start to painted window on X against the floor",
                          f"{b['first_frame_x_ratio']:.2f} ×", "≤ 2 ×",
                          b["first_frame_x_ratio"] <= 2))
+        lines.append(row("peak memory of the painted window on X",
+                         f"{b['first_frame_x_peak_rss_mb']:.1f} MB", "≤ 50 MB",
+                         b["first_frame_x_peak_rss_mb"] <= 50))
+    if "qt_list_ms" in whole and "first_frame_x_qt_list_ratio" in b:
+        lines.append(row("floor: Qt's first frame on X, a window with a 45,000-row list view",
+                         format_ms(whole["qt_list_ms"]), "—", None))
+        lines.append(row("floor: Qt's first frame on X, an empty window",
+                         format_ms(whole["qt_empty_ms"]), "—", None))
+        lines.append(row("painted window on X against Qt's 45,000-row list view",
+                         f"{b['first_frame_x_qt_list_ratio']:.2f} ×", "≤ 1.25 ×",
+                         b["first_frame_x_qt_list_ratio"] <= 1.25))
+        lines.append(row("painted window on X against Qt's empty window",
+                         f"{b['first_frame_x_qt_empty_ratio']:.2f} ×", "—", None))
+    if "installed_second_ms" in b:
+        lines.append(row("floor: mame -showconfig alone", format_ms(whole["mame_showconfig_ms"]),
+                         "—", None))
+        lines.append(row("floor: mame -listfull > file alone",
+                         format_ms(whole["mame_listfull_ms"]), "—", None))
+        lines.append(row("installed MAME, second start, painted window on X (45,000 sets)",
+                         format_ms(b["installed_second_ms"]), "—", None))
+        lines.append(row("installed MAME, second start, against the specified layout's start",
+                         f"{b['installed_second_ratio']:.2f} ×", "≤ 1.15 ×",
+                         b["installed_second_ratio"] <= 1.15))
+        lines.append(row("installed MAME, first start (listing made), painted window on X",
+                         format_ms(b["installed_first_ms"]), "—", None))
+        lines.append(row("installed MAME, first start, against mame -listfull + second start",
+                         f"{b['installed_first_ratio']:.2f} ×", "≤ 1.15 ×",
+                         b["installed_first_ratio"] <= 1.15))
+        lines.append(row("peak memory of the installed MAME's second start",
+                         f"{b['installed_second_peak_rss_mb']:.1f} MB", "≤ 50 MB",
+                         b["installed_second_peak_rss_mb"] <= 50))
     return lines
 
 
@@ -166,7 +197,17 @@ def before_after(whole):
               lambda r: f"{r:.2f} ×"),
              ("start to painted window on X", "first_frame_x_ms", format_ms),
              ("start to painted window on X against the floor", "first_frame_x_ratio",
-              lambda r: f"{r:.2f} ×")]
+              lambda r: f"{r:.2f} ×"),
+             ("painted window on X against Qt's 45,000-row list view",
+              "first_frame_x_qt_list_ratio", lambda r: f"{r:.2f} ×"),
+             ("peak memory of the painted window on X", "first_frame_x_peak_rss_mb",
+              lambda m: f"{m:.1f} MB"),
+             ("installed MAME, second start", "installed_second_ms", format_ms),
+             ("installed MAME, second start, against the specified layout's start",
+              "installed_second_ratio", lambda r: f"{r:.2f} ×"),
+             ("installed MAME, first start", "installed_first_ms", format_ms),
+             ("installed MAME, first start, against mame -listfull + second start",
+              "installed_first_ratio", lambda r: f"{r:.2f} ×")]
     for label, key, fmt in pairs:
         if key in before and key in after:
             lines.append(f"| {label} | {fmt(before[key])} | {fmt(after[key])} |")
@@ -215,6 +256,13 @@ def main():
         else:
             steps[int(games)] = benchmark_figures(path)[0]
 
+    m = whole.get("machine")
+    if m:
+        print(f"Whole-program rounds on CPUs {m['cpus_measured']}: load average (1, 5, 15 min) "
+              f"{' '.join(m['load_start'])} at their start, {' '.join(m['load_end'])} at their "
+              f"end; time stolen by the host {m['steal_percent_measured_cpus']:.1f} % on those "
+              f"CPUs, {m['steal_percent_machine']:.1f} % over the machine")
+        print()
     lines = ["| Step | Figure | Target | |", "|---|---:|---:|---|"]
     for name, label, target in BENCHMARKS:
         if name not in figures:

@@ -41,6 +41,18 @@ double millisecondsSinceProcessStart() {
     return -1;
 }
 
+// The peak resident set of this process so far (VmHWM of
+// /proc/self/status) in kilobytes, -1 when unknown: the peak of the
+// program alone, without the children a wait for it would count too.
+long peakKilobytes() {
+    std::ifstream file("/proc/self/status");
+    std::string line;
+    while (std::getline(file, line))
+        if (line.starts_with("VmHWM:"))
+            return std::atol(line.c_str() + 6);
+    return -1;
+}
+
 // JOYLARK_EXIT_AFTER_FIRST_FRAME=1, for the start-up figure of
 // bench/run.sh: once the main window has painted its first frame, print
 // the time since the process started and end at once, writing nothing
@@ -56,8 +68,8 @@ class FirstFrameProbe : public QObject {
             static_cast<QWidget*>(watched)->window()->isVisible()) {
             seen_ = true;
             QTimer::singleShot(0, [] {
-                std::printf("joylark: first frame after %.1f ms\n",
-                            millisecondsSinceProcessStart());
+                std::printf("joylark: first frame after %.1f ms, peak memory %ld kB\n",
+                            millisecondsSinceProcessStart(), peakKilobytes());
                 std::fflush(stdout);
                 std::_Exit(0);
             });
