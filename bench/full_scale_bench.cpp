@@ -15,13 +15,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/commands.h"
 #include "catalogue/category_views.h"
 #include "catalogue/gamelist_file.h"
 #include "catalogue/rom_scan.h"
 #include "catalogue/romlists_file.h"
 #include "catalogue/row_filter.h"
 #include "catalogue/row_operations.h"
-#include "core/commands.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "fixture.h"

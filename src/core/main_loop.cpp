@@ -7,11 +7,10 @@
 #include <cstdio>
 #include <string>
 
-#include "catalogue/romlists_file.h"
-#include "core/commands.h"
+#include "app/commands.h"
+#include "app/run_end.h"
 #include "core/first_frame_probe.h"
 #include "core/quit_signals.h"
-#include "core/remembered_state.h"
 #include "core/shutdown.h"
 #include "ui/pending_input.h"
 
@@ -86,14 +85,4 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     finishRun(loop);
     program.context = std::move(loop.context);
     shutDown(program);
-}
-
-void finishRun(CommandLoop& loop) {
-    if (loop.aborted || !loop.context)
-        return;
-    AppContext& c = *loop.context;
-    writeRomLists(c.categories);
-    // Not being able to remember the window is no reason to bother the
-    // user on the way out; the next start then takes the defaults.
-    writeStateFile(stateFilePath(), rememberState(c));
 }

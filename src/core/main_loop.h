@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "core/startup.h"
 
 // Runs the program with its start values until the user quits. Needs a
@@ -18,7 +18,3 @@
 // (beginStartUp with the same arguments).
 void runMainFunction(const StartArguments& arguments, const std::function<void()>& onRunning = {},
                      StartUpRunPointer early = {});
-
-// The end of a run: the categories and the remembered state are written,
-// unless the run was aborted part-way through a change of the lists.
-void finishRun(CommandLoop& loop);

@@ -17,13 +17,9 @@
 #include <new>
 #include <optional>
 
-#include "core/commands.h"
-#include "core/remembered_state.h"
+#include "app/start_record.h"
 #include "core/shutdown.h"
 #include "host/feedback.h"
-#include "settings/game_settings.h"
-#include "settings/installed_settings.h"
-#include "settings/state_file.h"
 #include "startup/installed_startup.h"
 #include "ui/feedback_ui.h"
 #include "ui/images.h"
@@ -189,17 +185,7 @@ Program runWindowSteps(StartUpRun& run, WindowAhead& ahead, Program program,
                                             std::move(onEvent), program.console.get());
             program.window->showRecord(c, arguments.width, arguments.height);
             c.screen = program.window.get();
-            if (c.installed.active)
-                showInstalledMameGadgets(c);
-            // The list starts with its first row selected, unless the
-            // last run left another view, game or filter.
-            c.categories.selections[ViewAvailable] = c.categories[ListAvailable].first();
-            c.categories.selected = c.categories.selections[ViewAvailable];
-            restoreState(c, readStateFile(stateFilePath()), arguments.sizeGiven);
-            attachCurrentList(c);
-            c.screen->setGadgetText(GidDescription, c.categories.selected
-                                                        ? c.categories.selected->entry->description
-                                                        : std::string_view());
+            showStartRecord(c, arguments.sizeGiven);
             waitForStatusPaint();
             return true;
         });
@@ -207,10 +193,7 @@ Program runWindowSteps(StartUpRun& run, WindowAhead& ahead, Program program,
             showMessage("Error: Could not open window");
             return fail(std::move(program));
         }
-        if (c.mameSlot == 0 && !c.installed.active)
-            c.screen->setMenuItemEnabled(MenuCreateGameList, false);
-        if (arguments.autoLoadGamePrefs && c.categories.selected != nullptr)
-            loadGameSettings(c, c.categories.selected->entry->name);
+        afterWindowOpened(c, arguments.autoLoadGamePrefs);
     } catch (const std::bad_alloc&) {
         showMessage("Error: Not enough memory");
         return fail(std::move(program));

@@ -15,7 +15,7 @@
 #include <functional>
 #include <ostream>
 
-#include "core/commands.h"
+#include "app/commands.h"
 #include "core/main_loop.h"
 #include "program_fixture.h"
 

@@ -11,9 +11,9 @@
 #include <map>
 #include <set>
 
+#include "app/launch.h"
 #include "catalogue/rom_path_scan.h"
 #include "common/test_files.h"
-#include "core/launch.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "host/assigns.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/launch.h"
 #include "catalogue/rom_scan.h"
-#include "core/launch.h"
 #include "settings/game_settings.h"
 #include "settings/settings_fixture.h"
 

@@ -1,6 +1,6 @@
 // The launch: a run of a stand-in emulator that records what it was given,
 // with the window closed around it.
-#include "core/launch.h"
+#include "app/launch.h"
 
 #include <sys/stat.h>
 

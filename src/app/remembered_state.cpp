@@ -1,10 +1,10 @@
 // The remembered state and the record: what is taken at quit and what is
 // given back at start-up.
-#include "core/remembered_state.h"
+#include "app/remembered_state.h"
 
+#include "app/commands.h"
 #include "catalogue/category_views.h"
 #include "catalogue/row_operations.h"
-#include "core/commands.h"
 
 RememberedState rememberState(const AppContext& context) {
     RememberedState state;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "app/commands.h"
+#include "app/run_end.h"
 #include "common/alloc_faults.h"
-#include "core/commands.h"
-#include "core/main_loop.h"
 #include "settings/settings_fixture.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/launch.h"
+#include "app/launch.h"
 #include "settings/launch.h"
 #include "settings/settings_fixture.h"
 

@@ -1,7 +1,7 @@
 // The launch: the emulator run for the selected game with the options of
 // the window, as an argument vector (never through a shell), while the
 // main window is closed.
-#include "core/launch.h"
+#include "app/launch.h"
 
 #include <new>
 #include <optional>

@@ -1,12 +1,12 @@
 // The command loop's dispatcher: the gadget and menu tables.
-#include "core/commands.h"
+#include "app/commands.h"
 
 #include <cstdlib>
 #include <new>
 
+#include "app/launch.h"
 #include "catalogue/category_views.h"
 #include "catalogue/row_filter.h"
-#include "core/launch.h"
 #include "host/feedback.h"
 #include "settings/game_settings.h"
 #include "settings/installed_settings.h"
