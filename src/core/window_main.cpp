@@ -9,6 +9,9 @@
 #include "startup/window_module.h"
 #include "ui/feedback_ui.h"
 
+extern "C" __attribute__((visibility("default"))) const char joylark_window_version[] =
+    JOYLARK_VERSION;
+
 extern "C" __attribute__((visibility("default"))) int
 joylark_window_main(WindowMainArguments& arguments) {
     const std::unique_ptr<QApplication> application = openDisplay(*arguments.argc, arguments.argv);

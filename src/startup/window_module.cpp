@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <string>
 
@@ -20,18 +21,36 @@ std::string windowModulePath(const std::string& executablePath) {
     return directory + "/" + JOYLARK_WINDOW_MODULE;
 }
 
-int runWindowModule(const std::string& executablePath, WindowMainArguments& arguments) {
-    const std::string path = windowModulePath(executablePath);
-    void* library = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+WindowModule loadWindowModule(const std::string& path) {
+    WindowModule module;
+    // The library stays loaded until the process ends: its Qt objects live
+    // in static storage that is destroyed at exit.
+    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     void* entry = library != nullptr ? ::dlsym(library, windowMainName) : nullptr;
     if (entry == nullptr) {
         const char* reason = ::dlerror();
-        std::fprintf(stderr, "joylark: cannot load the window library %s: %s\n", path.c_str(),
-                     reason != nullptr ? reason : "no entry");
+        module.fault = "cannot load the window library " + path + ": " +
+                       (reason != nullptr ? reason : "no entry");
+        return module;
+    }
+    const auto* version = static_cast<const char*>(::dlsym(library, windowVersionName));
+    if (version == nullptr || std::strcmp(version, JOYLARK_VERSION) != 0) {
+        module.fault = "the window library " + path + " is of " +
+                       (version != nullptr ? "Joylark " + std::string(version)
+                                           : std::string("another version")) +
+                       ", this program of Joylark " JOYLARK_VERSION;
+        return module;
+    }
+    module.entry = reinterpret_cast<WindowMainFunction>(entry);
+    return module;
+}
+
+int runWindowModule(const std::string& executablePath, WindowMainArguments& arguments) {
+    const WindowModule module = loadWindowModule(windowModulePath(executablePath));
+    if (module.entry == nullptr) {
+        std::fprintf(stderr, "joylark: %s\n", module.fault.c_str());
         std::fflush(stderr);
         std::_Exit(1);
     }
-    // The library stays loaded until the process ends: its Qt objects live
-    // in static storage that is destroyed at exit.
-    return reinterpret_cast<WindowMainFunction>(entry)(arguments);
+    return module.entry(arguments);
 }
