@@ -13,6 +13,7 @@
 #include "entry/tool_types.h"
 #include "entry/version.h"
 #include "host/assigns.h"
+#include "host/session_bus.h"
 #include "startup/data_steps.h"
 #include "startup/installed_startup.h"
 #include "startup/listing.h"
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
 
     if (commandLine.listView)
         return runListing(*commandLine.listView, commandLine.mame);
+
+    // Before any thread: the environment changes.
+    markNoSessionBus();
 
     // From here on a quit signal is kept for the window's event loop.
     catchQuitSignals();

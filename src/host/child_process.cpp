@@ -13,7 +13,7 @@
 #include <chrono>
 #include <climits>
 
-extern char** environ;
+#include "host/session_bus.h"
 
 namespace {
 
@@ -217,10 +217,11 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     // glibc reports a failed exec (and a failed file action) as the result
     // of posix_spawn, so "could not be run" needs no second channel.
     const bool searchPath = program.find('/') == std::string::npos;
-    const int spawnError = searchPath ? ::posix_spawnp(&pid, program.c_str(), actions.get(),
-                                                       nullptr, arguments.data(), environ)
-                                      : ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr,
-                                                      arguments.data(), environ);
+    const int spawnError = searchPath
+                               ? ::posix_spawnp(&pid, program.c_str(), actions.get(), nullptr,
+                                                arguments.data(), environmentForChildren())
+                               : ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr,
+                                               arguments.data(), environmentForChildren());
     closeIfOpen(writeEnd);
     closeIfOpen(stdoutWrite);
     if (spawnError != 0) {
