@@ -1,15 +1,22 @@
 // MAME's machine listing read from a file as it would come from MAME: in
 // pieces of 64 KB, every machine kept. Prints the CPU time and the rate;
 // bench/listxml.sh puts them beside expat's own xmlwf and xmllint on the
-// same file.
+// same file. Then the facts of every machine saved as the cache (in
+// $TMPDIR) and loaded again: the median of eleven loads.
 //
 //   listxml_bench FILE        (FILE: the output of mame -listxml)
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <string>
 #include <vector>
 
+#include "catalogue/facts_cache.h"
 #include "catalogue/listxml_reader.h"
 
 namespace {
@@ -50,5 +57,30 @@ int main(int argc, char** argv) {
     std::printf("listxml parse: %zu bytes, %zu machines, %s, %.3f s CPU, %.1f MB/s\n", bytes,
                 table.machines.size(), whole ? "whole" : "NOT WHOLE", cpu,
                 double(bytes) / 1e6 / cpu);
-    return whole ? 0 : 1;
+    if (!whole)
+        return 1;
+
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
+                             "/joylark-bench-facts-" + std::to_string(::getpid());
+    const FileIdentity program{argv[1], 1, bytes, 2, 3, 4, 5};
+    if (saveFactsCache(path, program, table) != WriteResult::Ok) {
+        std::fprintf(stderr, "listxml_bench: cannot write %s\n", path.c_str());
+        return 1;
+    }
+    std::vector<double> loads;
+    std::size_t loaded = 0;
+    for (int i = 0; i < 11; ++i) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::optional<FactsTable> back = loadFactsCache(path, program);
+        loads.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
+        loaded = back ? back->machines.size() : 0;
+    }
+    std::sort(loads.begin(), loads.end());
+    std::printf("facts cache load: %zu sets, %zu bytes, %.2f ms (median of 11)\n", loaded,
+                static_cast<std::size_t>(readWholeFile(path)->size()), loads[5]);
+    deleteFile(path);
+    return loaded == table.machines.size() ? 0 : 1;
 }
