@@ -82,13 +82,15 @@ bool writeAll(int fd, std::string_view bytes, std::size_t alreadyWritten = 0) {
     return true;
 }
 
-mode_t currentUmask() {
-    // There is no call that only reads the mask; the program has one
-    // thread, so setting it back at once is safe.
+// The umask, read once before main while the program has one thread.
+// There is no call that only reads it: it is set and set back, and a file
+// another thread made in between would get the mode it asked for, 0666
+// as often as not. Nothing in the program changes it later.
+const mode_t startUmask = [] {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
-}
+}();
 
 // When this run started: temporary files older than that are leftovers
 // of a run that was killed, never a save in progress of this one.
@@ -483,7 +485,7 @@ FileReplacement::FileReplacement(std::string_view path) {
     }
     fd_ = fd;
     temporary_ = std::move(temporary);
-    const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~currentUmask());
+    const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~startUmask);
     failed_ = ::fchmod(fd_, mode) != 0;
 }
 

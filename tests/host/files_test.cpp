@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -99,6 +100,32 @@ std::optional<int> asOrdinaryUser(const std::function<int()>& call) {
         return std::nullopt;
     return WEXITSTATUS(status);
 }
+
+// The umask this test program started with, read before main, when it had
+// one thread.
+const mode_t maskAtStart = [] {
+    const mode_t mask = static_cast<mode_t>(::syscall(SYS_umask, 0));
+    ::syscall(SYS_umask, mask);
+    return mask;
+}();
+
+// Every umask the code under test sets while watchUmask is on. The umask
+// is the process's, not a thread's: set even for a moment, it is the mode
+// of whatever file another thread makes in that moment.
+bool watchUmask = false;
+std::vector<mode_t> umasksSet;
+
+} // namespace
+
+// Calls of umask from this program (the host layer is linked into it) come
+// here; the system's is reached directly.
+extern "C" mode_t umask(mode_t mask) noexcept {
+    if (watchUmask)
+        umasksSet.push_back(mask);
+    return static_cast<mode_t>(::syscall(SYS_umask, mask));
+}
+
+namespace {
 
 class FilesTest : public ::testing::Test {
   protected:
@@ -266,12 +293,14 @@ TEST_F(FilesTest, ReadsWholeFilesByteForByte) {
     EXPECT_NE(status->find("Pid:"), std::string::npos);
 }
 
-TEST_F(FilesTest, ReplaceCreatesANewFileWithTheUsualMode) {
-    const mode_t mask = ::umask(022);
+TEST_F(FilesTest, ReplaceCreatesANewFileWithTheUsualModeAndLeavesTheUmaskAlone) {
+    umasksSet.clear();
+    watchUmask = true;
     EXPECT_EQ(replaceFileAtomically("MAME:romlists", "a\nb\n"), WriteResult::Ok);
-    ::umask(mask);
+    watchUmask = false;
+    EXPECT_EQ(umasksSet, std::vector<mode_t>{});
     EXPECT_EQ(readWholeFile("MAME:romlists"), "a\nb\n");
-    EXPECT_EQ(modeOf(dir / "romlists"), 0644u);
+    EXPECT_EQ(modeOf(dir / "romlists"), 0666u & ~maskAtStart);
     EXPECT_EQ(namesInDir(), std::vector<std::string>{"romlists"});
 }
 
@@ -410,19 +439,17 @@ TEST_F(FilesTest, ReplaceOnlyRegularFilesTheUserMayWrite) {
         if (c.written) {
             TreeEntry& entry = expected[c.written];
             const std::string bytes = "new\n";
-            entry = {'f', entry.kind == 'f' ? entry.mode : 0644u,
+            entry = {'f', entry.kind == 'f' ? entry.mode : 0666u & ~maskAtStart,
                      bytes.substr(0, c.diskFullAfter.value_or(bytes.size()))};
         }
 
         if (c.diskFullAfter)
             setWriteFaultForTesting(*c.diskFullAfter);
-        const mode_t mask = ::umask(022);
         const auto save = [] {
             return static_cast<int>(replaceFileAtomically("MAME:xmamerc", "new\n"));
         };
         const std::optional<int> result =
             c.who == Who::OrdinaryUser && root ? asOrdinaryUser(save) : save();
-        ::umask(mask);
         clearWriteFaultForTesting();
         ::chmod(mame.path().c_str(), 0755);
         if (!result) {
