@@ -222,14 +222,19 @@ Program finishStartUp(StartUpRunPointer run, std::function<void(const UiEvent&)>
         [&program](std::string_view bytes) { appendConsoleOutput(program.console.get(), bytes); },
         [&] { return windowPieces(*run, program, ahead, onEvent); });
     setStatusPaintWait(true);
-    run->worker.join();
+    if (run->worker.joinable())
+        run->worker.join();
     program.context = std::move(run->context);
     // Until the window is there, the console is the screen.
     program.consoleScreen = std::make_unique<ConsoleScreen>();
     program.consoleScreen->console = program.console.get();
     program.context->screen = program.consoleScreen.get();
-    if (!ok)
+    if (!ok) {
+        // Without a thread for the data steps nothing has told why.
+        if (run->workerMissing)
+            showMessage("Error: Not enough memory");
         return fail(std::move(program));
+    }
     return runWindowSteps(*run, ahead, std::move(program), std::move(onEvent));
 }
 

@@ -16,9 +16,9 @@
 #include <memory>
 #include <new>
 #include <set>
-#include <system_error>
 
 #include "host/assigns.h"
+#include "host/thread_start.h"
 #include "host/write_faults.h"
 
 namespace {
@@ -313,8 +313,9 @@ bool DirectoryReader::open(std::string_view path, std::size_t batchEntries, std:
     }
     // The thread fills batches while the caller works on the ones before;
     // it stays at most `ahead` batches ahead. Without a thread the caller
-    // reads each batch itself when it asks for it.
-    try {
+    // reads each batch itself when it asks for it, as it does when the
+    // system gives no thread.
+    startThread([this] {
         reader_ = std::thread([this] {
             bool end = false;
             while (!end) {
@@ -336,8 +337,7 @@ bool DirectoryReader::open(std::string_view path, std::size_t batchEntries, std:
                 changed_.notify_all();
             }
         });
-    } catch (const std::system_error&) {
-    }
+    });
     return true;
 }
 

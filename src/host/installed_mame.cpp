@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "host/child_process.h"
+#include "host/thread_start.h"
 
 namespace {
 
@@ -233,11 +234,17 @@ std::optional<MameConfig> readMameConfig(const std::string& program,
 
 std::future<MameReport> startReadingMameConfig(const std::string& program,
                                                const std::string& workingDirectory) {
-    return std::async(std::launch::async, [program, workingDirectory] {
+    const auto read = [program, workingDirectory] {
         MameReport report;
         report.config = readMameConfig(program, workingDirectory, [&report](std::string_view b) {
             report.messages.append(b);
         });
         return report;
-    });
+    };
+    // Without a thread the report is read when it is asked for: later, but
+    // the same.
+    std::future<MameReport> report;
+    if (!startThread([&] { report = std::async(std::launch::async, read); }))
+        report = std::async(std::launch::deferred, read);
+    return report;
 }

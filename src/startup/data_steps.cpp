@@ -9,6 +9,7 @@
 #include "catalogue/romlists_file.h"
 #include "host/feedback.h"
 #include "host/files.h"
+#include "host/thread_start.h"
 #include "settings/game_settings.h"
 #include "settings/installed_settings.h"
 #include "settings/number_format.h"
@@ -206,7 +207,12 @@ void startWorker(StartUpRun& run) {
     if (run.started)
         return;
     run.started = true;
-    run.worker = std::thread([&run] { runWorker(run); });
+    // Without a worker no step runs; the window thread tells it once it
+    // serves the run, which ends at once.
+    if (!startThread([&run] { run.worker = std::thread([&run] { runWorker(run); }); })) {
+        run.workerMissing = true;
+        run.channel.finish(false);
+    }
 }
 
 StartUpRunPointer beginStartUp(const StartArguments& arguments) {

@@ -50,6 +50,7 @@ struct StartUpRun {
     WorkerScreen screen;
     std::thread worker;
     bool started = false;
+    bool workerMissing = false; // the system gave no thread for it
 };
 
 // Joins the worker before the run goes.

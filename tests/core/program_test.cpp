@@ -19,6 +19,7 @@
 #include "core/main_loop.h"
 #include "core/startup.h"
 #include "host/assigns.h"
+#include "host/thread_start.h"
 #include "program_fixture.h"
 
 namespace {
@@ -391,16 +392,18 @@ TEST_P(StartUpFailure, ShowsExactlyItsMessagesAndEnds) {
     GetParam().arrange(f);
     ShownWindows shown;
     bool windowShown = false;
-    runProgram([&] {
+    const bool endedByItself = runProgram([&] {
         windowShown = mainWindow() != nullptr;
         if (windowShown)
             press(Qt::Key_Q);
     });
+    EXPECT_TRUE(endedByItself);
     EXPECT_FALSE(windowShown);
     EXPECT_EQ(shown.count, 0);
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(qobject_cast<QMainWindow*>(w), nullptr) << "a main window is left";
     EXPECT_EQ(f.messages, GetParam().messages);
+    setThreadStartFaultForTesting(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -433,7 +436,11 @@ INSTANTIATE_TEST_SUITE_P(
                     [](ProgramFixture& f) {
                         std::filesystem::remove(f.progDir + "/images/prefs_small.iff");
                     },
-                    {"Error: Could not load image"}}),
+                    {"Error: Could not load image"}},
+        // Every other thread is only a help: its work is done without it.
+        FailureCase{"NoThreadForTheDataSteps",
+                    [](ProgramFixture&) { setThreadStartFaultForTesting(true); },
+                    {"Error: Not enough memory"}}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 // Start-up begun before the display, as the program begins it: the worker

@@ -19,6 +19,7 @@
 #include <tuple>
 
 #include "host/assigns.h"
+#include "host/thread_start.h"
 #include "host/write_faults.h"
 #include "temp_dir.h"
 
@@ -211,7 +212,8 @@ TEST_F(FilesTest, ListsEntriesWithTheirKinds) {
 
 // Read in batches by a thread of its own, a directory gives the same
 // entries in the same order as read at once, whatever the batch size, and
-// a reader that is dropped part-way stops its thread.
+// a reader that is dropped part-way stops its thread. Without a thread
+// from the system, the caller reads the batches.
 TEST_F(FilesTest, ReadsADirectoryInBatchesAsAtOnce) {
     const std::string roms = dir / "roms";
     ::mkdir(roms.c_str(), 0777);
@@ -231,11 +233,13 @@ TEST_F(FilesTest, ReadsADirectoryInBatchesAsAtOnce) {
     // Batches of every size, and a thread that stays one batch ahead, a
     // few, or reads on to the end.
     for (const std::size_t batch : {1u, 7u, 1000u, 2502u, 100000u}) {
-        for (const std::size_t ahead : {std::size_t{1}, std::size_t{4}, SIZE_MAX}) {
+        for (const std::size_t ahead : {std::size_t{0}, std::size_t{1}, std::size_t{4}, SIZE_MAX}) {
             SCOPED_TRACE(batch);
-            SCOPED_TRACE(ahead);
+            SCOPED_TRACE(ahead == 0 ? "no thread" : "ahead " + std::to_string(ahead));
             DirectoryReader reader;
+            setThreadStartFaultForTesting(ahead == 0);
             ASSERT_TRUE(reader.open("MAME:roms", batch, 0, ahead));
+            setThreadStartFaultForTesting(false);
             std::vector<std::tuple<std::string, bool, bool>> got;
             while (const std::shared_ptr<const DirectoryNames> names = reader.next()) {
                 EXPECT_LE(names->entries.size(), batch);

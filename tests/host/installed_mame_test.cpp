@@ -9,6 +9,7 @@
 
 #include <map>
 
+#include "host/thread_start.h"
 #include "temp_dir.h"
 
 namespace {
@@ -174,6 +175,17 @@ TEST_F(InstalledMameTest, ShowConfigRunInTheWorkingDirectory) {
     EXPECT_EQ(*mameOption(*config, "rompath"), "roms");
     EXPECT_EQ(*mameOption(*config, "homepath"), dir / "home");
     EXPECT_EQ(messages, "a warning\n");
+    // Read ahead, on a thread or, without one, when asked for.
+    for (const bool threadRefused : {false, true}) {
+        SCOPED_TRACE(threadRefused ? "no thread" : "a thread");
+        setThreadStartFaultForTesting(threadRefused);
+        std::future<MameReport> pending = startReadingMameConfig(mame, dir / "home");
+        setThreadStartFaultForTesting(false);
+        const MameReport report = pending.get();
+        ASSERT_TRUE(report.config.has_value());
+        EXPECT_EQ(report.config->options, config->options);
+        EXPECT_EQ(report.messages, "a warning\n");
+    }
 
     // What counts as no report: a failure, a signal, nothing printed, a
     // program that cannot run.
