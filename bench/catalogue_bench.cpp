@@ -111,8 +111,8 @@ void setUp() {
 
     started = new AppContext;
     readGameList(started->catalogue);
-    scanRomDirectory(started->romSets, started->catalogue, started->categories[ListAvailable],
-                     "MAME:roms");
+    scanRomFolders(started->romSets, started->catalogue, started->categories[ListAvailable],
+                   RomScanSource{{"MAME:roms"}, false, {"MAME:rc"}, "rc"});
     started->categories.view = ViewAvailable;
     readRomLists(started->categories, started->romSets);
     started->categories.selections[ViewAvailable] = started->categories[ListAvailable].first();
@@ -150,8 +150,8 @@ void BM_scanRomDirectory(benchmark::State& state) {
     std::swap(context.categories[ListAvailable], startedRows);
     GameList romSets;
     for (auto _ : state) {
-        scanRomDirectory(romSets, context.catalogue, context.categories[ListAvailable],
-                         "MAME:roms");
+        scanRomFolders(romSets, context.catalogue, context.categories[ListAvailable],
+                       RomScanSource{{"MAME:roms"}, false, {"MAME:rc"}, "rc"});
         state.PauseTiming();
         state.counters["rows"] = static_cast<double>(context.categories[ListAvailable].size());
         context.categories[ListAvailable].rows.clear();
@@ -165,8 +165,8 @@ BENCHMARK(BM_scanRomDirectory)->Unit(benchmark::kMillisecond);
 void BM_readRomLists(benchmark::State& state) {
     AppContext context;
     readGameList(context.catalogue);
-    scanRomDirectory(context.romSets, context.catalogue, context.categories[ListAvailable],
-                     "MAME:roms");
+    scanRomFolders(context.romSets, context.catalogue, context.categories[ListAvailable],
+                   RomScanSource{{"MAME:roms"}, false, {"MAME:rc"}, "rc"});
     std::vector<RomListNode> scannedRows;
     for (const auto& row : context.categories[ListAvailable].rows)
         scannedRows.push_back(*row);

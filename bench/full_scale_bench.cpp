@@ -26,6 +26,7 @@
 #include "core/startup.h"
 #include "fixture.h"
 #include "host/assigns.h"
+#include "settings/emulator.h"
 #include "settings/number_format.h"
 #include "settings/rc_file.h"
 #include "ui/images.h"
@@ -65,8 +66,8 @@ void BM_scanRomDirectory(benchmark::State& state) {
     AppContext context;
     readGameList(context.catalogue);
     for (auto _ : state) {
-        scanRomDirectory(context.romSets, context.catalogue, context.categories[ListAvailable],
-                         "MAME:roms");
+        scanRomFolders(context.romSets, context.catalogue, context.categories[ListAvailable],
+                       RomScanSource{{"MAME:roms"}, false, {"MAME:rc"}, "rc"});
         state.PauseTiming();
         state.counters["rows"] = static_cast<double>(context.categories[ListAvailable].size());
         context.categories[ListAvailable].rows.clear();
@@ -87,8 +88,8 @@ void BM_gameListThenScan(benchmark::State& state) {
         if (early)
             ahead = openRomDirectoryAhead("MAME:roms");
         readGameList(context->catalogue);
-        scanRomDirectory(context->romSets, context->catalogue, context->categories[ListAvailable],
-                         "MAME:roms", &ahead);
+        scanRomFolders(context->romSets, context->catalogue, context->categories[ListAvailable],
+                       RomScanSource{{"MAME:roms"}, false, {"MAME:rc"}, "rc"}, &ahead);
         state.PauseTiming();
         state.counters["rows"] = static_cast<double>(context->categories[ListAvailable].size());
         context.reset();
@@ -100,8 +101,8 @@ BENCHMARK(BM_gameListThenScan)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_readRomLists(benchmark::State& state) {
     AppContext context;
     readGameList(context.catalogue);
-    scanRomDirectory(context.romSets, context.catalogue, context.categories[ListAvailable],
-                     "MAME:roms");
+    scanRomFolders(context.romSets, context.catalogue, context.categories[ListAvailable],
+                   RomScanSource{{"MAME:roms"}, false, {"MAME:rc"}, "rc"});
     std::vector<RomListNode> scanned;
     for (const auto& row : context.categories[ListAvailable].rows)
         scanned.push_back(*row);
@@ -318,7 +319,7 @@ void BM_showScreenshot(benchmark::State& state) {
     insertSorted(record->categories[ListAvailable], std::move(row));
     ShownWindow window(std::move(record));
     for (auto _ : state)
-        window.window->showScreenshot(entry.name);
+        showScreenshotOf(*window.context, entry.name);
     state.counters["shownWidth"] = window.window->screenshot().width();
     state.counters["shownHeight"] = window.window->screenshot().height();
 }

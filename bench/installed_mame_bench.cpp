@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "catalogue/gamelist_file.h"
-#include "catalogue/rom_path_scan.h"
+#include "catalogue/rom_scan.h"
 #include "fixture.h"
 #include "host/installed_mame.h"
 
@@ -95,7 +95,8 @@ void scanOnce(Scene& s, benchmark::State& state) {
         mameDirectories(rompath, s.root.string(), environment);
     auto romSets = std::make_unique<GameList>();
     auto rows = std::make_unique<RowList>();
-    scanRomPath(*romSets, s.catalogue, *rows, directories, s.iniDirectories);
+    scanRomFolders(*romSets, s.catalogue, *rows,
+                   RomScanSource{directories, true, s.iniDirectories, ".ini"});
     state.PauseTiming();
     state.counters["rows"] = static_cast<double>(rows->size());
     rows.reset();

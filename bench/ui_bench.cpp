@@ -14,6 +14,7 @@
 #include "fixture.h"
 #include "host/assigns.h"
 #include "settings/app_context.h"
+#include "settings/emulator.h"
 #include "settings/game_settings.h"
 #include "ui/main_window.h"
 #include "ui/output_console.h"
@@ -120,7 +121,7 @@ void BM_ShowScreenshot(benchmark::State& state) {
     setAssign("MAME", dir.string());
     QWidget* group = w.findChild<QWidget*>("screenshotGroup");
     for (auto _ : state) {
-        w.showScreenshot("shot");
+        showScreenshotOf(*window().context, "shot");
         group->repaint();
     }
     setAssign("MAME", "");

@@ -8,12 +8,11 @@
 #include "catalogue/category_views.h"
 #include "catalogue/row_filter.h"
 #include "host/feedback.h"
+#include "settings/emulator.h"
+#include "settings/executables.h"
 #include "settings/game_settings.h"
-#include "settings/installed_settings.h"
 #include "settings/number_format.h"
 #include "settings/option_rules.h"
-#include "settings/rc_file.h"
-#include "startup/gamelist_creation.h"
 
 namespace {
 
@@ -159,7 +158,7 @@ void start(CommandLoop& loop) {
     if (!launchEmulator(c))
         loop.quitRequested = true;
     if (c.categories.selected != nullptr)
-        c.screen->showScreenshot(c.categories.selected->entry->name);
+        showScreenshotOf(c, c.categories.selected->entry->name);
 }
 
 void gameSettings(CommandLoop& loop, void (*operation)(AppContext&, std::string_view)) {
@@ -172,12 +171,12 @@ void gameSettings(CommandLoop& loop, void (*operation)(AppContext&, std::string_
 }
 
 void selectExecutable(AppContext& c, long index) {
-    if (c.mameSlot == index + 1)
-        c.selectedExecutable = ExecutableMame;
-    else if (c.neoMameSlot == index + 1)
-        c.selectedExecutable = ExecutableNeoMame;
-    else if (c.cpMameSlot == index + 1)
-        c.selectedExecutable = ExecutableCpMame;
+    for (const Executable& e : executables) {
+        if (c.*(e.slot) == index + 1) {
+            c.selectedExecutable = e.kind;
+            return;
+        }
+    }
 }
 
 void fixedFrameskip(AppContext& c, const UiEvent& event) {
@@ -189,25 +188,10 @@ void fixedFrameskip(AppContext& c, const UiEvent& event) {
 
 void createGameList(AppContext& c) {
     c.screen->setBusy(true);
-    const bool ok = makeGameList(c);
+    const bool ok = c.emulator->makeGameList(c);
     c.screen->setBusy(false);
     showMessage(ok ? "To see the changes, please restart Joylark"
                    : "Error: Please set MAME: to the MAME directory");
-}
-
-// The global settings: MAME:xmamerc, or on the installed MAME its own
-// report and mame.ini.
-void loadPrefs(AppContext& c) {
-    if (c.installed.active)
-        reloadMameConfig(c);
-    else
-        readRcFile(c, c.globalRc, "MAME:xmamerc");
-}
-void savePrefs(AppContext& c) {
-    if (c.installed.active)
-        saveMameIni(c);
-    else
-        writeRcFile(c.options, c.globalRc, "MAME:xmamerc");
 }
 
 void gadgetUp(CommandLoop& loop, const UiEvent& event) {
@@ -220,10 +204,10 @@ void gadgetUp(CommandLoop& loop, const UiEvent& event) {
         start(loop);
         break;
     case GidLoadPrefs:
-        loadPrefs(c);
+        c.emulator->loadPrefs(c);
         break;
     case GidSavePrefs:
-        savePrefs(c);
+        c.emulator->savePrefs(c);
         break;
     case GidQuit:
         loop.quitRequested = true;
@@ -314,10 +298,10 @@ void menuPick(CommandLoop& loop, const UiEvent& event) {
         loop.autoLoadGamePrefs = event.value != 0;
         break;
     case MenuLoadPrefs:
-        loadPrefs(c);
+        c.emulator->loadPrefs(c);
         break;
     case MenuSavePrefs:
-        savePrefs(c);
+        c.emulator->savePrefs(c);
         break;
     default:
         break;
@@ -364,7 +348,7 @@ void presentSelection(CommandLoop& loop) {
     const std::string_view name = c.categories.selected->entry->name;
     if (loop.autoLoadGamePrefs)
         loadGameSettings(c, name);
-    c.screen->showScreenshot(name);
+    showScreenshotOf(c, name);
 }
 
 // Each field's text (what was typed, or else what it shows) becomes its

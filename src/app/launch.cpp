@@ -7,19 +7,16 @@
 #include <optional>
 
 #include "catalogue/romlists_file.h"
-#include "host/assigns.h"
 #include "host/child_process.h"
 #include "host/feedback.h"
-#include "host/files.h"
-#include "settings/installed_settings.h"
-#include "settings/launch.h"
+#include "settings/emulator.h"
 
 bool launchEmulator(AppContext& context) {
     // The categories are saved first on every launch, whatever follows.
     writeRomLists(context.categories);
 
-    const bool installed = context.installed.active;
-    if (!installed && !isKnownExecutable(context.selectedExecutable)) {
+    const Emulator& emulator = *context.emulator;
+    if (!emulator.canLaunch(context)) {
         showMessage("Internal error 2 (Should not happen)");
         return false;
     }
@@ -40,8 +37,7 @@ bool launchEmulator(AppContext& context) {
 
     std::vector<std::string> argv;
     try {
-        argv = installed ? mameLaunchArgumentsFor(context, game)
-                         : launchArguments(context.options, context.selectedExecutable, game);
+        argv = emulator.launchArguments(context, game);
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory");
         return false;
@@ -51,23 +47,10 @@ bool launchEmulator(AppContext& context) {
 
     bool failed = false;
     try {
-        std::string workingDirectory;
-        std::string name;
-        if (installed) {
-            // The installed MAME runs where it was asked for its report.
-            workingDirectory = context.installed.workingDirectory;
-            name = argv.front();
-        } else {
-            const std::optional<std::string> mameDirectory =
-                lockPath("MAME:") ? resolvePath("MAME:") : std::nullopt;
-            const std::optional<std::string> program = resolvePath(argv.front());
-            if (!mameDirectory || !program) {
-                showMessage("Error: Please set MAME: to the MAME directory");
-                return false;
-            }
-            argv.front() = *program;
-            workingDirectory = *mameDirectory;
-            name = executableName(context.selectedExecutable);
+        const std::optional<LaunchPlace> place = emulator.launchPlace(context, argv);
+        if (!place) {
+            showMessage("Error: Please set MAME: to the MAME directory");
+            return false;
         }
 
         ProcessIo io;
@@ -75,12 +58,12 @@ bool launchEmulator(AppContext& context) {
         io.onOutput = [&screen](std::string_view bytes) { screen.consoleOutput(bytes); };
         io.whileWaiting = [&screen] { screen.whileGameRuns(); };
         screen.gameStarts();
-        const ProcessResult result = runProcess(argv, workingDirectory, io);
+        const ProcessResult result = runProcess(argv, place->workingDirectory, io);
         // The emulator's exit status is its own affair. A program that did
         // not start at all would have had the shell say so in the console;
         // with no shell in between, that line is written here instead.
         if (!result.started)
-            screen.consoleOutput(name + ": could not be started\n");
+            screen.consoleOutput(place->name + ": could not be started\n");
         failed = !result.started || !result.exitedNormally || result.exitStatus != 0;
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory");

@@ -2,13 +2,12 @@
 
 #include "app/commands.h"
 #include "app/remembered_state.h"
+#include "settings/emulator.h"
 #include "settings/game_settings.h"
-#include "settings/installed_settings.h"
 #include "settings/state_file.h"
 
 void showStartRecord(AppContext& c, bool sizeGiven) {
-    if (c.installed.active)
-        showInstalledMameGadgets(c);
+    showEmulatorGadgets(c);
     c.categories.selections[ViewAvailable] = c.categories[ListAvailable].first();
     c.categories.selected = c.categories.selections[ViewAvailable];
     restoreState(c, readStateFile(stateFilePath()), sizeGiven);
@@ -19,7 +18,7 @@ void showStartRecord(AppContext& c, bool sizeGiven) {
 }
 
 void afterWindowOpened(AppContext& c, bool autoLoadGamePrefs) {
-    if (c.mameSlot == 0 && !c.installed.active)
+    if (!c.emulator->canMakeGameList(c))
         c.screen->setMenuItemEnabled(MenuCreateGameList, false);
     if (autoLoadGamePrefs && c.categories.selected != nullptr)
         loadGameSettings(c, c.categories.selected->entry->name);

@@ -1,8 +1,9 @@
-// The scan of the ROM directory: one GameEntry in romSets and one row in
-// availableList per ROM set found.
+// The scan of the ROM folders: one GameEntry in romSets and one row in
+// the available list per ROM set found.
 #include "catalogue/rom_scan.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <new>
 
@@ -16,6 +17,18 @@ std::optional<std::string_view> romSetName(std::string_view entryName, bool isDi
     // The first dot, not the last: "a.b.zip" ends in ".b.zip".
     const std::size_t dot = entryName.find('.');
     if (dot == std::string_view::npos || !equalText(entryName.substr(dot), ".zip"))
+        return std::nullopt;
+    return entryName.substr(0, dot);
+}
+
+std::optional<std::string_view> mameRomSetName(std::string_view entryName, bool isDirectory) {
+    if (isDirectory)
+        return entryName;
+    const std::size_t dot = entryName.find('.');
+    if (dot == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view ending = entryName.substr(dot);
+    if (!equalText(ending, ".zip") && !equalText(ending, ".7z"))
         return std::nullopt;
     return entryName.substr(0, dot);
 }
@@ -36,6 +49,64 @@ RomDirectoryAhead openRomDirectoryAhead(std::string_view path) {
 }
 
 namespace {
+
+// Set names hashed and compared as compareText compares them, so that two
+// spellings that compare equal are one set.
+struct FoldedHash {
+    std::size_t operator()(std::string_view name) const noexcept {
+        std::size_t hash = 14695981039346656037ull;
+        for (const char c : name) {
+            const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            hash = (hash ^ static_cast<unsigned char>(folded)) * 1099511628211ull;
+        }
+        return hash;
+    }
+};
+
+// The set names taken so far: open addressing in one array, since a node
+// per name would cost an allocation for each of 45,000 sets. An empty
+// view marks a free slot; an empty set name (a file named ".zip") is kept
+// apart.
+class SeenNames {
+  public:
+    // Room for that many more names, the table at most half full.
+    void reserve(std::size_t more) {
+        std::size_t size = 16;
+        while (size < 2 * (count_ + more))
+            size *= 2;
+        if (size <= slots_.size())
+            return;
+        std::vector<std::string_view> old(size);
+        old.swap(slots_);
+        count_ = 0;
+        for (const std::string_view name : old)
+            if (!name.empty())
+                insert(name);
+    }
+    // True when the name was not there yet.
+    bool insert(std::string_view name) {
+        if (name.empty()) {
+            const bool first = !emptyTaken_;
+            emptyTaken_ = true;
+            return first;
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = FoldedHash{}(name)&mask;; at = (at + 1) & mask) {
+            if (slots_[at].empty()) {
+                slots_[at] = name;
+                ++count_;
+                return true;
+            }
+            if (equalText(slots_[at], name))
+                return false;
+        }
+    }
+
+  private:
+    std::vector<std::string_view> slots_;
+    std::size_t count_ = 0;
+    bool emptyTaken_ = false;
+};
 
 // The listing of the directory as the scan finds it, or nullptr after a
 // failure it has reported.
@@ -62,13 +133,64 @@ std::unique_ptr<DirectoryReader> openListing(std::string_view path, RomDirectory
     return listing;
 }
 
+// The folders of a rompath in turn, each once however often it is named,
+// each read by a thread of its own from before its turn: the next folder
+// is opened while the sets of this one are taken. A folder that cannot be
+// opened is passed over; a thread that cannot be had leaves its folder to
+// be read on the caller's thread when its turn comes.
+class RompathFolders {
+  public:
+    explicit RompathFolders(const std::vector<std::string>& folders) {
+        for (const std::string& folder : folders) {
+            bool named = false;
+            for (const std::string* earlier : folders_)
+                named |= *earlier == folder;
+            if (!named)
+                folders_.push_back(&folder);
+        }
+    }
+    // The next folder that could be opened, its path in *path; nullptr
+    // after the last.
+    std::unique_ptr<DirectoryReader> next(const std::string** path) {
+        while (taken_ < folders_.size()) {
+            while (open_.size() < openAtOnce && opened_ < folders_.size()) {
+                auto listing = std::make_unique<DirectoryReader>();
+                if (!listing->open(*folders_[opened_], 4096, 0))
+                    listing.reset();
+                open_.push_back(std::move(listing));
+                ++opened_;
+            }
+            std::unique_ptr<DirectoryReader> listing = std::move(open_.front());
+            open_.pop_front();
+            *path = folders_[taken_++];
+            if (listing)
+                return listing;
+        }
+        return nullptr;
+    }
+
+  private:
+    static constexpr std::size_t openAtOnce = 2;
+    std::vector<const std::string*> folders_;
+    std::deque<std::unique_ptr<DirectoryReader>> open_;
+    std::size_t opened_ = 0;
+    std::size_t taken_ = 0;
+};
+
 } // namespace
 
-bool scanRomDirectory(GameList& romSets, const GameList& catalogue, RowList& available,
-                      std::string_view path, RomDirectoryAhead* ahead) {
-    const std::unique_ptr<DirectoryReader> listing = openListing(path, ahead);
-    if (!listing)
-        return false;
+bool scanRomFolders(GameList& romSets, const GameList& catalogue, RowList& available,
+                    const RomScanSource& source, RomDirectoryAhead* ahead) {
+    // A ROM directory that must be there is opened first: one that cannot
+    // be read ends the scan before anything has changed.
+    std::vector<std::unique_ptr<DirectoryReader>> required;
+    if (!source.rompath) {
+        for (const std::string& folder : source.folders) {
+            required.push_back(openListing(folder, ahead));
+            if (!required.back())
+                return false;
+        }
+    }
 
     const char* memoryMessage = "Error: Not enough memory";
     bool whole = true;
@@ -79,38 +201,67 @@ bool scanRomDirectory(GameList& romSets, const GameList& catalogue, RowList& ava
     try {
         // The sets' texts are not copied: a name stays where the listing
         // has it, a description where the catalogue has it, and every set
-        // shares one copy of the path. romSets keeps them all.
+        // of a folder shares one copy of its path. romSets keeps them all.
         memoryMessage = "Error: Out of memory!";
-        const auto directory = std::make_shared<const std::string>(path);
-        keepTexts(romSets, directory);
         keepTextsOf(romSets, catalogue);
         // The sets on disk are mostly games of the catalogue: room for as
         // many keys at once spares the copies (and the holes they leave
         // in the heap) of growing batch by batch. Room not used is never
         // touched.
         sorted.reserve(catalogue.entries.size());
-        // Batch by batch while the host reads the next: the directory's
-        // entries are the larger part of the scan's time at full scale.
+        RompathFolders rompath(source.folders); // taken from only on a rompath
+        SeenNames seen;
         std::vector<std::string_view> sets;
-        while (const std::shared_ptr<const DirectoryNames> names = listing->next()) {
-            keepTexts(romSets, names);
-            sets.clear();
-            for (const DirectoryNames::Entry& e : names->entries)
-                if (const std::optional<std::string_view> set =
-                        romSetName(names->name(e), e.isDirectory))
-                    sets.push_back(*set);
-            // The sort reads the first bytes of each description while the
-            // lookup has them at hand. With its room made first, every set
-            // added has its key.
-            sorted.reserve(romSets.entries.size() - firstNew + sets.size());
-            // The sets' catalogue entries, looked up all at once: one by
-            // one, each lookup would wait for memory.
-            GameListAppender appender(romSets, sets.size());
-            findGameByEachName(catalogue, sets, [&](std::size_t i, const GameEntry* known) {
-                const std::string_view description = known ? known->description : sets[i];
-                appender.add(sets[i], description, *directory, true);
-                sorted.add(description);
-            });
+        std::size_t nextRequired = 0;
+        std::unique_ptr<DirectoryReader> listing;
+        for (;;) {
+            // The folder before goes first, and its thread with it.
+            listing.reset();
+            const std::string* path = nullptr;
+            if (source.rompath) {
+                listing = rompath.next(&path);
+            } else if (nextRequired < required.size()) {
+                path = &source.folders[nextRequired];
+                listing = std::move(required[nextRequired++]);
+            }
+            if (!listing)
+                break;
+            const auto directory = std::make_shared<const std::string>(*path);
+            keepTexts(romSets, directory);
+            // Batch by batch while the host reads the next: the directory's
+            // entries are the larger part of the scan's time at full scale.
+            while (const std::shared_ptr<const DirectoryNames> names = listing->next()) {
+                keepTexts(romSets, names);
+                sets.clear();
+                if (source.rompath) {
+                    seen.reserve(names->entries.size());
+                    for (const DirectoryNames::Entry& e : names->entries) {
+                        if (!e.exists)
+                            continue;
+                        const std::optional<std::string_view> set =
+                            mameRomSetName(names->name(e), e.isDirectory);
+                        if (set && seen.insert(*set))
+                            sets.push_back(*set);
+                    }
+                } else {
+                    for (const DirectoryNames::Entry& e : names->entries)
+                        if (const std::optional<std::string_view> set =
+                                romSetName(names->name(e), e.isDirectory))
+                            sets.push_back(*set);
+                }
+                // The sort reads the first bytes of each description while
+                // the lookup has them at hand. With its room made first,
+                // every set added has its key.
+                sorted.reserve(romSets.entries.size() - firstNew + sets.size());
+                // The sets' catalogue entries, looked up all at once: one by
+                // one, each lookup would wait for memory.
+                GameListAppender appender(romSets, sets.size());
+                findGameByEachName(catalogue, sets, [&](std::size_t i, const GameEntry* known) {
+                    const std::string_view description = known ? known->description : sets[i];
+                    appender.add(sets[i], description, *directory, true);
+                    sorted.add(description);
+                });
+            }
         }
     } catch (const std::bad_alloc&) {
         showMessage(memoryMessage);
@@ -122,25 +273,32 @@ bool scanRomDirectory(GameList& romSets, const GameList& catalogue, RowList& ava
         return romSets.entries[firstNew + i];
     };
 
-    // A set has its own settings when "MAME:rc/<set>rc" can be locked.
-    // Listing MAME:rc once answers that for every set without a lock each;
-    // a link to nothing is listed too, but as an entry that does not exist,
-    // as its lock would say. There are far fewer such files than sets, so
-    // each file looks for its sets rather than each set for its file.
+    // Listing each settings folder once answers for every set without a
+    // lock each; a link to nothing is listed too, but as an entry that
+    // does not exist, as its lock would say. There are far fewer such
+    // files than sets, so each file looks for its sets rather than each
+    // set for its file.
     std::vector<bool> ownSettings;
     try {
         ownSettings.assign(added, false);
-        if (const std::optional<DirectoryNames> rc = listDirectoryNames("MAME:rc")) {
-            for (const DirectoryNames::Entry& e : rc->entries) {
-                const std::string_view file = rc->name(e);
-                if (!e.exists || !file.ends_with("rc"))
+        const std::string_view ending = source.settingsEnding;
+        for (const std::string& folder : source.settingsFolders) {
+            const std::optional<DirectoryNames> files = listDirectoryNames(folder);
+            if (!files)
+                continue;
+            for (const DirectoryNames::Entry& e : files->entries) {
+                const std::string_view file = files->name(e);
+                if (!e.exists || !file.ends_with(ending))
                     continue;
-                const std::string_view set = file.substr(0, file.size() - 2);
+                if (source.rompath && (e.isDirectory || file.size() == ending.size()))
+                    continue;
+                const std::string_view set = file.substr(0, file.size() - ending.size());
                 // The index matches names in any letter case; the file
                 // system, byte for byte.
                 for (const GameEntry* entry = findGameByName(romSets, set); entry;
                      entry = nextGameOfSameName(romSets, *entry))
-                    if (entry->position >= firstNew && entry->name == set)
+                    if (entry->position >= firstNew && entry->position - firstNew < added &&
+                        entry->name == set)
                         ownSettings[entry->position - firstNew] = true;
             }
         }

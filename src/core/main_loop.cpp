@@ -12,6 +12,7 @@
 #include "core/first_frame_probe.h"
 #include "core/quit_signals.h"
 #include "core/shutdown.h"
+#include "settings/emulator.h"
 #include "ui/pending_input.h"
 
 namespace {
@@ -73,7 +74,7 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     AppContext& c = *loop.context;
     if (c.categories.selected != nullptr) {
         loop.presented = c.categories.selected->entry;
-        c.screen->showScreenshot(c.categories.selected->entry->name);
+        showScreenshotOf(c, c.categories.selected->entry->name);
     }
     if (!loop.pending.empty())
         scheduleDrain(loop);

@@ -20,7 +20,6 @@
 #include "app/start_record.h"
 #include "core/shutdown.h"
 #include "host/feedback.h"
-#include "startup/installed_startup.h"
 #include "ui/feedback_ui.h"
 #include "ui/images.h"
 
@@ -128,7 +127,7 @@ std::unique_ptr<MainWindow> makeWindow(const WindowShape& shape, WindowImages im
                                        const AppContext& context, const StartArguments& arguments,
                                        std::function<void(const UiEvent&)> onEvent,
                                        OutputConsole* console) {
-    return std::make_unique<MainWindow>(shape, std::move(images), context.installed, context.filter,
+    return std::make_unique<MainWindow>(shape, std::move(images), context.filter,
                                         arguments.autoLoadGamePrefs, std::move(onEvent), console);
 }
 

@@ -14,8 +14,8 @@
 #include "entry/version.h"
 #include "host/assigns.h"
 #include "host/session_bus.h"
+#include "settings/emulator.h"
 #include "startup/data_steps.h"
-#include "startup/installed_startup.h"
 #include "startup/listing.h"
 #include "startup/quit_signal_catch.h"
 #include "startup/window_module.h"
@@ -79,8 +79,7 @@ int main(int argc, char** argv) {
     values.mameProgram = commandLine.mame;
     // MAME takes a while to give its report; it is asked now, so that the
     // answer comes in while the display opens.
-    if (!specifiedExecutablePresent())
-        values.installed = std::make_shared<InstalledMame>(prepareInstalledMame(commandLine.mame));
+    values.emulator = std::make_shared<FoundEmulator>(findEmulator(commandLine.mame));
     // The data steps start now, on a worker thread, while Qt is loaded and
     // opens the display here.
     WindowMainArguments window;

@@ -22,6 +22,9 @@ enum ExecutableKind : std::uint8_t {
     ExecutableCpMame = 3,  // "MAME:xCpMAME.SDL", label "CpMAME"
 };
 
+struct Emulator;
+const Emulator& specifiedLayout();
+
 struct AppContext {
     // The executables found: 1-based slots among them (0: not found), the
     // one started, and the chooser's labels (empty unless two or more).
@@ -46,7 +49,9 @@ struct AppContext {
     EmulatorOptions options;
     RcFile globalRc; // "MAME:xmamerc"
     RcFile gameRc;   // the selected game's "MAME:rc/<set>rc", one for all games
-    // The installed MAME, when MAME: holds none of the executables above.
+    // The emulator driven (settings/emulator.h), chosen once at start-up;
+    // the state of the installed MAME when that is the one.
+    const Emulator* emulator = &specifiedLayout();
     InstalledMame installed;
 
     // Never null: noScreen while no window is attached.

@@ -1,5 +1,5 @@
-// Per-game settings files "MAME:rc/<set>rc": one shared RcFile (gameRc)
-// for all games, and the own-settings mark of the game's rows.
+// Per-game settings: loaded, saved and deleted through the record's
+// emulator, and the own-settings mark of the game's rows.
 #include "settings/game_settings.h"
 
 #include <new>
@@ -8,17 +8,7 @@
 #include "host/compare_text.h"
 #include "host/feedback.h"
 #include "host/files.h"
-#include "settings/installed_settings.h"
-#include "settings/rc_file.h"
-
-namespace {
-
-// "MAME:rc" found, or created when it is missing.
-bool ensureRcDirectory() {
-    return lockPath("MAME:rc") || makeDirectory("MAME:rc");
-}
-
-} // namespace
+#include "settings/emulator.h"
 
 void setOwnSettingsMark(AppContext& context, std::string_view setName, bool on) {
     // The entry whose rows show the mark: the selected game's when it is the
@@ -41,27 +31,24 @@ std::string gameSettingsPath(std::string_view setName) {
     return path;
 }
 
+// The flow is the same on every emulator: what differs (the file, its
+// format, which files count) is the emulator's.
 void loadGameSettings(AppContext& context, std::string_view setName) {
-    if (context.installed.active)
-        return loadMameGameSettings(context, setName);
     try {
-        const std::string path = gameSettingsPath(setName);
-        readRcFile(context, context.gameRc, path);
+        context.emulator->readGameSettings(context, setName);
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory!");
     }
 }
 
 void saveGameSettings(AppContext& context, std::string_view setName) {
-    if (context.installed.active)
-        return saveMameGameSettings(context, setName);
-    if (!ensureRcDirectory()) {
-        showMessage("Error: Could not write prefs file");
-        return;
-    }
+    const Emulator& emulator = *context.emulator;
     try {
-        const std::string path = gameSettingsPath(setName);
-        writeRcFile(context.options, context.gameRc, path);
+        if (!emulator.makeSettingsDirectory(context)) {
+            showMessage("Error: Could not write prefs file");
+            return;
+        }
+        emulator.writeGameSettings(context, setName);
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory!");
         return;
@@ -72,19 +59,17 @@ void saveGameSettings(AppContext& context, std::string_view setName) {
 }
 
 void deleteGameSettings(AppContext& context, std::string_view setName) {
-    if (context.installed.active)
-        return deleteMameGameSettings(context, setName);
-    if (!ensureRcDirectory()) {
-        showMessage("Error: Could not delete prefs file");
-        return;
-    }
+    const Emulator& emulator = *context.emulator;
     try {
-        const std::string path = gameSettingsPath(setName);
+        if (!emulator.makeSettingsDirectory(context)) {
+            showMessage("Error: Could not delete prefs file");
+            return;
+        }
         // Silent: a file that is not there, or cannot go, is no error here.
-        deleteFile(path);
+        deleteFile(emulator.gameSettingsPath(context, setName));
         // Once the file is gone the mark would claim settings that no
-        // longer exist, so it goes too; a file that stayed keeps it.
-        if (examinePath(path) == EntryKind::Missing)
+        // longer exist, so it goes too.
+        if (!emulator.hasGameSettings(context, setName))
             setOwnSettingsMark(context, setName, false);
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory!");

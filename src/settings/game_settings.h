@@ -1,4 +1,5 @@
-// Per-game settings files "MAME:rc/<set>rc".
+// Per-game settings, through the record's emulator: "MAME:rc/<set>rc" on
+// a MAME directory, NAME.ini on the installed MAME.
 #pragma once
 
 #include <string>
@@ -6,6 +7,7 @@
 
 #include "settings/app_context.h"
 
+// "MAME:rc/<set>rc", the file of a set in a MAME directory.
 std::string gameSettingsPath(std::string_view setName);
 void loadGameSettings(AppContext& context, std::string_view setName);
 void saveGameSettings(AppContext& context, std::string_view setName);

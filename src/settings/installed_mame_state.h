@@ -1,5 +1,6 @@
-// The installed MAME as the record holds it: used when MAME: holds none of
-// the specified executables. Everything here comes from the program's own
+// The installed MAME as the record holds it, meaningful when the record's
+// emulator is the installed MAME (used when MAME: holds none of the
+// specified executables). Everything here comes from the program's own
 // report (mame -showconfig) at start, except the choice of program.
 #pragma once
 
@@ -12,11 +13,6 @@
 #include "settings/mame_ini.h"
 
 struct InstalledMame {
-    // True when the installed MAME runs; every other field is meaningful
-    // only then.
-    bool active = false;
-    // Set once the program has been looked for and the report started.
-    bool prepared = false;
     // The program named with --mame, before it is looked for.
     std::optional<std::string> programChoice;
     std::string program;          // host path of the program found

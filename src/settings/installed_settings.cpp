@@ -5,14 +5,11 @@
 #include <new>
 #include <system_error>
 
-#include "catalogue/rom_path_scan.h"
-#include "catalogue/row_operations.h"
 #include "host/assigns.h"
 #include "host/command_output.h"
 #include "host/compare_text.h"
 #include "host/feedback.h"
 #include "host/files.h"
-#include "settings/game_settings.h"
 #include "settings/mame_options.h"
 #include "settings/rc_file.h"
 
@@ -31,19 +28,6 @@ std::string joinDirectories(const std::vector<std::string>& directories) {
         joined += directory;
     }
     return joined;
-}
-
-// The directory files are saved in: the first of inipath, made when it is
-// missing (~/.mame before MAME has written anything).
-std::optional<std::string> saveDirectory(const AppContext& context) {
-    const std::vector<std::string>& directories = context.installed.iniDirectories;
-    if (directories.empty())
-        return std::nullopt;
-    std::error_code error;
-    std::filesystem::create_directories(directories.front(), error);
-    if (examinePath(directories.front()) != EntryKind::Directory)
-        return std::nullopt;
-    return directories.front();
 }
 
 // The mapped options of a file, applied in mameOptionNames order.
@@ -78,24 +62,26 @@ void writeIni(std::string_view path, const MameIniFile& file) {
     savePrefsFile(path, joinMameIni(file));
 }
 
-bool hasGameIni(const AppContext& context, std::string_view setName) {
+} // namespace
+
+// The directory files are saved in: the first of inipath, made when it is
+// missing (~/.mame before MAME has written anything).
+std::optional<std::string> mameSaveDirectory(const AppContext& context) {
+    const std::vector<std::string>& directories = context.installed.iniDirectories;
+    if (directories.empty())
+        return std::nullopt;
+    std::error_code error;
+    std::filesystem::create_directories(directories.front(), error);
+    if (examinePath(directories.front()) != EntryKind::Directory)
+        return std::nullopt;
+    return directories.front();
+}
+
+bool hasMameGameIni(const AppContext& context, std::string_view setName) {
     for (const std::string& directory : context.installed.iniDirectories)
         if (examinePath(directory + "/" + std::string(setName) + ".ini") == EntryKind::File)
             return true;
     return false;
-}
-
-} // namespace
-
-void showInstalledMameGadgets(AppContext& context) {
-    ScreenPort& screen = *context.screen;
-    screen.setNumberRange(GidFrameskipNumber, 1, mameMaxFrameskip);
-    screen.setChooserLabels(GidEffect, context.installed.effects);
-    screen.setGadgetAttr(GidEffect, GadgetAttr::ChooserSelected, context.options.effect);
-    for (int gadget : {GidScaleX, GidScaleY, GidArtwork, GidBackdrop, GidOverlay, GidBezel}) {
-        screen.setGadgetAttr(gadget, GadgetAttr::Disabled, 1);
-        screen.setGadgetToolTip(gadget, noMameOptionTip);
-    }
 }
 
 void takeMameConfig(AppContext& context, const MameConfig& config, const std::string& romsFirst,
@@ -143,7 +129,7 @@ bool reloadMameConfig(AppContext& context) {
 
 void saveMameIni(AppContext& context) {
     try {
-        const std::optional<std::string> directory = saveDirectory(context);
+        const std::optional<std::string> directory = mameSaveDirectory(context);
         if (!directory) {
             showMessage("Error: Could not write prefs file");
             return;
@@ -183,7 +169,7 @@ std::string mameGameIniPath(const AppContext& context, std::string_view setName)
     return directories.front() + "/" + std::string(setName) + ".ini";
 }
 
-void loadMameGameSettings(AppContext& context, std::string_view setName) {
+void readMameGameIni(AppContext& context, std::string_view setName) {
     try {
         context.installed.gameIni.lines.clear();
         const std::string path = mameGameIniPath(context, setName);
@@ -202,46 +188,14 @@ void loadMameGameSettings(AppContext& context, std::string_view setName) {
     }
 }
 
-void saveMameGameSettings(AppContext& context, std::string_view setName) {
-    try {
-        if (!saveDirectory(context)) {
-            showMessage("Error: Could not write prefs file");
-            return;
-        }
-        setMappedOptions(context, context.installed.gameIni);
-        writeIni(mameGameIniPath(context, setName), context.installed.gameIni);
-    } catch (const std::bad_alloc&) {
-        showMessage("Error: Out of memory!");
-        return;
-    }
-    if (context.categories.selected)
-        setOwnSettingsMark(context, setName, true);
-}
-
-void deleteMameGameSettings(AppContext& context, std::string_view setName) {
-    try {
-        if (!saveDirectory(context)) {
-            showMessage("Error: Could not delete prefs file");
-            return;
-        }
-        deleteFile(mameGameIniPath(context, setName));
-        // The mark stays while another inipath directory still has a
-        // NAME.ini for MAME to read.
-        if (!hasGameIni(context, setName))
-            setOwnSettingsMark(context, setName, false);
-    } catch (const std::bad_alloc&) {
-        showMessage("Error: Out of memory!");
-    }
+void writeMameGameIni(AppContext& context, std::string_view setName) {
+    setMappedOptions(context, context.installed.gameIni);
+    writeIni(mameGameIniPath(context, setName), context.installed.gameIni);
 }
 
 std::vector<std::string> mameLaunchArgumentsFor(const AppContext& context, const GameEntry& game) {
     return mameLaunchArguments(context.installed.program, game.name, context.options,
                                context.installed.effects, context.installed.extraLaunchArguments);
-}
-
-std::string mameScreenshotPath(const AppContext& context, std::string_view setName) {
-    return mameSnapshotPath(context.installed.snapshotDirectories, context.installed.snapname,
-                            setName);
 }
 
 bool createMameGameList(AppContext& context) {

@@ -1,8 +1,10 @@
 // Settings, launch and listing on the installed MAME: its report read at
-// start, mame.ini and NAME.ini in its inipath, its command line. Each
-// operation reports its own problems, as its specified counterpart does.
+// start, mame.ini and NAME.ini in its inipath, its command line; the
+// pieces of its emulator (installed_emulator.cpp). Each operation reports
+// its own problems, as its counterpart on a MAME directory does.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +19,9 @@ inline constexpr const char* mameConfigurationError =
 inline constexpr const char* noMameOptionTip =
     "The installed MAME has no option for this: it is neither saved nor sent";
 
+// The installed MAME looked for and its report started (findEmulator).
+InstalledMame prepareInstalledMame(const std::optional<std::string>& programChoice);
+
 // Takes MAME's report into the record: the directories (rompath with
 // romsFirst, the roms folder of a named MAME directory, before it when it
 // lacks it and the folder exists), snapname, the effects, and the values
@@ -24,11 +29,6 @@ inline constexpr const char* noMameOptionTip =
 // gadgets follow while the window is open).
 void takeMameConfig(AppContext& context, const MameConfig& config, const std::string& romsFirst,
                     const EnvironmentLookup& environment);
-
-// The window on the installed MAME, through the screen port: the effect
-// chooser's labels, the frameskip number's range (1 to 10), and the
-// gadgets with no option of MAME's behind them disabled with a tooltip.
-void showInstalledMameGadgets(AppContext& context);
 
 // Asks MAME for its report and takes it (Load Prefs); shows the error
 // above when there is none. False then.
@@ -39,20 +39,21 @@ bool reloadMameConfig(AppContext& context);
 // so the file MAME reads keeps every setting it had.
 void saveMameIni(AppContext& context);
 
-// NAME.ini in the first inipath directory: read into the option values,
-// saved from them (its other lines kept), deleted. The own-settings mark
-// follows a save, and a delete that leaves no NAME.ini in any inipath
-// directory.
+// The directory files are saved in: the first of inipath, made when it
+// is missing (~/.mame before MAME has written anything).
+std::optional<std::string> mameSaveDirectory(const AppContext& context);
+
+// NAME.ini in the first inipath directory (empty without one): read into
+// the option values (kept as the file saved next; no file changes
+// nothing), and saved from them with its other lines kept. A set has its
+// own settings while any inipath directory has its NAME.ini.
 std::string mameGameIniPath(const AppContext& context, std::string_view setName);
-void loadMameGameSettings(AppContext& context, std::string_view setName);
-void saveMameGameSettings(AppContext& context, std::string_view setName);
-void deleteMameGameSettings(AppContext& context, std::string_view setName);
+void readMameGameIni(AppContext& context, std::string_view setName);
+void writeMameGameIni(AppContext& context, std::string_view setName);
+bool hasMameGameIni(const AppContext& context, std::string_view setName);
 
 // The launch's argument vector: "PROGRAM NAME" and the mapped options.
 std::vector<std::string> mameLaunchArgumentsFor(const AppContext& context, const GameEntry& game);
-
-// The screenshot path of a set (mameSnapshotPath over the record).
-std::string mameScreenshotPath(const AppContext& context, std::string_view setName);
 
 // "PROGRAM -listfull" into MAME:gamelist under the listing's status window,
 // replaced only by a whole listing. False when MAME: does not exist.

@@ -2,29 +2,11 @@
 // the options, never a shell's command line.
 #include "settings/launch.h"
 
+#include "settings/executables.h"
 #include "settings/number_format.h"
 
-namespace {
-
-// The program path and the bare name of each executable, by ExecutableKind.
-struct Executable {
-    const char* path;
-    const char* name;
-};
-constexpr Executable executables[] = {
-    {"MAME:xMAME.SDL", "xMAME.SDL"},
-    {"MAME:xNeoMAME.SDL", "xNeoMAME.SDL"},
-    {"MAME:xCpMAME.SDL", "xCpMAME.SDL"},
-};
-
-} // namespace
-
-bool isKnownExecutable(std::uint8_t kind) {
-    return kind >= 1 && kind <= 3;
-}
-
 const char* executableName(std::uint8_t kind) {
-    return isKnownExecutable(kind) ? executables[kind - 1].name : "";
+    return isKnownExecutable(kind) ? executableOf(kind).name : "";
 }
 
 std::vector<std::string> launchArguments(const EmulatorOptions& o, std::uint8_t executable,
@@ -33,7 +15,7 @@ std::vector<std::string> launchArguments(const EmulatorOptions& o, std::uint8_t 
         return {};
     std::vector<std::string> argv;
     argv.reserve(24);
-    argv.emplace_back(executables[executable - 1].path);
+    argv.emplace_back(executableOf(executable).path);
     argv.emplace_back(game.name);
     argv.emplace_back(o.autoFrameskip ? "-afs" : "-noafs");
     argv.emplace_back("-fs");

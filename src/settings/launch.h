@@ -8,9 +8,7 @@
 #include "catalogue/game_list.h"
 #include "settings/emulator_options.h"
 
-// Whether an ExecutableKind names one of the three executables.
-bool isKnownExecutable(std::uint8_t kind);
-// Its bare file name ("xMAME.SDL"); empty for none.
+// An ExecutableKind's bare file name ("xMAME.SDL"); empty for none.
 const char* executableName(std::uint8_t kind);
 
 // The argument vector of the launch, argv[0] being the executable's program

@@ -109,8 +109,10 @@ class ScreenPort {
     virtual void showList(const RowList* /*list*/, const RomListNode* /*selected*/) {}
     // A mark changed on rows of the list shown.
     virtual void marksChanged() {}
-    // The screenshot "MAME:<set>.png" fitted into the box, while the window is open.
-    virtual void showScreenshot(std::string_view /*setName*/) {}
+    // The picture at this host path (none: no picture) fitted into the
+    // box, while the window is open; a path that holds no picture shows
+    // none.
+    virtual void showScreenshot(const std::optional<std::string>& /*path*/) {}
     virtual void setBusy(bool /*busy*/) {}
     // The keyboard to the game list.
     virtual void focusList() {}

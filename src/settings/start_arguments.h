@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "settings/installed_mame_state.h"
+struct FoundEmulator;
 
 struct StartArguments {
     std::int32_t width = 500;
@@ -19,7 +19,8 @@ struct StartArguments {
     bool sizeGiven = false;
     // The installed MAME named with --mame; looked for at start-up.
     std::optional<std::string> mameProgram;
-    // The installed MAME as the entry found it before the display opened
-    // (its report under way), or null: start-up looks for it itself.
-    std::shared_ptr<InstalledMame> installed;
+    // The emulator as the entry found it before the display opened (the
+    // installed MAME's report under way), or null: start-up looks for it
+    // itself.
+    std::shared_ptr<FoundEmulator> emulator;
 };

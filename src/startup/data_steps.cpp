@@ -10,55 +10,17 @@
 #include "host/feedback.h"
 #include "host/files.h"
 #include "host/thread_start.h"
-#include "settings/game_settings.h"
-#include "settings/installed_settings.h"
+#include "settings/emulator.h"
 #include "settings/number_format.h"
 #include "settings/rc_file.h"
-#include "startup/gamelist_creation.h"
-#include "startup/installed_startup.h"
 
 namespace {
 
-struct Executable {
-    const char* path;
-    const char* label;
-    std::uint8_t AppContext::*slot;
-    ExecutableKind kind;
-};
-constexpr Executable executables[] = {
-    {"MAME:xMAME.SDL", "MAME", &AppContext::mameSlot, ExecutableMame},
-    {"MAME:xNeoMAME.SDL", "NeoMAME", &AppContext::neoMameSlot, ExecutableNeoMame},
-    {"MAME:xCpMAME.SDL", "CpMAME", &AppContext::cpMameSlot, ExecutableCpMame},
-};
-
-// Step 5: slots are 1-based positions among the executables found.
-bool findExecutables(AppContext& context) {
-    std::uint8_t counter = 1;
-    for (const Executable& e : executables) {
-        if (!canOpenForReading(e.path))
-            continue;
-        context.*(e.slot) = counter++;
-        if (context.selectedExecutable == ExecutableNone)
-            context.selectedExecutable = e.kind;
-    }
-    // None of them: the MAME the user has installed.
-    if (counter == 1)
-        return startInstalledMame(context);
-    return true;
-}
-
-// Step 7: a gamelist is made only when none of the three places has one
-// (on the installed MAME: when it is missing or older than the program).
-bool gameListWanted(const AppContext& context) {
-    if (context.installed.active)
-        return mameGameListOutdated(context);
-    if (context.mameSlot == 0)
-        return false;
-    for (const char* path : {"PROGDIR:gamelist", "MAME:gamelist", "gamelist"}) {
-        if (canOpenForReading(path))
-            return false;
-    }
-    return true;
+// Step 5: the emulator as the entry found it, or looked for now.
+bool findExecutables(AppContext& context, const std::shared_ptr<FoundEmulator>& early) {
+    FoundEmulator found = early ? std::move(*early) : findEmulator(context.installed.programChoice);
+    context.emulator = found.emulator;
+    return found.emulator->start(context, found);
 }
 
 void loadCatalogue(AppContext& context) {
@@ -66,41 +28,27 @@ void loadCatalogue(AppContext& context) {
         showMessage("Error while loading gamelist");
 }
 
-// The ROM directory is read while the game list loads.
-RomDirectoryAhead openRomsAhead(const AppContext& context) {
-    return context.installed.active ? RomDirectoryAhead{} : openRomDirectoryAhead("MAME:roms");
-}
-
 // Only an empty ROM list after the scan stops start-up.
 bool scanRoms(AppContext& context, RomDirectoryAhead& ahead) {
-    if (context.installed.active)
-        return scanInstalledRoms(context);
-    scanRomDirectory(context.romSets, context.catalogue, context.categories[ListAvailable],
-                     "MAME:roms", &ahead);
+    const Emulator& emulator = *context.emulator;
+    const std::optional<RomScanSource> source = emulator.romScanSource(context);
+    if (!source)
+        return false;
+    scanRomFolders(context.romSets, context.catalogue, context.categories[ListAvailable], *source,
+                   &ahead);
     if (context.categories[ListAvailable].empty()) {
         showMessage("Error: No ROMs found in MAME:roms");
+        emulator.explainNoRoms(context);
         return false;
     }
     context.categories.view = ViewAvailable;
     return true;
 }
 
-// Step 6 without the display: the labels, and the button and list
-// pictures decoded into memory. The pixmaps are made from them with the
-// window.
+// Step 6 without the display: the button and list pictures decoded into
+// memory (the chooser's labels came with the executables). The pixmaps are
+// made from them with the window.
 bool decodeImages(StartUpRun& run) {
-    AppContext& context = *run.context;
-    int found = 0;
-    for (const Executable& e : executables) {
-        if (context.*(e.slot) != 0)
-            ++found;
-    }
-    if (found >= 2) {
-        for (const Executable& e : executables) {
-            if (context.*(e.slot) != 0)
-                context.executableLabels.emplace_back(e.label);
-        }
-    }
     for (std::size_t i = 0; i < windowImageCount; ++i) {
         run.pictures[i] = readIffPicture(windowImagePaths[i]);
         if (run.pictures[i].isNull()) {
@@ -121,8 +69,6 @@ bool runDataSteps(StartUpRun& run) {
     const StartArguments& arguments = run.arguments;
     underStatus("Starting...", [&] {
         setStartValues(c, arguments.screenshotWidth, arguments.screenshotHeight);
-        if (arguments.installed)
-            c.installed = std::move(*arguments.installed);
         c.installed.programChoice = arguments.mameProgram;
         return true;
     });
@@ -132,7 +78,8 @@ bool runDataSteps(StartUpRun& run) {
         readRcFile(c, c.globalRc, "MAME:xmamerc");
         return true;
     });
-    if (!underStatus("Checking for executables...", [&] { return findExecutables(c); }))
+    if (!underStatus("Checking for executables...",
+                     [&] { return findExecutables(c, arguments.emulator); }))
         return false;
     if (!underStatus("Loading images...", [&] { return decodeImages(run); }))
         return false;
@@ -140,15 +87,15 @@ bool runDataSteps(StartUpRun& run) {
     // the games are read.
     run.shape = windowShapeOf(c);
     run.channel.readyForWindow();
-    if (gameListWanted(c)) {
+    if (c.emulator->gameListWanted(c)) {
         // The listing shows its status window and its output while it
         // runs: not before the display is open.
         run.channel.waitUntilServed();
-        makeGameList(c);
+        c.emulator->makeGameList(c);
     }
     // Opened by beginStartUp already, unless the run began without it.
     if (!run.roms.listing)
-        run.roms = openRomsAhead(c);
+        run.roms = c.emulator->openRomsAhead();
     underStatus("Loading game list...", [&] {
         loadCatalogue(c);
         return true;
@@ -222,20 +169,19 @@ StartUpRunPointer beginStartUp(const StartArguments& arguments) {
     // The directory's reader thread starts here, before the window library
     // is loaded: a thread made while the dynamic loader loads a library
     // waits for the loader's lock (3 to 7 ms at full scale, on the
-    // worker's way). Without the specified executables (the entry has
-    // then prepared the installed MAME) the scan reads other directories.
-    if (!arguments.installed)
-        run->roms = openRomDirectoryAhead("MAME:roms");
+    // worker's way).
+    if (arguments.emulator)
+        run->roms = arguments.emulator->emulator->openRomsAhead();
     startWorker(*run);
     return run;
 }
 
 bool loadGameData(AppContext& context) {
-    if (!findExecutables(context))
+    if (!findExecutables(context, nullptr))
         return false;
-    if (gameListWanted(context))
-        makeGameList(context);
-    RomDirectoryAhead roms = openRomsAhead(context);
+    if (context.emulator->gameListWanted(context))
+        context.emulator->makeGameList(context);
+    RomDirectoryAhead roms = context.emulator->openRomsAhead();
     loadCatalogue(context);
     if (!scanRoms(context, roms))
         return false;

@@ -29,8 +29,8 @@
 MainWindow::MainWindow(const AppContext& context, WindowImages images, int width, int height,
                        bool autoLoad, std::function<void(const UiEvent&)> onEvent,
                        OutputConsole* console)
-    : MainWindow(windowShapeOf(context), std::move(images), context.installed, context.filter,
-                 autoLoad, std::move(onEvent), console) {
+    : MainWindow(windowShapeOf(context), std::move(images), context.filter, autoLoad,
+                 std::move(onEvent), console) {
     // The list browser starts with the list shown and its first row
     // selected, which start-up then reads as the first selection.
     const RowList& shown = context.categories.shown();
@@ -38,11 +38,11 @@ MainWindow::MainWindow(const AppContext& context, WindowImages images, int width
     showRecord(context, width, height);
 }
 
-MainWindow::MainWindow(const WindowShape& shape, WindowImages images,
-                       const InstalledMame& installed, const RowFilter& filter, bool autoLoad,
-                       std::function<void(const UiEvent&)> onEvent, OutputConsole* console)
-    : onEvent_(std::move(onEvent)), installed_(&installed), console_(console),
-      images_(std::move(images)), screenshotBoxWidth_(shape.screenshotMaxWidth),
+MainWindow::MainWindow(const WindowShape& shape, WindowImages images, const RowFilter& filter,
+                       bool autoLoad, std::function<void(const UiEvent&)> onEvent,
+                       OutputConsole* console)
+    : onEvent_(std::move(onEvent)), console_(console), images_(std::move(images)),
+      screenshotBoxWidth_(shape.screenshotMaxWidth),
       screenshotBoxHeight_(shape.screenshotMaxHeight) {
     setWindowTitle(QStringLiteral("Joylark"));
     buildMenus(autoLoad);

@@ -35,10 +35,10 @@ class MainWindow : public QMainWindow, public ScreenPort {
     MainWindow(const AppContext& context, WindowImages images, int width, int height, bool autoLoad,
                std::function<void(const UiEvent&)> onEvent, OutputConsole* console = nullptr);
     // The gadget tree alone, from what decides its shape, before the
-    // record's values exist; showRecord fills it in. installed and filter
-    // are the record's, not read before then.
-    MainWindow(const WindowShape& shape, WindowImages images, const InstalledMame& installed,
-               const RowFilter& filter, bool autoLoad, std::function<void(const UiEvent&)> onEvent,
+    // record's values exist; showRecord fills it in. filter is the
+    // record's, not read before then.
+    MainWindow(const WindowShape& shape, WindowImages images, const RowFilter& filter,
+               bool autoLoad, std::function<void(const UiEvent&)> onEvent,
                OutputConsole* console = nullptr);
     ~MainWindow() override;
 
@@ -81,7 +81,7 @@ class MainWindow : public QMainWindow, public ScreenPort {
     void setNumberRange(int gadget, long minimum, long maximum) override;
     void showList(const RowList* list, const RomListNode* selected) override;
     void marksChanged() override;
-    void showScreenshot(std::string_view setName) override;
+    void showScreenshot(const std::optional<std::string>& path) override;
     void setBusy(bool busy) override;
     void focusList() override;
     std::optional<WindowPlace> windowPlace() const override;
@@ -119,9 +119,6 @@ class MainWindow : public QMainWindow, public ScreenPort {
     void replaceScreenshotHolder(QWidget* holder);
 
     std::function<void(const UiEvent&)> onEvent_;
-    // Where the installed MAME keeps its snapshots (the record outlives
-    // the window).
-    const InstalledMame* installed_ = nullptr;
     OutputConsole* console_ = nullptr;
     WindowImages images_;
     QPixmap screenshot_;

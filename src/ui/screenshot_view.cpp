@@ -1,5 +1,6 @@
-// The screenshot view: "MAME:<set>.png" read with QImageReader, fitted into
-// the box, smoothly scaled and shown in place of the screenshot holder.
+// The screenshot view: the picture logic names read with QImageReader,
+// fitted into the box, smoothly scaled and shown in place of the
+// screenshot holder.
 #include "ui/screenshot_view.h"
 
 #include <QFile>
@@ -14,8 +15,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "catalogue/rom_path_scan.h"
-#include "host/assigns.h"
 #include "ui/main_window.h"
 
 // The products are taken in 64 bits: a tall, narrow picture times the box
@@ -104,21 +103,9 @@ static QImage inColour(const QImage& picture) {
     }
 }
 
-void MainWindow::showScreenshot(std::string_view setName) {
+void MainWindow::showScreenshot(const std::optional<std::string>& path) {
     if (screenshotBoxWidth_ == 0 || screenshotBoxHeight_ == 0 || !open_)
         return;
-
-    // The installed MAME's own snapshots, as its snapname names them.
-    std::string programPath;
-    if (installed_ != nullptr && installed_->active) {
-        programPath =
-            mameSnapshotPath(installed_->snapshotDirectories, installed_->snapname, setName);
-    } else {
-        programPath = "MAME:";
-        programPath.append(setName);
-        programPath.append(".png");
-    }
-    const std::optional<std::string> path = resolvePath(programPath);
 
     bool unusable = false;
     const QImage picture = path ? readScreenshot(*path, &unusable) : QImage();

@@ -13,7 +13,8 @@ struct FittedSize {
 FittedSize fitIntoBox(std::uint32_t boxWidth, std::uint32_t boxHeight, std::uint32_t w,
                       std::uint32_t h);
 
-// MainWindow::showScreenshot shows "MAME:<set>.png" fitted into the box.
+// MainWindow::showScreenshot shows the picture at the path logic gives,
+// fitted into the box.
 
 // Pictures with more pixels than this are not decoded; they count as no
 // screenshot. Decoding one would take far longer than a frame, and a

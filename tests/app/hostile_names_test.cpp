@@ -42,8 +42,9 @@ TEST_F(SettingsTest, AwkwardRomNamesAreScannedLaunchedAndKeepTheirSettings) {
     writeFile(mame / "xMAME.SDL", "#!/bin/sh\nprintf '%s\\n' \"$@\" > args\n");
     ASSERT_EQ(::chmod((mame / "xMAME.SDL").c_str(), 0755), 0);
 
-    ASSERT_TRUE(scanRomDirectory(context->romSets, context->catalogue,
-                                 context->categories[ListAvailable], "MAME:roms"));
+    ASSERT_TRUE(scanRomFolders(context->romSets, context->catalogue,
+                               context->categories[ListAvailable],
+                               RomScanSource{{"MAME:roms"}, false, {"MAME:rc"}, "rc"}));
     std::multiset<std::string> scanned;
     for (const GameEntry& entry : context->romSets.entries) {
         scanned.emplace(entry.name);

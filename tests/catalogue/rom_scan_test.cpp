@@ -34,6 +34,11 @@ TEST(RomSetName, FollowsTheFirstDotRule) {
     }
 }
 
+// A MAME directory's ROM directory, its own settings in MAME:rc.
+RomScanSource romDirectory(const std::string& path) {
+    return {{path}, false, {"MAME:rc"}, "rc"};
+}
+
 class RomScan : public CatalogueTest {};
 
 TEST_F(RomScan, MakesOneEntryAndRowPerSet) {
@@ -55,8 +60,8 @@ TEST_F(RomScan, MakesOneEntryAndRowPerSet) {
     appendGameEntry(context.catalogue, "galaga", "Galaga");
     appendGameEntry(context.catalogue, "galaga", "Galaga (second)");
 
-    EXPECT_TRUE(scanRomDirectory(context.romSets, context.catalogue,
-                                 context.categories[ListAvailable], "MAME:roms"));
+    EXPECT_TRUE(scanRomFolders(context.romSets, context.catalogue,
+                               context.categories[ListAvailable], romDirectory("MAME:roms")));
     EXPECT_TRUE(messages.empty());
 
     std::vector<std::string> names;
@@ -119,10 +124,10 @@ TEST_F(RomScan, MergesIntoAFilledListAsInsertingOneByOneWould) {
             appendGameEntry(context.catalogue, set, descriptions[(i + dir) % 7]);
         }
     }
-    EXPECT_TRUE(scanRomDirectory(context.romSets, context.catalogue,
-                                 context.categories[ListAvailable], "MAME:roms0"));
-    EXPECT_TRUE(scanRomDirectory(context.romSets, context.catalogue,
-                                 context.categories[ListAvailable], "MAME:roms1"));
+    EXPECT_TRUE(scanRomFolders(context.romSets, context.catalogue,
+                               context.categories[ListAvailable], romDirectory("MAME:roms0")));
+    EXPECT_TRUE(scanRomFolders(context.romSets, context.catalogue,
+                               context.categories[ListAvailable], romDirectory("MAME:roms1")));
 
     RowList expected;
     for (const GameEntry& e : context.romSets.entries) {
@@ -139,8 +144,8 @@ TEST_F(RomScan, MergesIntoAFilledListAsInsertingOneByOneWould) {
 TEST_F(RomScan, EmptyDirectoryGivesNoRowsAndTrue) {
     std::filesystem::create_directories(mame / "roms");
     CatalogueRecord context;
-    EXPECT_TRUE(scanRomDirectory(context.romSets, context.catalogue,
-                                 context.categories[ListAvailable], "MAME:roms"));
+    EXPECT_TRUE(scanRomFolders(context.romSets, context.catalogue,
+                               context.categories[ListAvailable], romDirectory("MAME:roms")));
     EXPECT_TRUE(context.categories[ListAvailable].empty());
     EXPECT_TRUE(messages.empty());
 }
@@ -170,8 +175,9 @@ TEST_F(RomScan, ReportsEachFailureWithThePathShownLiterally) {
             if (early)
                 ahead = openRomDirectoryAhead(c.path);
             EXPECT_TRUE(messages.empty());
-            EXPECT_FALSE(scanRomDirectory(context.romSets, context.catalogue,
-                                          context.categories[ListAvailable], c.path, &ahead))
+            EXPECT_FALSE(scanRomFolders(context.romSets, context.catalogue,
+                                        context.categories[ListAvailable], romDirectory(c.path),
+                                        &ahead))
                 << c.path;
             EXPECT_EQ(messages, std::vector<std::string>{c.message});
             EXPECT_TRUE(context.categories[ListAvailable].empty());
@@ -197,19 +203,20 @@ TEST_F(RomScan, OpenedAheadGivesTheSameSetsAndRows) {
             rows.emplace_back(row->entry->name, row->sortKey);
         return rows;
     };
-    ASSERT_TRUE(scanRomDirectory(plain.romSets, plain.catalogue, plain.categories[ListAvailable],
-                                 "MAME:roms"));
+    ASSERT_TRUE(scanRomFolders(plain.romSets, plain.catalogue, plain.categories[ListAvailable],
+                               romDirectory("MAME:roms")));
     RomDirectoryAhead ahead = openRomDirectoryAhead("MAME:roms");
     ASSERT_NE(ahead.listing, nullptr);
-    ASSERT_TRUE(scanRomDirectory(early.romSets, early.catalogue, early.categories[ListAvailable],
-                                 "MAME:roms", &ahead));
+    ASSERT_TRUE(scanRomFolders(early.romSets, early.catalogue, early.categories[ListAvailable],
+                               romDirectory("MAME:roms"), &ahead));
     EXPECT_EQ(ahead.listing, nullptr); // taken by the scan
     EXPECT_EQ(rowsOf(early), rowsOf(plain));
     EXPECT_EQ(rowsOf(plain).size(), 5u);
     // A listing opened for another path is not taken for this one.
     RomDirectoryAhead other = openRomDirectoryAhead("MAME:");
-    ASSERT_TRUE(scanRomDirectory(elsewhere.romSets, elsewhere.catalogue,
-                                 elsewhere.categories[ListAvailable], "MAME:roms", &other));
+    ASSERT_TRUE(scanRomFolders(elsewhere.romSets, elsewhere.catalogue,
+                               elsewhere.categories[ListAvailable], romDirectory("MAME:roms"),
+                               &other));
     EXPECT_EQ(rowsOf(elsewhere), rowsOf(plain));
     EXPECT_NE(other.listing, nullptr);
     EXPECT_TRUE(messages.empty());
@@ -221,8 +228,93 @@ TEST_F(RomScan, ReportsADirectoryThatCannotBeListed) {
     std::filesystem::create_directories(mame / "locked");
     std::filesystem::permissions(mame / "locked", std::filesystem::perms::none);
     CatalogueRecord context;
-    EXPECT_FALSE(scanRomDirectory(context.romSets, context.catalogue,
-                                  context.categories[ListAvailable], "MAME:locked"));
+    EXPECT_FALSE(scanRomFolders(context.romSets, context.catalogue,
+                                context.categories[ListAvailable], romDirectory("MAME:locked")));
     std::filesystem::permissions(mame / "locked", std::filesystem::perms::owner_all);
     EXPECT_EQ(messages, std::vector<std::string>{"Error: Could not examine directory MAME:locked"});
+}
+
+namespace fs = std::filesystem;
+
+TEST(MameRomSetName, DirectoriesZipAnd7z) {
+    const std::tuple<const char*, bool, const char*> cases[] = {
+        {"pacman", true, "pacman"},     {"galaga.zip", false, "galaga"},
+        {"sf2.7z", false, "sf2"},       {"SF2.7Z", false, "SF2"},
+        {"a.b.7z", false, nullptr},     {"sf2.7z.part", false, nullptr},
+        {"readme.txt", false, nullptr}, {"sf2", false, nullptr},
+        {"dkong.7z", true, "dkong.7z"},
+    };
+    for (const auto& [entry, isDirectory, expected] : cases) {
+        const auto got = mameRomSetName(entry, isDirectory);
+        if (expected == nullptr)
+            EXPECT_FALSE(got.has_value()) << entry;
+        else
+            EXPECT_EQ(got.value_or("(none)"), expected) << entry;
+    }
+}
+
+// MAME's rompath and inipath.
+RomScanSource rompath(const std::vector<std::string>& folders,
+                      const std::vector<std::string>& iniFolders) {
+    return {folders, true, iniFolders, ".ini"};
+}
+
+class RomPathScan : public CatalogueTest {};
+
+TEST_F(RomPathScan, EveryDirectoryInOrderOneRowPerSet) {
+    const fs::path first = root / "home/mame/roms";
+    const fs::path second = root / "share/roms";
+    const fs::path ini = root / "home/.mame";
+    fs::create_directories(first / "pong");
+    fs::create_directories(second / "pong");
+    fs::create_directories(ini);
+    fs::create_directories(root / "etc");
+    for (const char* file : {"galaga.zip", "sf2.7z", "readme.txt", "pong.zip"})
+        writeFile(first / file, "");
+    for (const char* file : {"galaga.7z", "dkong.zip", "mslug.7z"})
+        writeFile(second / file, "");
+    fs::create_symlink("nowhere.zip", second / "gone.zip"); // a link to nothing is no set
+    writeFile(ini / "dkong.ini", "");
+    writeFile(root / "etc" / "sf2.ini", "");
+    writeFile(ini / "galaga.ini.bak", "");
+
+    GameList catalogue;
+    appendGameEntry(catalogue, "pong", "Pong (Rev E) [TTL]");
+    appendGameEntry(catalogue, "galaga", "Galaga (Namco rev. B)");
+    appendGameEntry(catalogue, "dkong", "Donkey Kong (US set 1)");
+    GameList romSets;
+    RowList available;
+    const std::vector<std::string> rompath_ = {first.string(), (root / "missing").string(),
+                                               second.string()};
+    const std::vector<std::string> inipath = {ini.string(), (root / "none").string(),
+                                              (root / "etc").string()};
+    EXPECT_TRUE(scanRomFolders(romSets, catalogue, available, rompath(rompath_, inipath)));
+    EXPECT_TRUE(messages.empty());
+
+    // One entry per set, found where MAME finds it first.
+    std::map<std::string, std::string> where;
+    for (const GameEntry& e : romSets.entries)
+        EXPECT_TRUE(where.emplace(e.name, e.romDirectory).second) << e.name;
+    EXPECT_EQ(where, (std::map<std::string, std::string>{{"pong", first.string()},
+                                                         {"galaga", first.string()},
+                                                         {"sf2", first.string()},
+                                                         {"dkong", second.string()},
+                                                         {"mslug", second.string()}}));
+
+    std::string rows;
+    for (const auto& row : available.rows)
+        rows +=
+            std::string(row->sortKey) + (row->marks[2] == CellImage::PrefsSmall ? "[S]" : "") + ";";
+    EXPECT_EQ(rows, "Donkey Kong (US set 1)[S];Galaga (Namco rev. B);mslug;Pong (Rev E) [TTL];"
+                    "sf2[S];");
+}
+
+TEST_F(RomPathScan, NoDirectoryThereGivesNoRows) {
+    GameList catalogue;
+    GameList romSets;
+    RowList available;
+    EXPECT_TRUE(scanRomFolders(romSets, catalogue, available,
+                               rompath({(root / "a").string(), (root / "b").string()}, {})));
+    EXPECT_TRUE(available.empty());
+    EXPECT_TRUE(messages.empty());
 }

@@ -12,7 +12,6 @@
 #include <set>
 
 #include "app/launch.h"
-#include "catalogue/rom_path_scan.h"
 #include "common/test_files.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
@@ -20,6 +19,7 @@
 #include "host/child_process.h"
 #include "host/feedback.h"
 #include "host/installed_mame.h"
+#include "settings/emulator.h"
 #include "settings/game_settings.h"
 #include "settings/installed_settings.h"
 #include "settings/mame_ini.h"
@@ -229,7 +229,7 @@ TEST_F(InstalledMame, SettingsFilesAndTheLaunch) {
     setStartValues(context, 200, 100);
     ASSERT_TRUE(loadGameData(context)) << (messages.empty() ? "" : messages.front());
     EXPECT_TRUE(messages.empty());
-    ASSERT_TRUE(context.installed.active);
+    ASSERT_EQ(context.emulator, &installedMameEmulator());
 
     // The values are MAME's: frameskip 2, window 1, samplerate 22050 and an
     // effect that is no file of artpath, kept in the chooser.
@@ -242,8 +242,9 @@ TEST_F(InstalledMame, SettingsFilesAndTheLaunch) {
     EXPECT_EQ(context.installed.effects,
               (std::vector<std::string>{"none", "aperture", "scanlines"}));
     EXPECT_EQ(o.effect, 2);
-    EXPECT_EQ(mameScreenshotPath(context, "pong"), (home / ".mame/snap/pong/0003.png").string());
-    EXPECT_EQ(mameScreenshotPath(context, "pacman"), "MAME:pacman.png");
+    EXPECT_EQ(screenshotFile(context, "pong"), (home / ".mame/snap/pong/0003.png").string());
+    EXPECT_EQ(screenshotFile(context, "pacman"),
+              (home / ".local/share/joylark/pacman.png").string());
 
     // Save Prefs with no mame.ini in the first inipath directory: made from
     // MAME's report, only the changed option's line different.
@@ -288,7 +289,7 @@ TEST_F(InstalledMame, SettingsFilesAndTheLaunch) {
     // chooser offers MAME's effects, the frameskip number MAME's range.
     RecordingScreen screen;
     context.screen = &screen;
-    showInstalledMameGadgets(context);
+    showEmulatorGadgets(context);
     for (int gadget : {GidScaleX, GidScaleY, GidArtwork, GidBackdrop, GidOverlay, GidBezel}) {
         EXPECT_EQ(screen.disabled[gadget], 1) << gadget;
         EXPECT_EQ(screen.toolTips[gadget], noMameOptionTip) << gadget;

@@ -8,7 +8,7 @@
 
 #include "catalogue/catalogue_fixture.h"
 #include "host/assigns.h"
-#include "startup/gamelist_creation.h"
+#include "settings/gamelist_creation.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 
 #include "host/assigns.h"
 #include "host/feedback.h"
+#include "settings/emulator.h"
 #include "ui/screenshot_view.h"
 #include "ui_fixture.h"
 
@@ -37,7 +38,7 @@ TEST_F(HostileScreenshots, AFifoIsNoPictureAndIsNotWaitedFor) {
             ::close(::open(fifo.c_str(), O_WRONLY));
         }
     });
-    f_.window->showScreenshot("pipe");
+    f_.window->showScreenshot(screenshotFile(*f_.context, "pipe"));
     shown.set_value();
     writer.join();
     EXPECT_FALSE(hadToWrite);
@@ -52,7 +53,7 @@ TEST_F(HostileScreenshots, ASetNameThatIsNoUtf8FindsItsPictureByItsBytes) {
     const std::string path = dir_ + "/" + name + ".png";
     ASSERT_TRUE(picture.save(QStringLiteral("%1/x.png").arg(QString::fromStdString(dir_))));
     std::filesystem::rename(dir_ + "/x.png", path);
-    f_.window->showScreenshot(name);
+    f_.window->showScreenshot(screenshotFile(*f_.context, name));
     EXPECT_EQ(f_.window->screenshot().size(), QSize(133, 100));
     EXPECT_TRUE(messages_.empty());
 }

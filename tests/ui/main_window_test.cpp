@@ -703,7 +703,7 @@ TEST(WindowLifecycle, BuiltAheadAndFilledInLaterLooksTheSame) {
     f.build();
     f.window->setGadgetText(GidGameCount, "40");
 
-    MainWindow ahead(windowShapeOf(c), f.images, c.installed, c.filter, false, {});
+    MainWindow ahead(windowShapeOf(c), f.images, c.filter, false, {});
     ahead.prepareFirstPaint();
     const RowList& shown = c.categories.shown();
     ahead.showList(&shown, shown.first());

@@ -16,6 +16,7 @@
 
 #include "host/assigns.h"
 #include "host/feedback.h"
+#include "settings/emulator.h"
 #include "ui/screenshot_view.h"
 #include "ui_fixture.h"
 
@@ -124,7 +125,7 @@ TEST_F(ScreenshotView, RelayoutOnlyWhenTheShownSizeChanges) {
         SCOPED_TRACE(step.set);
         const int relayouts = w.screenshotRelayouts();
         const int redraws = w.screenshotRedraws();
-        w.showScreenshot(step.set);
+        w.showScreenshot(screenshotFile(*f_.context, step.set));
         EXPECT_EQ(w.screenshotRelayouts() - relayouts, step.relayout ? 1 : 0);
         EXPECT_EQ(w.screenshotRedraws() - redraws, step.relayout ? 0 : 1);
         ASSERT_NE(holder(), nullptr);
@@ -149,21 +150,21 @@ TEST_F(ScreenshotView, RelayoutOnlyWhenTheShownSizeChanges) {
 TEST_F(ScreenshotView, ASliverShowsAsOnePixelAcross) {
     writeFile("flat.png", monochromePng(4000, 1));
     writeFile("thin.png", monochromePng(1, 4000));
-    f_.window->showScreenshot("flat");
+    f_.window->showScreenshot(screenshotFile(*f_.context, "flat"));
     EXPECT_EQ(holder()->size(), QSize(200, 1));
     EXPECT_EQ(f_.window->screenshot().size(), QSize(200, 1));
-    f_.window->showScreenshot("thin");
+    f_.window->showScreenshot(screenshotFile(*f_.context, "thin"));
     EXPECT_EQ(holder()->size(), QSize(1, 100));
 }
 
 TEST_F(ScreenshotView, NothingWhileTheWindowIsClosed) {
     MainWindow& w = *f_.window;
-    w.showScreenshot("pac");
+    w.showScreenshot(screenshotFile(*f_.context, "pac"));
     QWidget* shown = holder();
     const int relayouts = w.screenshotRelayouts();
     const int redraws = w.screenshotRedraws();
     w.closeWindow();
-    w.showScreenshot("wide");
+    w.showScreenshot(screenshotFile(*f_.context, "wide"));
     EXPECT_EQ(holder(), shown);
     EXPECT_EQ(holder()->size(), QSize(133, 100));
     EXPECT_EQ(w.screenshotRelayouts(), relayouts);
@@ -175,16 +176,16 @@ TEST_F(ScreenshotView, NothingWhenScreenshotsAreOff) {
     setStartValues(*off.context, 0, 0);
     off.build();
     off.window->openWindow();
-    off.window->showScreenshot("pac");
+    off.window->showScreenshot(screenshotFile(*off.context, "pac"));
     EXPECT_TRUE(off.window->screenshot().isNull());
     EXPECT_EQ(off.window->findChild<QWidget*>("screenshotHolder")->size(), QSize(0, 0));
     EXPECT_EQ(off.window->screenshotRelayouts() + off.window->screenshotRedraws(), 0);
 }
 
 TEST_F(ScreenshotView, AMissingAssignShowsNoScreenshot) {
-    f_.window->showScreenshot("pac");
+    f_.window->showScreenshot(screenshotFile(*f_.context, "pac"));
     setAssign("MAME", "");
-    f_.window->showScreenshot("pac");
+    f_.window->showScreenshot(screenshotFile(*f_.context, "pac"));
     EXPECT_EQ(holder()->size(), QSize(0, 0));
     EXPECT_TRUE(f_.window->screenshot().isNull());
     EXPECT_TRUE(messages_.empty());
@@ -202,7 +203,7 @@ TEST_F(ScreenshotView, APalettePictureKeepsItsColours) {
     ASSERT_TRUE(picture.save(path));
     ASSERT_EQ(QImageReader(path).imageFormat(), QImage::Format_Mono);
 
-    f_.window->showScreenshot("twotone");
+    f_.window->showScreenshot(screenshotFile(*f_.context, "twotone"));
     ASSERT_FALSE(f_.window->screenshot().isNull());
     const QImage shown = f_.window->screenshot().toImage();
     ASSERT_EQ(shown.size(), QSize(200, 100));
@@ -229,16 +230,16 @@ TEST_F(ScreenshotView, MameSnapshotsOnTheInstalledMame) {
     for (const auto& [name, width] : {std::pair{"0000", 100}, std::pair{"0002", 400}})
         ASSERT_TRUE(QImage(width, 100, QImage::Format_RGB32)
                         .save(QString::fromStdString(dir_ + "/snap/pac/" + name + ".png")));
+    f_.context->emulator = &installedMameEmulator();
     InstalledMame& installed = f_.context->installed;
-    installed.active = true;
     installed.snapshotDirectories = {dir_ + "/snap"};
     installed.snapname = "%g/%i";
     MainWindow& w = *f_.window;
-    w.showScreenshot("pac");
-    EXPECT_EQ(w.screenshot().size(), QSize(200, 50)); // 0002.png, 400 x 100
-    w.showScreenshot("wide");                         // no snapshot: MAME:wide.png
+    w.showScreenshot(screenshotFile(*f_.context, "pac"));
+    EXPECT_EQ(w.screenshot().size(), QSize(200, 50));      // 0002.png, 400 x 100
+    w.showScreenshot(screenshotFile(*f_.context, "wide")); // no snapshot: MAME:wide.png
     EXPECT_EQ(w.screenshot().size(), QSize(200, 50));
-    w.showScreenshot("small");
+    w.showScreenshot(screenshotFile(*f_.context, "small"));
     EXPECT_EQ(w.screenshot().size(), QSize(200, 100));
     EXPECT_TRUE(messages_.empty());
 }

@@ -9,6 +9,3 @@
 // replaces the file. False, running nothing, when MAME: does not exist.
 // Standard error goes to the output console.
 bool createGameListFile(AppContext& context);
-// The gamelist of the MAME in use: the listing above, or on the installed
-// MAME its -listfull (createMameGameList).
-bool makeGameList(AppContext& context);

@@ -1,5 +1,5 @@
 // The gamelist made by the emulator's listing.
-#include "startup/gamelist_creation.h"
+#include "settings/gamelist_creation.h"
 
 #include <optional>
 #include <string>
@@ -8,7 +8,6 @@
 #include "host/command_output.h"
 #include "host/feedback.h"
 #include "host/files.h"
-#include "settings/installed_settings.h"
 
 bool createGameListFile(AppContext& context) {
     if (!lockPath("MAME:"))
@@ -25,8 +24,4 @@ bool createGameListFile(AppContext& context) {
         {*program, "-lf"}, *mameDirectory, "MAME:gamelist",
         [&context](std::string_view bytes) { context.screen->consoleOutput(bytes); });
     return true;
-}
-
-bool makeGameList(AppContext& context) {
-    return context.installed.active ? createMameGameList(context) : createGameListFile(context);
 }

@@ -1,0 +1,129 @@
+// The emulator the program drives, as one interface with two
+// implementations: a MAME directory as the program knows it (xMAME.SDL,
+// xmamerc, rc/, roms/) and the MAME the user has installed (its report,
+// mame.ini and NAME.ini, its rompath and snapshots). findEmulator chooses
+// one, once, where the executables are looked for; everything else asks
+// the record's emulator and never which kind it is.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/game_list.h"
+#include "catalogue/rom_scan.h"
+#include "settings/app_context.h"
+#include "settings/installed_mame_state.h"
+
+struct FoundEmulator;
+
+// Where a launch runs, known once the window is closed, and the program's
+// name for the console line of a start that failed.
+struct LaunchPlace {
+    std::string workingDirectory;
+    std::string name;
+};
+
+// What the window offers differently for this emulator.
+struct EmulatorGadgets {
+    // The effect chooser's labels, when they are not the fixed ones.
+    std::optional<std::vector<std::string>> effectLabels;
+    // The frameskip number's largest value; 0 keeps the window's own.
+    long frameskipMaximum = 0;
+    // The gadgets with nothing behind them, disabled, and why (their
+    // tooltip).
+    std::vector<int> unserved;
+    std::string_view unservedReason;
+};
+
+struct Emulator {
+    virtual ~Emulator() = default;
+
+    // Takes what findEmulator found into the record. False after its
+    // message.
+    virtual bool start(AppContext& context, FoundEmulator& found) const = 0;
+
+    // The ROM directory opened ahead of its scan, while the game list
+    // loads; no listing when the folders are known only later.
+    virtual RomDirectoryAhead openRomsAhead() const = 0;
+    // What the scan of the games reads; nothing after a message (start-up
+    // then ends).
+    virtual std::optional<RomScanSource> romScanSource(AppContext& context) const = 0;
+    // After "Error: No ROMs found in MAME:roms": where the scan looked, on
+    // standard error, for the terminal the program was started from.
+    virtual void explainNoRoms(const AppContext& context) const = 0;
+
+    // Whether the game list can be made at all (the menu item), whether
+    // start-up makes it, and making it. makeGameList is false when MAME:
+    // does not exist.
+    virtual bool canMakeGameList(const AppContext& context) const = 0;
+    virtual bool gameListWanted(const AppContext& context) const = 0;
+    virtual bool makeGameList(AppContext& context) const = 0;
+
+    // The global settings: Load Prefs and Save Prefs, each telling its
+    // own problems.
+    virtual void loadPrefs(AppContext& context) const = 0;
+    virtual void savePrefs(AppContext& context) const = 0;
+
+    // The per-game settings of a set, for the flow of game_settings.h:
+    // its file, read into the options (telling its problems; no file is
+    // no error), written from them, the directory the files go in (made
+    // when missing; false when there is none), and whether the set still
+    // has a file that the emulator reads.
+    virtual std::string gameSettingsPath(const AppContext& context,
+                                         std::string_view setName) const = 0;
+    virtual void readGameSettings(AppContext& context, std::string_view setName) const = 0;
+    virtual void writeGameSettings(AppContext& context, std::string_view setName) const = 0;
+    virtual bool makeSettingsDirectory(const AppContext& context) const = 0;
+    virtual bool hasGameSettings(const AppContext& context, std::string_view setName) const = 0;
+
+    // The launch: whether the record names something to start, the
+    // argument vector (argv[0] the program; throws std::bad_alloc), and,
+    // with the window closed, where it runs (argv[0] made a host path);
+    // nothing when it cannot run there.
+    virtual bool canLaunch(const AppContext& context) const = 0;
+    virtual std::vector<std::string> launchArguments(const AppContext& context,
+                                                     const GameEntry& game) const = 0;
+    virtual std::optional<LaunchPlace> launchPlace(const AppContext& context,
+                                                   std::vector<std::string>& argv) const = 0;
+
+    // The picture of a set, as a program path ("MAME:pacman.png").
+    virtual std::string screenshotPath(const AppContext& context,
+                                       std::string_view setName) const = 0;
+
+    virtual EmulatorGadgets gadgets(const AppContext& context) const = 0;
+};
+
+// The two implementations.
+const Emulator& specifiedLayout();
+const Emulator& installedMameEmulator();
+
+// What the look for the executables found: the emulator, which of the
+// executables open for reading (in the order of the executables table),
+// and on the installed MAME the program looked for with its report under
+// way.
+struct FoundEmulator {
+    const Emulator* emulator = nullptr;
+    std::array<bool, 3> executables{};
+    InstalledMame installed;
+};
+
+// The one place that tells the two apart: MAME: holding one of
+// xMAME.SDL, xNeoMAME.SDL, xCpMAME.SDL is the specified layout; else the
+// installed MAME is looked for (--mame, JOYLARK_MAME, "mame" on PATH; its
+// program stays empty when there is none), MAME: made Joylark's data
+// directory when no MAME directory is named, and its report started. The
+// entry calls it before the display opens, so that MAME's report comes in
+// while Qt starts.
+FoundEmulator findEmulator(const std::optional<std::string>& programChoice);
+
+// The record's emulator's gadgets shown through the screen port.
+void showEmulatorGadgets(AppContext& context);
+
+// The host path of a set's picture, or nothing when its assign is unset;
+// and that picture shown through the screen port.
+std::optional<std::string> screenshotFile(const AppContext& context, std::string_view setName);
+void showScreenshotOf(AppContext& context, std::string_view setName);

@@ -1,0 +1,172 @@
+// The emulator the user has installed: its program found on PATH (or
+// named), its paths and option values from its report (mame -showconfig),
+// its settings in mame.ini and NAME.ini of its inipath, its ROMs across its
+// rompath, its snapshots as its snapname names them.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "catalogue/mame_snapshots.h"
+#include "host/assigns.h"
+#include "host/feedback.h"
+#include "host/files.h"
+#include "host/installed_mame.h"
+#include "settings/emulator.h"
+#include "settings/installed_settings.h"
+#include "settings/mame_options.h"
+
+namespace {
+
+// Standard error, not the requester: a hint for the terminal the program
+// was started from, beside the specified message.
+void tellOnStandardError(const std::string& line) {
+    std::fprintf(stderr, "joylark: %s\n", line.c_str());
+}
+
+struct InstalledMameEmulator final : Emulator {
+    // False after "Error: No MAME executable found", with one line on
+    // standard error on how to name the directory or the program.
+    bool start(AppContext& context, FoundEmulator& found) const override {
+        context.installed = std::move(found.installed);
+        const InstalledMame& m = context.installed;
+        if (m.program.empty()) {
+            showMessage("Error: No MAME executable found");
+            const char* named = std::getenv("JOYLARK_MAME");
+            const std::string wanted = m.programChoice              ? *m.programChoice
+                                       : named != nullptr && *named ? std::string(named)
+                                                                    : std::string("mame on PATH");
+            tellOnStandardError("no MAME found (" + wanted +
+                                "): name the MAME directory with --mame-dir DIR or "
+                                "JOYLARK_MAME_DIR, or the MAME program with --mame PROGRAM or "
+                                "JOYLARK_MAME");
+            return false;
+        }
+        return true;
+    }
+
+    // The rompath is known only from MAME's report.
+    RomDirectoryAhead openRomsAhead() const override { return {}; }
+    // MAME's report, waited for and taken into the record (directories,
+    // option values) first: nothing after "Error: Could not read the MAME
+    // configuration".
+    std::optional<RomScanSource> romScanSource(AppContext& context) const override {
+        InstalledMame& m = context.installed;
+        if (m.pendingReport.valid()) {
+            MameReport report = m.pendingReport.get();
+            if (!report.messages.empty())
+                context.screen->consoleOutput(report.messages);
+            if (!report.config) {
+                showMessage(mameConfigurationError);
+                return std::nullopt;
+            }
+            takeMameConfig(context, *report.config, m.romsFirst, processEnvironment());
+        }
+        return RomScanSource{m.romDirectories, true, m.iniDirectories, ".ini"};
+    }
+    void explainNoRoms(const AppContext& context) const override {
+        const InstalledMame& m = context.installed;
+        std::string where;
+        for (const std::string& directory : m.romDirectories) {
+            where += where.empty() ? "" : ", ";
+            where += directory;
+            if (examinePath(directory) != EntryKind::Directory)
+                where += " (missing)";
+        }
+        tellOnStandardError("no ROM sets in the rompath of " + m.program + ": " +
+                            (where.empty() ? std::string("(no directory)") : where));
+    }
+
+    // The list is made again when MAME is newer than it (an upgrade).
+    bool canMakeGameList(const AppContext&) const override { return true; }
+    bool gameListWanted(const AppContext& context) const override {
+        return mameGameListOutdated(context);
+    }
+    bool makeGameList(AppContext& context) const override { return createMameGameList(context); }
+
+    // MAME's own report, and the mame.ini it reads.
+    void loadPrefs(AppContext& context) const override { reloadMameConfig(context); }
+    void savePrefs(AppContext& context) const override { saveMameIni(context); }
+
+    std::string gameSettingsPath(const AppContext& context,
+                                 std::string_view setName) const override {
+        return mameGameIniPath(context, setName);
+    }
+    void readGameSettings(AppContext& context, std::string_view setName) const override {
+        readMameGameIni(context, setName);
+    }
+    void writeGameSettings(AppContext& context, std::string_view setName) const override {
+        writeMameGameIni(context, setName);
+    }
+    bool makeSettingsDirectory(const AppContext& context) const override {
+        return mameSaveDirectory(context).has_value();
+    }
+    // The mark stays while another inipath directory still has a NAME.ini
+    // for MAME to read.
+    bool hasGameSettings(const AppContext& context, std::string_view setName) const override {
+        return hasMameGameIni(context, setName);
+    }
+
+    bool canLaunch(const AppContext&) const override { return true; }
+    std::vector<std::string> launchArguments(const AppContext& context,
+                                             const GameEntry& game) const override {
+        return mameLaunchArgumentsFor(context, game);
+    }
+    // MAME runs where it was asked for its report.
+    std::optional<LaunchPlace> launchPlace(const AppContext& context,
+                                           std::vector<std::string>& argv) const override {
+        return LaunchPlace{context.installed.workingDirectory, argv.front()};
+    }
+
+    std::string screenshotPath(const AppContext& context, std::string_view setName) const override {
+        return mameSnapshotPath(context.installed.snapshotDirectories, context.installed.snapname,
+                                setName);
+    }
+
+    // MAME's effects and frameskip range; the scale fields and the artwork
+    // switches have no option of MAME's behind them.
+    EmulatorGadgets gadgets(const AppContext& context) const override {
+        return {context.installed.effects,
+                mameMaxFrameskip,
+                {GidScaleX, GidScaleY, GidArtwork, GidBackdrop, GidOverlay, GidBezel},
+                noMameOptionTip};
+    }
+};
+
+} // namespace
+
+InstalledMame prepareInstalledMame(const std::optional<std::string>& programChoice) {
+    InstalledMame m;
+    m.programChoice = programChoice;
+    const char* path = std::getenv("PATH");
+    const std::optional<std::string> program =
+        chooseMameProgram(programChoice, std::getenv("JOYLARK_MAME"), path ? path : "");
+    if (!program)
+        return m;
+    m.program = *program;
+
+    const EnvironmentLookup environment = processEnvironment();
+    const bool directoryNamed = assignExists("MAME");
+    if (directoryNamed) {
+        m.workingDirectory = resolvePath("MAME:").value_or("");
+    } else {
+        // Joylark's own files (gamelist, romlists) need a place of their own
+        // when no MAME directory is named.
+        const std::string data = joylarkDataDirectory(environment);
+        if (!data.empty()) {
+            std::error_code error;
+            std::filesystem::create_directories(data, error);
+            setAssign("MAME", data);
+        }
+        const char* home = environment("HOME");
+        m.workingDirectory = home != nullptr ? home : "";
+    }
+    m.romsFirst = directoryNamed ? resolvePath("MAME:roms").value_or("") : "";
+    m.pendingReport = startReadingMameConfig(m.program, m.workingDirectory);
+    return m;
+}
+
+const Emulator& installedMameEmulator() {
+    static const InstalledMameEmulator emulator;
+    return emulator;
+}
