@@ -8,6 +8,7 @@
 #include "catalogue_fixture.h"
 #include "host/assigns.h"
 #include "host/compare_text.h"
+#include "thread_starts.h"
 
 TEST(RomSetName, FollowsTheFirstDotRule) {
     struct Case {
@@ -316,5 +317,79 @@ TEST_F(RomPathScan, NoDirectoryThereGivesNoRows) {
     EXPECT_TRUE(scanRomFolders(romSets, catalogue, available,
                                rompath({(root / "a").string(), (root / "b").string()}, {})));
     EXPECT_TRUE(available.empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+// Each folder is read once (by one thread) however often rompath names
+// it, and however many folders it names, at most two are read at once.
+TEST_F(RomPathScan, EachFolderOnceAndAtMostTwoAtOnce) {
+    GameList catalogue;
+    std::vector<std::string> folders;
+    std::string expected;
+    for (int i = 0; i < 40; ++i) {
+        const fs::path folder = root / ("roms" + std::to_string(i));
+        fs::create_directories(folder);
+        const std::string set = "g" + std::to_string(100 + i);
+        writeFile(folder / (set + ".zip"), "");
+        writeFile(folder / "common.zip", ""); // the first folder's, once
+        folders.push_back(folder.string());
+        folders.push_back((root / ("none" + std::to_string(i))).string());
+        expected += set + " " + folder.filename().string() + ";";
+    }
+    expected = "common roms0;" + expected;
+    // A folder named again, and again at once.
+    folders.insert(folders.begin() + 1, folders[0]);
+    folders.push_back(folders[4]);
+    folders.push_back(folders[4]);
+
+    GameList romSets;
+    RowList available;
+    countThreadsFromNow();
+    EXPECT_TRUE(scanRomFolders(romSets, catalogue, available, rompath(folders, {})));
+    EXPECT_EQ(threadsStarted(), 40);
+    EXPECT_LE(mostThreadsAtOnce(), 2);
+    EXPECT_TRUE(messages.empty());
+    std::string rows;
+    for (const auto& row : available.rows)
+        rows += std::string(row->entry->name) + " " +
+                fs::path(std::string(row->entry->romDirectory)).filename().string() + ";";
+    EXPECT_EQ(rows, expected);
+}
+
+// A thread that cannot be had is no failure: its folder is read on the
+// scan's own thread, with the same rows.
+TEST_F(RomPathScan, FoldersReadHereWhenNoThreadCanStart) {
+    std::vector<std::string> folders;
+    for (const char* name : {"a", "b", "c"}) {
+        fs::create_directories(root / name);
+        writeFile(root / name / (std::string("set_") + name + ".7z"), "");
+        writeFile(root / name / "shared.zip", "");
+        folders.push_back((root / name).string());
+    }
+    fs::create_directories(root / "ini");
+    writeFile(root / "ini/set_b.ini", "");
+    const auto scan = [&] {
+        GameList catalogue;
+        appendGameEntry(catalogue, "shared", "Shared");
+        GameList romSets;
+        RowList available;
+        EXPECT_TRUE(scanRomFolders(romSets, catalogue, available,
+                                   rompath(folders, {(root / "ini").string()})));
+        std::string rows;
+        for (const auto& row : available.rows)
+            rows += std::string(row->sortKey) +
+                    (row->marks[2] == CellImage::PrefsSmall ? "[S]" : "") + "@" +
+                    std::string(row->entry->romDirectory) + ";";
+        return rows;
+    };
+    const std::string withThreads = scan();
+    refuseThreads(true);
+    const std::string without = scan();
+    const int refused = threadsRefused();
+    refuseThreads(false);
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(without, withThreads);
+    EXPECT_EQ(without, "set_a@" + folders[0] + ";set_b[S]@" + folders[1] + ";set_c@" + folders[2] +
+                           ";Shared@" + folders[0] + ";");
     EXPECT_TRUE(messages.empty());
 }
