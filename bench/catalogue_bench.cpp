@@ -102,7 +102,7 @@ void restoreScannedRows(AppContext& context, const std::vector<RomListNode>& sca
 }
 
 void setUp() {
-    root = makeTemporaryDirectory("joylark-bench");
+    root = makeTempDir("joylark-bench");
     FixtureSizes sizes;
     sizes.screenshots = false;
     fixture = makeFullScaleFixture(root / "mame", sizes);

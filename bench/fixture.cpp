@@ -410,14 +410,6 @@ FullScaleFixture makeFullScaleFixture(const std::filesystem::path& mameDirectory
     return fixture;
 }
 
-std::filesystem::path makeTemporaryDirectory(const std::string& prefix) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + prefix + "-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot create " + pattern);
-    return pattern;
-}
-
 void removeDirectory(const std::filesystem::path& directory) {
     std::error_code ignored;
     std::filesystem::remove_all(directory, ignored);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
+
 struct FixtureSizes {
     int games = 45000;           // lines of the gamelist, one set each
     int romEntries = 45000;      // entries of roms/, some of them unknown sets
@@ -66,6 +68,6 @@ std::string makeRcText(int lines, unsigned seed);
 // compresses to nothing nor is noise.
 std::string makeScreenshotPng(int width = 640, int height = 480);
 
-// A fresh directory under the system's temporary directory, and its removal.
-std::filesystem::path makeTemporaryDirectory(const std::string& prefix);
+// The removal of a fresh directory (makeTempDir, under $TMPDIR) with all
+// that is in it.
 void removeDirectory(const std::filesystem::path& directory);

@@ -442,7 +442,7 @@ int main(int argc, char** argv) {
     // otherwise one is made for this run and removed after it.
     const char* given = std::getenv("JOYLARK_BENCH_MAME_DIR");
     if (!given)
-        root = makeTemporaryDirectory("joylark-bench");
+        root = makeTempDir("joylark-bench");
     const std::filesystem::path mame = given ? std::filesystem::path(given) : root / "mame";
     // JOYLARK_BENCH_GAMES sets another size (bench/run.sh's growth table;
     // the labels of the figures still say 45,000), and

@@ -40,7 +40,7 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
 Scene& scene() {
     static Scene s = [] {
         Scene made;
-        made.root = makeTemporaryDirectory("joylark-installed-bench");
+        made.root = makeTempDir("joylark-installed-bench");
         const auto games = fixtureGames(45000);
         parseGameList(made.catalogue, formatListFull(games));
 

@@ -22,10 +22,7 @@ namespace {
 class RcFixture {
   public:
     RcFixture() {
-        char pattern[] = "/tmp/joylark-settings-bench-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr)
-            std::abort();
-        root_ = pattern;
+        root_ = makeTempDir("joylark-settings-bench");
         setAssign("MAME", root_.string());
         FeedbackSink sink;
         sink.showMessage = [this](std::string_view) { ++messages; };

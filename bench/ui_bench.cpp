@@ -114,7 +114,7 @@ BENCHMARK(BM_MoveGame)->Unit(benchmark::kMillisecond);
 void BM_ShowScreenshot(benchmark::State& state) {
     MainWindow& w = *window().window;
     // The fixture's screenshot: a 640 x 480 picture like a game's screen.
-    const std::filesystem::path dir = makeTemporaryDirectory("joylark-bench");
+    const std::filesystem::path dir = makeTempDir("joylark-bench");
     const std::string png = makeScreenshotPng();
     std::ofstream(dir / "shot.png", std::ios::binary)
         .write(png.data(), std::streamsize(png.size()));
@@ -133,7 +133,7 @@ BENCHMARK(BM_ShowScreenshot)->Unit(benchmark::kMillisecond);
 // is open: the option gadgets are told the values once per read.
 void BM_LoadGameSettingsWindowOpen(benchmark::State& state) {
     AppContext& c = *window().context;
-    const std::filesystem::path dir = makeTemporaryDirectory("joylark-bench");
+    const std::filesystem::path dir = makeTempDir("joylark-bench");
     std::filesystem::create_directory(dir / "rc");
     {
         std::ofstream rc(dir / "rc/pacmanrc", std::ios::binary);

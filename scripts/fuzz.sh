@@ -28,7 +28,7 @@ CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
   -DJOYLARK_FUZZ=ON -DJOYLARK_BUILD_TESTS=OFF -DJOYLARK_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target $(printf '%s_fuzz ' "${targets[@]}") -j "$(nproc)"
 
-work="$(mktemp -d /tmp/joylark-fuzz-XXXXXX)"
+work="$(mktemp -d "${TMPDIR:-/tmp}/joylark-fuzz-XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
 failed=0

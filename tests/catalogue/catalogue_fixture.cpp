@@ -2,6 +2,7 @@
 #include "catalogue_fixture.h"
 
 #include "common/game_rows.h"
+#include "common/temp_dir.h"
 
 #include <stdlib.h>
 
@@ -87,9 +88,7 @@ void selectGame(CatalogueRecord& context, int view, const std::string& name) {
 }
 
 void CatalogueTest::SetUp() {
-    char pattern[] = "/tmp/joylark-catalogue-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = makeTempDir("joylark-catalogue");
     mame = root / "mame";
     progdir = root / "progdir";
     std::filesystem::create_directories(mame);

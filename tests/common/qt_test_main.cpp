@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <string>
 
+#include "common/temp_dir.h"
+
 int main(int argc, char** argv) {
     // What the program remembers between runs stays with this run of the
     // tests: neither the user's own state nor another test run's.
-    std::string stateHome =
-        (std::filesystem::temp_directory_path() / "joylark-state-XXXXXX").string();
-    if (::mkdtemp(stateHome.data()) != nullptr)
-        ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+    const std::string stateHome = makeTempDir("joylark-state");
+    ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "app/launch.h"
+#include "common/temp_dir.h"
 #include "common/test_files.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
@@ -64,9 +65,7 @@ struct RecordingScreen : ScreenPort {
 class InstalledMame : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/joylark-installed-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        home = pattern;
+        home = makeTempDir("joylark-installed");
         for (const char* name : {"HOME", "PATH", "XDG_DATA_HOME", "JOYLARK_MAME", "MAME_RECORD"})
             if (const char* value = std::getenv(name))
                 saved[name] = value;

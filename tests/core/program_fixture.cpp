@@ -14,16 +14,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "common/temp_dir.h"
 #include "core/main_loop.h"
 #include "host/assigns.h"
 
 namespace {
-std::string makeTempDir(const char* pattern) {
-    std::string p = pattern;
-    if (::mkdtemp(p.data()) == nullptr)
-        throw std::runtime_error("mkdtemp");
-    return p;
-}
 
 // Records each argument on a line of its own and the working directory, so
 // that tests see exactly what the program ran. "-lf" prints a listing.
@@ -44,9 +39,9 @@ echo "stand-in ran $1"
 } // namespace
 
 ProgramFixture::ProgramFixture() {
-    mameDir = makeTempDir("/tmp/joylark-e2e-XXXXXX");
-    progDir = makeTempDir("/tmp/joylark-progdir-XXXXXX");
-    stateHome = makeTempDir("/tmp/joylark-state-XXXXXX");
+    mameDir = makeTempDir("joylark-e2e");
+    progDir = makeTempDir("joylark-progdir");
+    stateHome = makeTempDir("joylark-state");
     std::filesystem::copy(JOYLARK_TEST_IMAGES_DIR, progDir + "/images",
                           std::filesystem::copy_options::recursive);
     write("xMAME.SDL", standIn);

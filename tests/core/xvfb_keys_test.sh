@@ -6,7 +6,7 @@ set -u
 binary="$1"
 command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool"; exit 77; }
 
-work=$(mktemp -d /tmp/joylark-xvfb-XXXXXX)
+work=$(mktemp -d "${TMPDIR:-/tmp}/joylark-xvfb-XXXXXX")
 trap 'kill $xvfb $program 2>/dev/null; rm -rf "$work"' EXIT
 mame="$work/mame"
 # What the program remembers between runs stays in the scratch directory.

@@ -1,5 +1,6 @@
 // Tool types: the file's lines, the start values and MAME directory they
 // give, and where the file is looked for.
+#include "common/temp_dir.h"
 #include "entry/tool_types.h"
 
 #include <gtest/gtest.h>
@@ -111,9 +112,7 @@ TEST(ToolTypesTest, MameDirectoryByPrecedence) {
 class ToolTypesFileTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/joylark-entry-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = makeTempDir("joylark-entry");
         saveVariable("XDG_CONFIG_HOME", savedConfigHome);
         saveVariable("HOME", savedHome);
     }

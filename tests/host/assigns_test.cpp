@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "common/temp_dir.h"
 #include "host/files.h"
-#include "temp_dir.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/temp_dir.h"
 #include "host/files.h"
-#include "temp_dir.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/temp_dir.h"
 #include "host/assigns.h"
 #include "host/files.h"
 #include "host/write_faults.h"
-#include "temp_dir.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include <map>
 #include <tuple>
 
+#include "common/temp_dir.h"
 #include "host/assigns.h"
 #include "host/thread_start.h"
 #include "host/write_faults.h"
-#include "temp_dir.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <map>
 
+#include "common/temp_dir.h"
 #include "host/thread_start.h"
-#include "temp_dir.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <map>
 #include <string>
 
+#include "common/temp_dir.h"
 #include "host/child_process.h"
 #include "host/session_bus.h"
-#include "temp_dir.h"
 
 namespace {
 

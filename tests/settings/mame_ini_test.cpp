@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/temp_dir.h"
 #include "common/test_files.h"
 #include "settings/mame_ini.h"
 #include "settings/mame_options.h"
@@ -172,9 +173,7 @@ TEST(MameOptions, MameValuesAsRcValues) {
 }
 
 TEST(MameOptions, EffectsAreThePngFilesOfTheArtpath) {
-    char pattern[] = "/tmp/joylark-effects-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::filesystem::path root = pattern;
+    const std::filesystem::path root = makeTempDir("joylark-effects");
     std::filesystem::create_directories(root / "a/bgfx.png");
     std::filesystem::create_directories(root / "b");
     for (const char* file : {"a/scanlines.png", "a/Aperture.png", "a/readme.txt", "a/none.png",

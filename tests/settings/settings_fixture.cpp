@@ -2,6 +2,7 @@
 #include "settings_fixture.h"
 
 #include "common/game_rows.h"
+#include "common/temp_dir.h"
 
 #include <stdlib.h>
 
@@ -34,9 +35,7 @@ std::string describe(const KeyLineIndex& index) {
 }
 
 void SettingsTest::SetUp() {
-    char pattern[] = "/tmp/joylark-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root = pattern;
+    root = makeTempDir("joylark-settings");
     mame = root / "mame";
     std::filesystem::create_directories(mame);
     setAssign("MAME", mame.string());

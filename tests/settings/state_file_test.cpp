@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "common/temp_dir.h"
 #include "common/test_files.h"
 #include "settings/state_file.h"
 
@@ -17,9 +18,7 @@ namespace {
 class StateFileTest : public testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/joylark-state-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir = pattern;
+        dir = makeTempDir("joylark-state");
         for (auto& [name, saved] : variables)
             if (const char* value = std::getenv(name))
                 saved = value;

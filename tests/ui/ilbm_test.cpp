@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/temp_dir.h"
 #include "host/assigns.h"
 #include "ui/images.h"
 
@@ -404,9 +405,7 @@ TEST(IlbmReader, SurvivesChangedBytes) {
 class ImageLoaders : public testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/joylark-images-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        temp = pattern;
+        temp = makeTempDir("joylark-images");
         std::ofstream(temp + "/cut.iff", std::ios::binary)
             << readFile(JOYLARK_IMAGES_DIR "/hide.iff").substr(0, 100);
         std::ofstream(temp + "/bad.png", std::ios::binary) << "\x89PNG\r\n\x1a\n not really";

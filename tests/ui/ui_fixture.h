@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/game_rows.h"
+#include "common/temp_dir.h"
 #include "host/assigns.h"
 #include "host/feedback.h"
 #include "settings/app_context.h"
@@ -70,9 +71,7 @@ struct WindowFixture {
 class ScreenshotWindowTest : public testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/joylark-shots-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = makeTempDir("joylark-shots");
         setAssign("MAME", dir_);
         previousSink_ = setFeedbackSink(
             {[this](std::string_view m) { messages_.emplace_back(m); }, nullptr, nullptr});

@@ -30,7 +30,7 @@ start_x_server() {
   unset DISPLAY
   # The server picks a free display itself and writes its number (two
   # tests that looked for a free one at once could take the same).
-  number=$(mktemp /tmp/joylark-display-XXXXXX)
+  number=$(mktemp "${TMPDIR:-/tmp}/joylark-display-XXXXXX")
   # The server's own key repeat is put far off: on a loaded machine the
   # release of a key sent by xdotool can come after the repeat delay.
   Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -ardelay 30000 3>"$number" \
@@ -53,7 +53,7 @@ start_x_server() {
   # A configuration directory of its own, so that the user's openbox
   # settings do not change what the test sees.
   local config
-  config=$(mktemp -d /tmp/joylark-openbox-XXXXXX)
+  config=$(mktemp -d "${TMPDIR:-/tmp}/joylark-openbox-XXXXXX")
   XDG_CONFIG_HOME="$config" openbox --sm-disable >/dev/null 2>&1 &
   x_server_pids=("$!" "${x_server_pids[@]}")
   for _ in $(seq 400); do
@@ -74,7 +74,7 @@ start_x_server() {
 make_test_work() {
   local name="$1" set
   shift
-  work=$(mktemp -d "/tmp/joylark-$name-XXXXXX")
+  work=$(mktemp -d "${TMPDIR:-/tmp}/joylark-$name-XXXXXX")
   program=
   trap 'kill $program 2>/dev/null; stop_x_server; [ -n "${JOYLARK_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
   mame="$work/mame"
