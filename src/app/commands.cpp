@@ -29,18 +29,22 @@ constexpr bool buttonEnabled[ViewCount][5] = {
     {true, false, false, false, false}, // Hidden
 };
 
-// The row a list event names, when it still is a row of the list shown:
-// the list may have changed since the event was sent.
+// The row of the game a list event names, when the list shown still
+// holds it: the list may have changed since the event was sent. Set names
+// are unique among the rows of a list.
 RomListNode* rowOfEvent(AppContext& c, const UiEvent& event) {
-    if (event.row == nullptr)
+    if (event.setName.empty())
         return nullptr;
+    const auto named = [&event](const RomListNode* row) {
+        return row != nullptr && row->entry->name == event.setName;
+    };
     const RowList& list = c.categories.shown();
     if (event.value >= 0)
         if (RomListNode* row = shownRow(c.filter, list, static_cast<std::size_t>(event.value));
-            row == event.row)
+            named(row))
             return row;
     for (const auto& row : list.rows)
-        if (row.get() == event.row)
+        if (named(row.get()))
             return row.get();
     return nullptr;
 }

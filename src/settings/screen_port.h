@@ -84,8 +84,10 @@ struct UiEvent {
     // A checkbox's or check mark's state (0/1), a number field's number, a
     // chooser's index, or the position of the row picked in the list shown.
     long value = 0;
-    // The row picked in the list (GidRomList only).
-    const RomListNode* row = nullptr;
+    // The set name of the row picked in the list (GidRomList only; empty
+    // for none). Not the row's address: by the time the event is handled
+    // the row may be gone and its memory another row's.
+    std::string setName{};
     // With the fixed frameskip checkbox: the number its field shows.
     long fieldNumber = 0;
     // TextTyped and FilterTyped: the field's whole text.

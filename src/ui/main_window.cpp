@@ -186,7 +186,8 @@ UiEvent MainWindow::eventFrom(EventClass eventClass, int number) const {
         const QModelIndexList rows = listView_->selectionModel()->selectedRows();
         if (!rows.isEmpty()) {
             event.value = rows.front().row();
-            event.row = listModel_->rowAt(rows.front().row());
+            if (const RomListNode* row = listModel_->rowAt(rows.front().row()))
+                event.setName = row->entry->name;
         }
     } else if (qobject_cast<QAbstractButton*>(sender) != nullptr) {
         event.value = getGadgetAttr(sender, GadgetAttr::Selected);

@@ -11,6 +11,7 @@
 #include "app/commands.h"
 #include "app/run_end.h"
 #include "common/alloc_faults.h"
+#include "common/game_rows.h"
 #include "settings/settings_fixture.h"
 
 namespace {
@@ -54,7 +55,7 @@ class CommandLoopTest : public SettingsTest {
         const RowList& shown = context->categories.shown();
         UiEvent event{EventClass::GadgetUp, GidRomList};
         event.value = row;
-        event.row = shown.rows[static_cast<std::size_t>(row)].get();
+        event.setName = shown.rows[static_cast<std::size_t>(row)]->entry->name;
         return event;
     }
     static UiEvent chooseView(int view) {
@@ -90,14 +91,27 @@ TEST_F(CommandLoopTest, EachViewRemembersTheRowPickedInIt) {
     EXPECT_FALSE(ended);
 }
 
-// A click on a row the list no longer holds (it changed after the click was
-// sent) picks nothing.
-TEST_F(CommandLoopTest, AClickOnARowThatIsGoneIsIgnored) {
-    UiEvent stale = click(4);
+// A click sent before the list changed: its game is picked where it now
+// stands, and a click on a game the list no longer holds picks nothing,
+// though a new row has taken the old one's memory and place.
+TEST_F(CommandLoopTest, AClickFromBeforeTheListChangedPicksItsGameOrNothing) {
+    RowList& available = context->categories[ListAvailable];
+    const UiEvent onDelta = click(3);
+    const UiEvent onEcho = click(4);
     run({click(1)});
-    stale.row = &context->categories[ListPreferred].rows[0].operator*();
-    run({stale});
-    EXPECT_EQ(context->categories.selected, context->categories[ListAvailable].rows[1].get());
+    RomListNode* delta = available.rows[3].get();
+    removeRow(available, delta);
+    // Rows are carved from blocks that hand out the last one freed first.
+    ASSERT_EQ(addGameRow(context->romSets, available, "dingo", "The game dingo"), delta);
+    ASSERT_EQ(available.rows[3].get(), delta);
+    run({onDelta});
+    EXPECT_EQ(context->categories.selected, available.rows[1].get());
+    EXPECT_EQ(described(), "The game bravo");
+
+    removeRow(available, available.rows[3].get());
+    run({onEcho});
+    EXPECT_EQ(context->categories.selected, available.rows[3].get());
+    EXPECT_EQ(described(), "The game echo");
 }
 
 // Quit is decided only once nothing is pending: input queued behind it is
