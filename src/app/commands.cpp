@@ -17,7 +17,7 @@
 namespace {
 
 void setDescription(AppContext& c, const RomListNode* row) {
-    c.screen->setGadgetText(GidDescription, row ? row->entry->description : std::string_view());
+    c.screen->showDescription(row ? row->entry->description : std::string_view());
 }
 
 // Per view: is the button enabled? Order: delete, prefer, working, broken, hide.
@@ -98,7 +98,7 @@ void showCategory(CommandLoop& loop, long view) {
     AppContext& c = *loop.context;
     if (view >= 0 && view < ViewCount) {
         showView(c.categories, static_cast<int>(view));
-        setButtonsForView(c, static_cast<int>(view));
+        showViewOf(c, static_cast<int>(view));
     }
     attachCurrentList(c);
     setDescription(c, c.categories.selected);
@@ -141,8 +141,7 @@ void move(CommandLoop& loop, MoveResult (*operation)(Categories&), int endView) 
         return;
     }
     if (endView >= 0) {
-        c.screen->setGadgetAttr(GidCategory, GadgetAttr::ChooserSelected, endView);
-        setButtonsForView(c, endView);
+        showViewOf(c, endView);
     } else if (c.filter.active()) {
         c.categories.selected = nextShown;
         c.categories.selectionOf(c.categories.view) = nextShown;
@@ -187,7 +186,7 @@ void fixedFrameskip(AppContext& c, const UiEvent& event) {
     c.options.frameskipEnabled = event.value != 0;
     if (c.options.frameskipEnabled)
         c.options.frameskip = static_cast<std::int32_t>(event.fieldNumber);
-    showOptionRules(*c.screen, c.options);
+    showOptionsOn(*c.screen, c.options);
 }
 
 void createGameList(AppContext& c) {
@@ -224,7 +223,7 @@ void gadgetUp(CommandLoop& loop, const UiEvent& event) {
         break;
     case GidAutoFrameskip:
         o.autoFrameskip = on;
-        showOptionRules(*c.screen, o);
+        showOptionsOn(*c.screen, o);
         break;
     case GidFrameskipNumber:
         o.frameskip = number;
@@ -270,7 +269,7 @@ void gadgetUp(CommandLoop& loop, const UiEvent& event) {
         break;
     case GidArtwork:
         o.artwork = on;
-        showOptionRules(*c.screen, o);
+        showOptionsOn(*c.screen, o);
         break;
     case GidBackdrop:
         o.backdrop = on;
@@ -314,10 +313,9 @@ void menuPick(CommandLoop& loop, const UiEvent& event) {
 
 } // namespace
 
-void setButtonsForView(AppContext& c, int view) {
-    constexpr int buttons[5] = {GidDelete, GidPrefer, GidWorking, GidBroken, GidHide};
-    for (int i = 0; i < 5; ++i)
-        c.screen->setGadgetAttr(buttons[i], GadgetAttr::Disabled, !buttonEnabled[view][i]);
+void showViewOf(AppContext& c, int view) {
+    const bool* on = buttonEnabled[view];
+    c.screen->showView(view, ViewButtons{on[0], on[1], on[2], on[3], on[4]});
 }
 
 void attachCurrentList(AppContext& c) {
@@ -339,8 +337,7 @@ std::string gameCountText(std::size_t shown, std::size_t total, bool filtered) {
 }
 
 void showGameCount(AppContext& c) {
-    c.screen->setGadgetText(GidGameCount,
-                            gameCountText(shownCount(c.filter, c.categories.shown()),
+    c.screen->showGameCount(gameCountText(shownCount(c.filter, c.categories.shown()),
                                           c.categories.shown().size(), c.filter.active()));
 }
 
@@ -360,20 +357,19 @@ void presentSelection(CommandLoop& loop) {
 void normaliseScaleFields(CommandLoop& loop) {
     AppContext& c = *loop.context;
     struct Field {
-        int gadget;
         double& value;
         std::string& text;
     };
-    const Field fields[2] = {{GidScaleX, c.options.scaleX, c.options.scaleXText},
-                             {GidScaleY, c.options.scaleY, c.options.scaleYText}};
+    const Field fields[2] = {{c.options.scaleX, c.options.scaleXText},
+                             {c.options.scaleY, c.options.scaleYText}};
     for (std::size_t i = 0; i < 2; ++i) {
         const Field& f = fields[i];
         std::optional<std::string>& typed = loop.typedScaleTexts[i];
         f.value = clampScale(parseDouble(typed ? *typed : f.text));
         typed.reset();
         f.text = formatScale(f.value);
-        c.screen->setGadgetText(f.gadget, f.text);
     }
+    c.screen->showScaleTexts(c.options.scaleXText, c.options.scaleYText);
 }
 
 void dispatchEvent(CommandLoop& loop, const UiEvent& event) {

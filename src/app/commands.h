@@ -45,8 +45,8 @@ void dispatchEvent(CommandLoop& loop, const UiEvent& event);
 // screenshot.
 void presentSelection(CommandLoop& loop);
 
-// The view's button states: delete, prefer, working, broken, hide.
-void setButtonsForView(AppContext& context, int view);
+// The view in the category chooser, with its buttons' states.
+void showViewOf(AppContext& context, int view);
 
 // Shows the list of the view through the filter, applied afresh, with the
 // selected row selected; a selected game that the filter leaves out is no

@@ -24,8 +24,7 @@ void restoreState(AppContext& context, const RememberedState& state, bool sizeGi
         context.screen->placeWindow(*state.window);
     if (state.view != ViewAvailable) {
         showView(context.categories, state.view);
-        context.screen->setGadgetAttr(GidCategory, GadgetAttr::ChooserSelected, state.view);
-        setButtonsForView(context, state.view);
+        showViewOf(context, state.view);
     }
     if (!state.game.empty()) {
         if (RomListNode* row =
@@ -35,7 +34,7 @@ void restoreState(AppContext& context, const RememberedState& state, bool sizeGi
         }
     }
     if (!state.filter.empty()) {
-        context.screen->setGadgetText(GidFilterField, state.filter);
+        context.screen->showFilterText(state.filter);
         setFilterText(context.filter, context.categories.shown(), state.filter);
     }
 }

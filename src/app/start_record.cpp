@@ -12,9 +12,8 @@ void showStartRecord(AppContext& c, bool sizeGiven) {
     c.categories.selected = c.categories.selections[ViewAvailable];
     restoreState(c, readStateFile(stateFilePath()), sizeGiven);
     attachCurrentList(c);
-    c.screen->setGadgetText(GidDescription, c.categories.selected
-                                                ? c.categories.selected->entry->description
-                                                : std::string_view());
+    c.screen->showDescription(c.categories.selected ? c.categories.selected->entry->description
+                                                    : std::string_view());
 }
 
 void afterWindowOpened(AppContext& c, bool autoLoadGamePrefs) {

@@ -3,7 +3,7 @@
 #include "settings/launch.h"
 
 #include "settings/executables.h"
-#include "settings/number_format.h"
+#include "settings/option_table.h"
 
 const char* executableName(std::uint8_t kind) {
     return isKnownExecutable(kind) ? executableOf(kind).name : "";
@@ -17,25 +17,18 @@ std::vector<std::string> launchArguments(const EmulatorOptions& o, std::uint8_t 
     argv.reserve(24);
     argv.emplace_back(executableOf(executable).path);
     argv.emplace_back(game.name);
-    argv.emplace_back(o.autoFrameskip ? "-afs" : "-noafs");
-    argv.emplace_back("-fs");
-    argv.push_back(o.frameskipEnabled ? formatInteger(o.frameskip) : "0");
-    argv.emplace_back(o.fullscreen ? "-fullscreen" : "-nofullscreen");
-    argv.emplace_back("-sf");
-    argv.push_back(formatInteger(o.sampleFreq));
     // Made afresh from the values: the texts shown may be stale while a
     // field is being edited.
-    argv.emplace_back("-ws");
-    argv.push_back(formatScale(o.scaleX));
-    argv.emplace_back("-hs");
-    argv.push_back(formatScale(o.scaleY));
-    argv.emplace_back("-ef");
-    argv.push_back(formatInteger(o.effect));
-    argv.emplace_back(o.artwork ? "-art" : "-noart");
-    if (o.artwork) {
-        argv.emplace_back(o.backdrop ? "-backdrop" : "-nobackdrop");
-        argv.emplace_back(o.overlay ? "-overlay" : "-nooverlay");
-        argv.emplace_back(o.bezel ? "-bezel" : "-nobezel");
+    for (const OptionSpec& option : optionTable) {
+        if (option.partOfArtwork && !o.artwork)
+            continue;
+        const std::string value = optionValueText(o, option.slot);
+        if (option.kind == OptionKind::Switch) {
+            argv.push_back((value == "0" ? "-no" : "-") + std::string(option.launchWord));
+        } else {
+            argv.push_back("-" + std::string(option.launchWord));
+            argv.push_back(value);
+        }
     }
     return argv;
 }

@@ -1,14 +1,18 @@
 #include "settings/option_rules.h"
 
-void showOptionRules(ScreenPort& screen, const EmulatorOptions& o) {
+#include "settings/screen_port.h"
+
+OptionRules optionRules(const EmulatorOptions& o) {
     const bool autoOn = o.autoFrameskip != 0;
     const bool fixedOn = o.frameskipEnabled != 0;
-    // The group first: it passes its state on to the gadgets in it, which
-    // then take their own.
-    screen.setGadgetAttr(GidFrameskipGroup, GadgetAttr::Disabled, autoOn);
-    screen.setGadgetAttr(GidFrameskip, GadgetAttr::Disabled, autoOn);
-    screen.setGadgetAttr(GidFrameskipNumber, GadgetAttr::Disabled, !fixedOn || autoOn);
-    screen.setGadgetAttr(GidAutoFrameskip, GadgetAttr::Disabled, fixedOn);
-    for (int kind : {GidBackdrop, GidOverlay, GidBezel})
-        screen.setGadgetAttr(kind, GadgetAttr::Disabled, o.artwork == 0);
+    OptionRules rules;
+    rules.fixedFrameskipOff = autoOn;
+    rules.frameskipNumberOff = !fixedOn || autoOn;
+    rules.autoFrameskipOff = fixedOn;
+    rules.artworkKindsOff = o.artwork == 0;
+    return rules;
+}
+
+void showOptionsOn(ScreenPort& screen, const EmulatorOptions& options) {
+    screen.showOptions(options, optionRules(options));
 }

@@ -2,11 +2,22 @@
 #pragma once
 
 #include "settings/emulator_options.h"
-#include "settings/screen_port.h"
 
 // The two frame skipping modes exclude each other: the fixed frameskip
-// checkbox and its number (the frameskip group) are off while auto
-// frameskip is on, the number is off unless fixed frameskip is on, and auto
+// switch and its number (the frameskip row) are off while auto frameskip
+// is on, the number is off unless fixed frameskip is on, and auto
 // frameskip is off while fixed frameskip is on. The three artwork kinds are
 // off without artwork.
-void showOptionRules(ScreenPort& screen, const EmulatorOptions& options);
+struct OptionRules {
+    bool fixedFrameskipOff = false; // the frameskip row, its switch with it
+    bool frameskipNumberOff = false;
+    bool autoFrameskipOff = false;
+    bool artworkKindsOff = false;
+    friend bool operator==(const OptionRules&, const OptionRules&) = default;
+};
+
+OptionRules optionRules(const EmulatorOptions& options);
+
+class ScreenPort;
+// The option values and their rules shown through the screen port.
+void showOptionsOn(ScreenPort& screen, const EmulatorOptions& options);

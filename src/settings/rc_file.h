@@ -18,11 +18,11 @@ int slotOfKey(std::string_view key);
 void splitRcLines(LineList& list, std::string_view bytes);
 
 // Reads an rc file (a program path) into its lines and index and the option
-// values of the record, and shows each value read on its gadget.
+// values of the record, and shows the options when it read any.
 void readRcFile(AppContext& context, RcFile& file, std::string_view path);
 
 // Applies the value text of one option slot as the reader applies the line
-// of a file: the option values, and the gadgets while the window is open.
+// of a file: the option values, then shown.
 void applyRcValue(AppContext& context, int slot, const std::string& value);
 
 // Replaces line n (n > 0) or appends (n == 0); returns the line's number.

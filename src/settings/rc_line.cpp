@@ -4,25 +4,10 @@
 
 #include "host/compare_text.h"
 #include "host/feedback.h"
+#include "settings/option_table.h"
 #include "settings/rc_file.h"
 
 namespace {
-
-// The keys read for each slot, compared in this order. Either key of a
-// slot names the same option.
-constexpr const char* readKeys[RcSlotCount][2] = {
-    {"autoframeskip", "afs"},
-    {"frameskip", "fs"},
-    {"fullscreen", nullptr},
-    {"samplefreq", "sf"},
-    {"widthscale", "ws"},
-    {"heightscale", "hs"},
-    {"effect", "ef"},
-    {"artwork", "art"},
-    {"backdrop", "use_backdrops"},
-    {"overlay", "use_overlays"},
-    {"bezel", "use_bezels"},
-};
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -78,10 +63,10 @@ std::optional<std::pair<std::string, std::string>> splitRcLine(std::string_view 
 }
 
 int slotOfKey(std::string_view key) {
-    for (int slot = 0; slot < RcSlotCount; ++slot)
-        for (const char* candidate : readKeys[slot])
+    for (const OptionSpec& option : optionTable)
+        for (const char* candidate : option.readKeys)
             if (candidate != nullptr && compareText(key, candidate) == 0)
-                return slot;
+                return option.slot;
     return -1;
 }
 

@@ -4,65 +4,17 @@
 
 #include "host/feedback.h"
 #include "host/files.h"
-#include "settings/number_format.h"
+#include "settings/option_table.h"
 #include "settings/rc_file.h"
 
 namespace {
 
-// The key each slot is written with, whichever of its keys the file used.
-constexpr const char* writtenKeys[RcSlotCount] = {
-    "autoframeskip\t", "frameskip\t",    "fullscreen\t", "samplefreq\t",
-    "widthscale\t",    "heightscale\t",  "effect\t",     "artwork\t",
-    "use_backdrops\t", "use_overlays\t", "use_bezels\t",
-};
-
-std::string booleanText(std::int32_t value) {
-    return value ? "1" : "0";
-}
-
-// The line of one slot for the current values. Throws std::bad_alloc.
+// The line of one slot for the current values, with the key a save
+// writes, whichever of its keys the file used. Throws std::bad_alloc.
 std::string optionLine(const EmulatorOptions& o, int slot) {
-    std::string value;
-    switch (slot) {
-    case SlotAutoFrameskip:
-        value = booleanText(o.autoFrameskip);
-        break;
-    // A disabled frameskip is written as 0 whatever number the field holds,
-    // which is also how the reader tells a disabled one.
-    case SlotFrameskip:
-        value = o.frameskipEnabled ? formatInteger(o.frameskip) : "0";
-        break;
-    case SlotFullscreen:
-        value = booleanText(o.fullscreen);
-        break;
-    case SlotSampleFreq:
-        value = formatInteger(o.sampleFreq);
-        break;
-    case SlotWidthScale:
-        value = formatScale(o.scaleX);
-        break;
-    case SlotHeightScale:
-        value = formatScale(o.scaleY);
-        break;
-    case SlotEffect:
-        value = formatInteger(o.effect);
-        break;
-    case SlotArtwork:
-        value = booleanText(o.artwork);
-        break;
-    case SlotBackdrop:
-        value = booleanText(o.backdrop);
-        break;
-    case SlotOverlay:
-        value = booleanText(o.overlay);
-        break;
-    case SlotBezel:
-        value = booleanText(o.bezel);
-        break;
-    default:
-        break;
-    }
-    return joinTexts(writtenKeys[slot], value);
+    std::string key = optionOf(slot).writtenKey;
+    key += '\t';
+    return joinTexts(key, optionValueText(o, slot));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-// The screen as logic sees it: gadgets addressed by ID, and a few things by
-// what they mean (the list shown, the marks, the screenshot, the window,
-// the output console). The main window implements it; logic reaches it
-// through the record and never names a widget. Every function of the base
+// The screen as logic sees it, in the record's terms: the option values
+// and their rules, the list shown and its selection, the view, the texts
+// around the list, the marks, the screenshot, the window, the output
+// console. The main window implements it; logic reaches it through the
+// record and never names a widget. Every function of the base
 // does nothing, which is what a record without a window (the listing,
 // tests of logic) wants; openWindow then reports success, as nothing was
 // closed.
@@ -13,6 +14,8 @@
 #include <vector>
 
 #include "catalogue/rom_list.h"
+#include "settings/emulator_options.h"
+#include "settings/option_rules.h"
 #include "settings/state_file.h"
 
 // Gadget IDs of the window.
@@ -94,16 +97,40 @@ struct UiEvent {
     std::string text{};
 };
 
+// Which of the view's buttons may be pressed.
+struct ViewButtons {
+    bool remove = true; // delete from the view
+    bool prefer = true;
+    bool working = true;
+    bool broken = true;
+    bool hide = true;
+};
+
 class ScreenPort {
   public:
     virtual ~ScreenPort() = default;
 
+    // Every option's value on its gadget, and the gadgets the rules leave
+    // free. A switched number shows its number only while it is on (off,
+    // the field keeps the number it had); a scale without a text keeps
+    // the one it shows.
+    virtual void showOptions(const EmulatorOptions& /*values*/, const OptionRules& /*rules*/) {}
+    // The scale values' canonical texts, after the fields were normalised.
+    virtual void showScaleTexts(std::string_view /*x*/, std::string_view /*y*/) {}
+    // The view shown in the category chooser, and its buttons.
+    virtual void showView(int /*view*/, const ViewButtons& /*buttons*/) {}
+    // Texts around the list: the selected game's description (none: empty),
+    // the count of games shown, the filter text. Bytes from files or the
+    // program; shown as UTF-8 when valid, else Latin-1.
+    virtual void showDescription(std::string_view /*text*/) {}
+    virtual void showGameCount(std::string_view /*text*/) {}
+    virtual void showFilterText(std::string_view /*text*/) {}
+
+    // What the emulator offers differently: a gadget with nothing behind
+    // it disabled, and why (its tooltip); the effect chooser's labels; the
+    // frameskip number's range.
     virtual void setGadgetAttr(int /*gadget*/, GadgetAttr /*attr*/, long /*value*/) {}
-    // Bytes from files or the program; shown as UTF-8 when valid, else Latin-1.
-    virtual void setGadgetText(int /*gadget*/, std::string_view /*text*/) {}
-    // The text a gadget shows when the pointer rests on it (why it is off).
     virtual void setGadgetToolTip(int /*gadget*/, std::string_view /*text*/) {}
-    // A chooser's labels, in order; a number field's range.
     virtual void setChooserLabels(int /*gadget*/, const std::vector<std::string>& /*labels*/) {}
     virtual void setNumberRange(int /*gadget*/, long /*minimum*/, long /*maximum*/) {}
     // Shows a row list (nullptr: none) with a selected row (nullptr: none),

@@ -23,6 +23,7 @@
 #include <algorithm>
 
 #include "settings/option_rules.h"
+#include "settings/option_table.h"
 #include "ui/output_console.h"
 #include "ui/rom_list_model.h"
 
@@ -82,7 +83,7 @@ MainWindow::MainWindow(const WindowShape& shape, WindowImages images, const RowF
 void MainWindow::showRecord(const AppContext& context, int width, int height) {
     showOptionValues(context.options);
     // Start states: the same rules as every later change of the options.
-    showOptionRules(*this, context.options);
+    showOptionRules(optionRules(context.options));
     // The keyboard goes to the list first: picking a game is what the
     // window is for.
     listView_->setFocus();
@@ -235,6 +236,71 @@ void MainWindow::setGadgetAttr(int id, GadgetAttr attr, long value) {
 
 void MainWindow::setGadgetText(int id, std::string_view text) {
     applyGadgetText(gadget(id), text);
+}
+
+void MainWindow::showOptions(const EmulatorOptions& o, const OptionRules& rules) {
+    for (const auto& [slot, on] : {std::pair{SlotAutoFrameskip, o.autoFrameskip},
+                                   {SlotFullscreen, o.fullscreen},
+                                   {SlotArtwork, o.artwork},
+                                   {SlotBackdrop, o.backdrop},
+                                   {SlotOverlay, o.overlay},
+                                   {SlotBezel, o.bezel}})
+        setGadgetAttr(optionOf(slot).gadget, GadgetAttr::Selected, on);
+    setGadgetAttr(GidFrameskip, GadgetAttr::Selected, o.frameskipEnabled);
+    // A number field told its own number again would drop what is typed
+    // into it and not yet taken.
+    const auto showNumber = [this](int slot, std::int32_t value) {
+        auto* field = qobject_cast<QSpinBox*>(gadget(optionOf(slot).gadget));
+        if (field != nullptr && field->value() != value)
+            field->setValue(value);
+    };
+    if (o.frameskipEnabled)
+        showNumber(SlotFrameskip, o.frameskip);
+    showNumber(SlotSampleFreq, o.sampleFreq);
+    if (!o.scaleXText.empty())
+        setGadgetText(optionOf(SlotWidthScale).gadget, o.scaleXText);
+    if (!o.scaleYText.empty())
+        setGadgetText(optionOf(SlotHeightScale).gadget, o.scaleYText);
+    setGadgetAttr(optionOf(SlotEffect).gadget, GadgetAttr::ChooserSelected, o.effect);
+    showOptionRules(rules);
+}
+
+void MainWindow::showOptionRules(const OptionRules& rules) {
+    // The row first: it passes its state on to the gadgets in it, which
+    // then take their own.
+    setGadgetAttr(GidFrameskipGroup, GadgetAttr::Disabled, rules.fixedFrameskipOff);
+    setGadgetAttr(GidFrameskip, GadgetAttr::Disabled, rules.fixedFrameskipOff);
+    setGadgetAttr(GidFrameskipNumber, GadgetAttr::Disabled, rules.frameskipNumberOff);
+    setGadgetAttr(GidAutoFrameskip, GadgetAttr::Disabled, rules.autoFrameskipOff);
+    for (int kind : {GidBackdrop, GidOverlay, GidBezel})
+        setGadgetAttr(kind, GadgetAttr::Disabled, rules.artworkKindsOff);
+}
+
+void MainWindow::showScaleTexts(std::string_view x, std::string_view y) {
+    setGadgetText(GidScaleX, x);
+    setGadgetText(GidScaleY, y);
+}
+
+void MainWindow::showView(int view, const ViewButtons& buttons) {
+    setGadgetAttr(GidCategory, GadgetAttr::ChooserSelected, view);
+    for (const auto& [button, on] : {std::pair{GidDelete, buttons.remove},
+                                     {GidPrefer, buttons.prefer},
+                                     {GidWorking, buttons.working},
+                                     {GidBroken, buttons.broken},
+                                     {GidHide, buttons.hide}})
+        setGadgetAttr(button, GadgetAttr::Disabled, !on);
+}
+
+void MainWindow::showDescription(std::string_view text) {
+    setGadgetText(GidDescription, text);
+}
+
+void MainWindow::showGameCount(std::string_view text) {
+    setGadgetText(GidGameCount, text);
+}
+
+void MainWindow::showFilterText(std::string_view text) {
+    setGadgetText(GidFilterField, text);
 }
 
 void MainWindow::showList(const RowList* list, const RomListNode* selected) {

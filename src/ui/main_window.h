@@ -73,9 +73,18 @@ class MainWindow : public QMainWindow, public ScreenPort {
     int screenshotRelayouts() const { return screenshotRelayouts_; }
     int screenshotRedraws() const { return screenshotRedraws_; }
 
+    // One gadget's attribute or text (for a line edit, the cursor at its
+    // start), as the port's calls set them.
+    void setGadgetText(int gadget, std::string_view text);
+
     // The screen port.
+    void showOptions(const EmulatorOptions& values, const OptionRules& rules) override;
+    void showScaleTexts(std::string_view x, std::string_view y) override;
+    void showView(int view, const ViewButtons& buttons) override;
+    void showDescription(std::string_view text) override;
+    void showGameCount(std::string_view text) override;
+    void showFilterText(std::string_view text) override;
     void setGadgetAttr(int gadget, GadgetAttr attr, long value) override;
-    void setGadgetText(int gadget, std::string_view text) override;
     void setGadgetToolTip(int gadget, std::string_view text) override;
     void setChooserLabels(int gadget, const std::vector<std::string>& labels) override;
     void setNumberRange(int gadget, long minimum, long maximum) override;
@@ -112,6 +121,7 @@ class MainWindow : public QMainWindow, public ScreenPort {
     QWidget* buildOptionsColumn(const WindowShape& shape);
     QWidget* buildListColumn(const RowFilter& filter);
     void showOptionValues(const EmulatorOptions& options);
+    void showOptionRules(const OptionRules& rules);
     QTreeView* buildGameList(const RowFilter& filter);
     QLayout* buildMainButtonRow();
     void keepGadget(int id, QWidget* gadget);

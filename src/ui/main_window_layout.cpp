@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "settings/option_table.h"
 #include "ui/game_list_view.h"
 #include "ui/main_window.h"
 #include "ui/rom_list_model.h"
@@ -244,7 +245,9 @@ QWidget* MainWindow::buildOptionsColumn(const WindowShape& shape) {
     auto* frameskipRow = new QHBoxLayout(frameskipGroup);
     frameskipRow->setContentsMargins(0, 0, 0, 0);
     auto* frameskipCheckbox = makeCheckbox(this, GidFrameskip, o.frameskipEnabled != 0);
-    auto* frameskipInteger = makeInteger(this, GidFrameskipNumber, 1, 11, o.frameskip);
+    const OptionSpec& frameskip = optionOf(SlotFrameskip);
+    auto* frameskipInteger =
+        makeInteger(this, frameskip.gadget, frameskip.minimum, frameskip.maximum, o.frameskip);
     frameskipRow->addWidget(frameskipCheckbox);
     frameskipRow->addWidget(frameskipInteger);
     frameskipGroup->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -294,7 +297,9 @@ QWidget* MainWindow::buildOptionsColumn(const WindowShape& shape) {
     keepGadget(GidOverlay, overlayCheckbox);
     keepGadget(GidBezel, bezelCheckbox);
 
-    auto* sampleFreqInteger = makeInteger(this, GidSampleFreq, 8000, 48000, o.sampleFreq);
+    const OptionSpec& sampleFreq = optionOf(SlotSampleFreq);
+    auto* sampleFreqInteger =
+        makeInteger(this, sampleFreq.gadget, sampleFreq.minimum, sampleFreq.maximum, o.sampleFreq);
     form->addRow(QStringLiteral("Sample freq.:"), sampleFreqInteger);
     keepGadget(GidSampleFreq, sampleFreqInteger);
 

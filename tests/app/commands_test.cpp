@@ -63,7 +63,7 @@ class CommandLoopTest : public SettingsTest {
         event.value = view;
         return event;
     }
-    std::string described() const { return screen.texts.at(GidDescription); }
+    std::string described() const { return screen.description; }
 
     CommandLoop loop;
     ScreenState screen;

@@ -1,12 +1,11 @@
 // The rc reader: the line grammar, key lookup, what each file gives (values,
-// index, lines) and the gadget changes it makes while the window is open.
+// index, lines) and the options it shows while the window is open.
 #include <sys/stat.h>
 
 #include <clocale>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -329,8 +328,9 @@ TEST_F(RcReaderTest, ScalesReadTheSameInEveryLocale) {
     EXPECT_EQ(context->options.scaleY, 2.0);
 }
 
-// What the window shows after reading, line by line: each value on its
-// gadget, and the gadgets the frame skipping modes and artwork leave free.
+// What the window is told after a read: the options read, with the
+// rules that decide which of their gadgets are free; nothing when the file
+// holds no option line.
 class ShownOptionsTest : public RcReaderTest {
   protected:
     void SetUp() override {
@@ -340,47 +340,38 @@ class ShownOptionsTest : public RcReaderTest {
     ScreenState screen;
 };
 
-TEST_F(ShownOptionsTest, EachLineShowsItsValueAndTheFreeGadgets) {
-    const std::pair<std::string_view, std::string> cases[] = {
-        {"afs 1\n", "afs S1 D0 | fsInt D1 | fsBox D1 | bd D1 | ov D1 | bz D1 | fsGroup D1"},
-        {"fs 3\n", "afs D1 | fsInt D0 N3 | fsBox S1 D0 | bd D1 | ov D1 | bz D1 | fsGroup D0"},
-        {"fs 3\nafs 0\n",
-         "afs S0 D1 | fsInt D0 N3 | fsBox S1 D0 | bd D1 | ov D1 | bz D1 | fsGroup D0"},
-        // The integer field keeps its number when the value is 0 or below.
-        {"afs 1\nfs 0\n",
-         "afs S1 D0 | fsInt D1 | fsBox S0 D1 | bd D1 | ov D1 | bz D1 | fsGroup D1"},
-        {"fullscreen 0\nsf 8000\n", "full S0 | sf N8000"},
-        {"ws 10\nhs 0.5\n", "ws \"8\" | hs \"0.5\""},
-        {"ef 12\n", "ef C12"},
-        {"art 1\n", "afs D0 | fsInt D1 | fsBox D0 | art S1 | bd D0 | ov D0 | bz D0 | fsGroup D0"},
-        {"use_backdrops 0\noverlay 0\nbezel 1\n", "bd S0 | ov S0 | bz S1"},
-        {"frameskip 5 # fast\n# fullscreen\n", ""},
+TEST_F(ShownOptionsTest, AReadShowsTheOptionsAndTheirRules) {
+    // fixed frameskip row off, its number off, auto frameskip off, artwork kinds off
+    const std::pair<std::string_view, OptionRules> cases[] = {
+        {"afs 1\n", {true, true, false, true}},
+        {"fs 3\n", {false, false, true, true}},
+        {"fs 3\nafs 0\n", {false, false, true, true}},
+        {"afs 1\nfs 0\n", {true, true, false, true}},
+        {"fs 3\nafs 1\n", {true, true, true, true}},
+        {"fullscreen 0\nsf 8000\n", {false, true, false, true}},
+        {"art 1\n", {false, true, false, false}},
+        {"art 1\nuse_bezels 0\n", {false, true, false, false}},
     };
-    for (const auto& [bytes, expected] : cases) {
+    for (const auto& [bytes, rules] : cases) {
         SCOPED_TRACE(bytes);
         context->options = startOptions();
         screen = ScreenState{};
         read(bytes);
-        EXPECT_EQ(screen.shown(), expected);
+        ASSERT_TRUE(screen.options.has_value());
+        EXPECT_EQ(describe(*screen.options), describe(context->options));
+        EXPECT_EQ(screen.rules, rules);
+        EXPECT_EQ(screen.optionShows, 1);
+    }
+    for (std::string_view nothing : {"frameskip 5 # fast\n# fullscreen\n", "video 1\n", ""}) {
+        screen = ScreenState{};
+        read(nothing);
+        EXPECT_EQ(screen.optionShows, 0) << nothing;
     }
 }
 
-// The window is told once per read, not once per line: each gadget
-// attribute and text at most once, in the order of their last changes,
-// and it ends as line-by-line changes would have left it.
-TEST_F(RcReaderTest, ManyLinesChangeEachGadgetOnce) {
-    struct Calls : ScreenState {
-        std::vector<std::string> made;
-        void setGadgetAttr(int gadget, GadgetAttr attr, long value) override {
-            made.push_back(std::to_string(gadget) + "." + std::to_string(static_cast<int>(attr)) +
-                           "=" + std::to_string(value));
-            ScreenState::setGadgetAttr(gadget, attr, value);
-        }
-        void setGadgetText(int gadget, std::string_view text) override {
-            made.push_back(std::to_string(gadget) + "=" + std::string(text));
-            ScreenState::setGadgetText(gadget, text);
-        }
-    };
+// The window is told once per read, not once per line, and is told what
+// reading the lines one by one would have left.
+TEST_F(ShownOptionsTest, ManyLinesTellTheWindowOnce) {
     const std::vector<std::string> block = {
         "afs 1", "fs 3",  "fullscreen 0", "sf 8000",   "ws 2",     "hs 3",
         "ef 1",  "art 0", "backdrop 0",   "overlay 1", "bezel 0",  "fs 0",
@@ -395,8 +386,6 @@ TEST_F(RcReaderTest, ManyLinesChangeEachGadgetOnce) {
 
     // Line by line, a short file; every block ends in the same state, so
     // a long one must end there too.
-    Calls lineByLine;
-    context->screen = &lineByLine;
     const std::string shortFile = file(2);
     for (std::size_t start = 0; start < shortFile.size();) {
         const std::size_t end = shortFile.find('\n', start) + 1;
@@ -404,43 +393,16 @@ TEST_F(RcReaderTest, ManyLinesChangeEachGadgetOnce) {
         start = end;
     }
     const std::string valuesLineByLine = describe(context->options);
+    const OptionRules rulesLineByLine = screen.rules;
 
-    Calls once;
-    context->screen = &once;
+    screen = ScreenState{};
     context->options = startOptions();
     read(file(5000)); // 90,000 option lines
     EXPECT_EQ(describe(context->options), valuesLineByLine);
-    EXPECT_EQ(once.shown(), lineByLine.shown());
-    std::set<std::string> told;
-    std::size_t toldAgain = 0;
-    for (const std::string& call : once.made)
-        toldAgain += !told.insert(call.substr(0, call.find('='))).second;
-    EXPECT_EQ(toldAgain, 0u);
-    EXPECT_EQ(told.size(), once.made.size());
-
-    // The order of the last changes: "fs 3" then "afs 0" leaves the fixed
-    // frameskip's own changes first, then the auto checkbox, then the rules
-    // that both lines applied, group before the gadgets in it.
-    once = Calls{};
-    context->options = startOptions();
-    read("fs 3\nafs 0\n");
-    const auto attr = [](int gadget, GadgetAttr a, long value) {
-        return std::to_string(gadget) + "." + std::to_string(static_cast<int>(a)) + "=" +
-               std::to_string(value);
-    };
-    const std::vector<std::string> expected = {
-        attr(GidFrameskip, GadgetAttr::Selected, 1),
-        attr(GidFrameskipNumber, GadgetAttr::Number, 3),
-        attr(GidAutoFrameskip, GadgetAttr::Selected, 0),
-        attr(GidFrameskipGroup, GadgetAttr::Disabled, 0),
-        attr(GidFrameskip, GadgetAttr::Disabled, 0),
-        attr(GidFrameskipNumber, GadgetAttr::Disabled, 0),
-        attr(GidAutoFrameskip, GadgetAttr::Disabled, 1),
-        attr(GidBackdrop, GadgetAttr::Disabled, 1),
-        attr(GidOverlay, GadgetAttr::Disabled, 1),
-        attr(GidBezel, GadgetAttr::Disabled, 1),
-    };
-    EXPECT_EQ(once.made, expected);
+    ASSERT_TRUE(screen.options.has_value());
+    EXPECT_EQ(describe(*screen.options), valuesLineByLine);
+    EXPECT_EQ(screen.rules, rulesLineByLine);
+    EXPECT_EQ(screen.optionShows, 1);
 }
 
 TEST_F(RcReaderTest, WithoutAWindowOnlyValuesChange) {

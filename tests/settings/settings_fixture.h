@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include <map>
+#include <optional>
 
 #include "host/assigns.h"
 #include "host/feedback.h"
@@ -23,26 +23,39 @@ std::string describe(const EmulatorOptions& options);
 // The eleven line numbers of an index, joined by commas.
 std::string describe(const KeyLineIndex& index);
 
-// What a window would show after the calls it got: the attributes and text
-// of each gadget told anything, a group's Disabled passed on to the
-// gadgets in it as the window does. shown() lists them in ID order as
-// "name S1 D0 N3 C2 \"text\"", gadgets joined by " | ".
+// What a window was last told: the options with their rules (and how
+// often), the texts around the list, the view, the list.
 struct ScreenState : ScreenPort {
-    std::map<int, std::map<GadgetAttr, long>> attrs;
-    std::map<int, std::string> texts;
+    std::optional<EmulatorOptions> options;
+    OptionRules rules;
+    int optionShows = 0;
+    std::string description;
+    std::string gameCount;
+    std::string filterText;
+    int view = -1;
+    ViewButtons buttons;
     int marksChanges = 0;
     // The list shown and the row selected in it.
     const RowList* list = nullptr;
     const RomListNode* listSelected = nullptr;
 
-    void setGadgetAttr(int gadget, GadgetAttr attr, long value) override;
-    void setGadgetText(int gadget, std::string_view text) override { texts[gadget] = text; }
+    void showOptions(const EmulatorOptions& values, const OptionRules& shownRules) override {
+        options = values;
+        rules = shownRules;
+        ++optionShows;
+    }
+    void showView(int shownView, const ViewButtons& shownButtons) override {
+        view = shownView;
+        buttons = shownButtons;
+    }
+    void showDescription(std::string_view text) override { description = text; }
+    void showGameCount(std::string_view text) override { gameCount = text; }
+    void showFilterText(std::string_view text) override { filterText = text; }
     void marksChanged() override { ++marksChanges; }
     void showList(const RowList* shownList, const RomListNode* selected) override {
         list = shownList;
         listSelected = selected;
     }
-    std::string shown() const;
 };
 
 class SettingsTest : public testing::Test {

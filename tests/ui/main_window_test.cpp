@@ -498,12 +498,14 @@ TEST(ProgramChanges, SendNoEvents) {
     f.window->showList(nullptr, nullptr);
     f.window->showList(&c.categories[ListPreferred], c.categories[ListPreferred].rows[1].get());
     f.window->showList(&c.categories[ListPreferred], nullptr);
-    f.window->setGadgetAttr(GidArtwork, GadgetAttr::Selected, 1);
-    f.window->setGadgetAttr(GidCategory, GadgetAttr::ChooserSelected, 2);
-    f.window->setGadgetAttr(GidFrameskipNumber, GadgetAttr::Number, 7);
-    f.window->setGadgetText(GidScaleX, "2.5");
-    f.window->setGadgetText(GidDescription, "Caf\xc3\xa9");
-    f.window->setGadgetAttr(GidFrameskipGroup, GadgetAttr::Disabled, 1);
+    EmulatorOptions o = c.options;
+    o.artwork = 1, o.frameskipEnabled = 1, o.frameskip = 7, o.sampleFreq = 11025, o.effect = 1;
+    o.scaleXText = "2.5";
+    f.window->showOptions(o, optionRules(o));
+    f.window->showView(2, ViewButtons{});
+    f.window->showScaleTexts("2.5", "3");
+    f.window->showDescription("Caf\xc3\xa9");
+    f.window->showGameCount("12");
     f.window->marksChanged();
     EXPECT_TRUE(f.events.empty());
 
@@ -512,6 +514,80 @@ TEST(ProgramChanges, SendNoEvents) {
     EXPECT_EQ(getGadgetAttr(f.gadget(GidFrameskipNumber), GadgetAttr::Number), 7);
     EXPECT_EQ(getGadgetText(f.gadget(GidScaleX)), "2.5");
     EXPECT_EQ(getGadgetText(f.window->gadget(GidDescription)), "Caf\xc3\xa9");
+}
+
+// The options on their gadgets, the rules on their states. A number field
+// keeps its number while its switch is off, and what is typed into one
+// when told the number it holds; a scale field keeps its text when the
+// option has none.
+TEST(ShowOptions, ValuesOnTheGadgetsAndRulesOnTheirStates) {
+    WindowFixture f;
+    f.build();
+    EmulatorOptions o = f.context->options;
+    o.frameskipEnabled = 1, o.frameskip = 7, o.autoFrameskip = 0, o.fullscreen = 0;
+    o.artwork = 1, o.backdrop = 0, o.overlay = 1, o.bezel = 0;
+    o.sampleFreq = 22050, o.effect = 2, o.scaleXText = "1.5", o.scaleYText = "0.5";
+    f.window->showOptions(o, optionRules(o));
+    const auto selected = [&f](int id) {
+        return getGadgetAttr(f.gadget(id), GadgetAttr::Selected);
+    };
+    const auto disabled = [&f](int id) {
+        return getGadgetAttr(f.gadget(id), GadgetAttr::Disabled);
+    };
+    EXPECT_EQ(selected(GidFrameskip), 1);
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidFrameskipNumber), GadgetAttr::Number), 7);
+    EXPECT_EQ(selected(GidAutoFrameskip), 0);
+    EXPECT_EQ(selected(GidFullscreen), 0);
+    EXPECT_EQ(selected(GidArtwork), 1);
+    EXPECT_EQ(selected(GidBackdrop), 0);
+    EXPECT_EQ(selected(GidOverlay), 1);
+    EXPECT_EQ(selected(GidBezel), 0);
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidSampleFreq), GadgetAttr::Number), 22050);
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidEffect), GadgetAttr::ChooserSelected), 2);
+    EXPECT_EQ(getGadgetText(f.gadget(GidScaleX)), "1.5");
+    EXPECT_EQ(getGadgetText(f.gadget(GidScaleY)), "0.5");
+    EXPECT_EQ(disabled(GidFrameskip), 0);
+    EXPECT_EQ(disabled(GidFrameskipNumber), 0);
+    EXPECT_EQ(disabled(GidAutoFrameskip), 1);
+    EXPECT_EQ(disabled(GidBackdrop), 0);
+
+    o.frameskipEnabled = 0, o.frameskip = 0, o.autoFrameskip = 1, o.artwork = 0;
+    o.scaleXText.clear();
+    auto* sampleFreq = f.gadget<QSpinBox>(GidSampleFreq);
+    ASSERT_NE(sampleFreq, nullptr);
+    QLineEdit* typed = sampleFreq->findChild<QLineEdit*>();
+    ASSERT_NE(typed, nullptr);
+    typed->setText("3000");
+    f.window->showOptions(o, optionRules(o));
+    EXPECT_EQ(selected(GidFrameskip), 0);
+    EXPECT_EQ(f.gadget<QSpinBox>(GidFrameskipNumber)->value(), 7);
+    EXPECT_EQ(typed->text(), QStringLiteral("3000"));
+    EXPECT_EQ(getGadgetText(f.gadget(GidScaleX)), "1.5");
+    EXPECT_EQ(disabled(GidFrameskip), 1);
+    EXPECT_EQ(disabled(GidFrameskipNumber), 1);
+    EXPECT_EQ(disabled(GidAutoFrameskip), 0);
+    for (int kind : {GidBackdrop, GidOverlay, GidBezel})
+        EXPECT_EQ(disabled(kind), 1) << kind;
+    EXPECT_TRUE(f.events.empty());
+}
+
+// The view in the chooser with its buttons; the texts around the list.
+TEST(ShowView, ChooserButtonsAndTexts) {
+    WindowFixture f;
+    f.build();
+    f.window->showView(ViewHidden, ViewButtons{true, false, false, false, false});
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidCategory), GadgetAttr::ChooserSelected), ViewHidden);
+    for (const auto& [id, off] :
+         {std::pair{GidDelete, 0}, {GidPrefer, 1}, {GidWorking, 1}, {GidBroken, 1}, {GidHide, 1}})
+        EXPECT_EQ(getGadgetAttr(f.gadget(id), GadgetAttr::Disabled), off) << id;
+    f.window->showDescription("Caf\xe9");
+    f.window->showGameCount("2 of 9");
+    f.window->showFilterText("pac man");
+    EXPECT_EQ(getGadgetText(f.window->gadget(GidDescription)), "Caf\xc3\xa9");
+    auto* count = qobject_cast<QLabel*>(f.window->gadget(GidGameCount));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), QStringLiteral("2 of 9"));
+    EXPECT_EQ(getGadgetText(f.window->gadget(GidFilterField)), "pac man");
 }
 
 // The frameskip row is one switch: enabling the group again enables the
