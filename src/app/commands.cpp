@@ -18,6 +18,7 @@ namespace {
 
 void setDescription(AppContext& c, const RomListNode* row) {
     c.screen->showDescription(row ? row->entry->description : std::string_view());
+    c.screen->showFactsLine(factsLine(c.facts, row ? row->entry : nullptr));
 }
 
 // Per view: is the button enabled? Order: delete, prefer, working, broken, hide.

@@ -27,6 +27,8 @@ struct CommandLoop {
     // presented: a selection that the filter takes away and gives back is
     // not presented again, which would reload settings the user changed.
     const GameEntry* presented = nullptr;
+    // The sets MAME's facts took out of the list of all games.
+    LeftOut factsLeftOut;
 };
 
 // Queues an event (text typed is taken in at once); the loop drains the

@@ -288,6 +288,10 @@ std::size_t ListXmlReader::machinesRead() const {
     return state_->machinesRead;
 }
 
+std::size_t ListXmlReader::machinesKept() const {
+    return state_->table.machines.size();
+}
+
 FactsTable ListXmlReader::take() {
     return std::exchange(state_->table, FactsTable{});
 }

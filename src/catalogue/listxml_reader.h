@@ -35,6 +35,8 @@ class ListXmlReader {
 
     // Machines whose element ended so far (kept or not): the progress.
     std::size_t machinesRead() const;
+    // Of them, the machines kept.
+    std::size_t machinesKept() const;
     // The facts of the machines kept, in the listing's order, each with
     // FactInListing. Throws std::bad_alloc like the feed (the facts read
     // stay).

@@ -9,6 +9,7 @@
 
 #include "app/commands.h"
 #include "app/run_end.h"
+#include "core/background_facts.h"
 #include "core/first_frame_probe.h"
 #include "core/quit_signals.h"
 #include "core/shutdown.h"
@@ -81,7 +82,10 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     if (onRunning)
         QMetaObject::invokeMethod(QCoreApplication::instance(), onRunning, Qt::QueuedConnection);
 
+    // The window is shown: MAME's facts come in behind it.
+    std::unique_ptr<FactsJob> facts = startBackgroundFacts(loop);
     QCoreApplication::exec();
+    facts.reset();
 
     finishRun(loop);
     program.context = std::move(loop.context);

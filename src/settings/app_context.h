@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/categories.h"
+#include "catalogue/game_facts.h"
 #include "catalogue/game_list.h"
 #include "catalogue/row_filter.h"
 #include "settings/emulator_options.h"
@@ -42,6 +43,9 @@ struct AppContext {
 
     GameList catalogue;
     GameList romSets;
+    // What MAME's listing says of romSets (installed MAME only; empty
+    // until the facts job hands them over).
+    GameFacts facts;
     Categories categories;
     // The rows of the list shown that the filter field lets through.
     RowFilter filter;

@@ -95,6 +95,10 @@ struct Emulator {
                                        std::string_view setName) const = 0;
 
     virtual EmulatorGadgets gadgets(const AppContext& context) const = 0;
+
+    // The program that lists its machines' facts (mame -listxml) and where
+    // it runs; nothing for an emulator without such a listing.
+    virtual std::optional<LaunchPlace> factsLister(const AppContext& context) const = 0;
 };
 
 // The two implementations.

@@ -125,6 +125,10 @@ struct InstalledMameEmulator final : Emulator {
 
     // MAME's effects and frameskip range; the scale fields and the artwork
     // switches have no option of MAME's behind them.
+    std::optional<LaunchPlace> factsLister(const AppContext& context) const override {
+        return LaunchPlace{context.installed.program, context.installed.workingDirectory};
+    }
+
     EmulatorGadgets gadgets(const AppContext& context) const override {
         return {context.installed.effects,
                 mameMaxFrameskip,

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/game_facts.h"
 #include "catalogue/rom_list.h"
 #include "settings/emulator_options.h"
 #include "settings/option_rules.h"
@@ -125,6 +126,9 @@ class ScreenPort {
     virtual void showDescription(std::string_view /*text*/) {}
     virtual void showGameCount(std::string_view /*text*/) {}
     virtual void showFilterText(std::string_view /*text*/) {}
+    // The selected game's year, maker, status and parent, under its
+    // description (none: empty).
+    virtual void showFactsLine(std::string_view /*text*/) {}
 
     // What the emulator offers differently: a gadget with nothing behind
     // it disabled, and why (its tooltip); the effect chooser's labels; the
@@ -138,6 +142,12 @@ class ScreenPort {
     virtual void showList(const RowList* /*list*/, const RomListNode* /*selected*/) {}
     // A mark changed on rows of the list shown.
     virtual void marksChanged() {}
+    // The facts of the games changed: what the rows show of them (status,
+    // clone). The facts are the record's, which outlives the window.
+    virtual void factsChanged(const GameFacts& /*facts*/) {}
+    // Reading the facts: a text and done of total on a bar; total 0 shows
+    // the text alone, and an empty text with it hides the line.
+    virtual void showFactsProgress(std::string_view /*text*/, long /*done*/, long /*total*/) {}
     // The picture at this host path (none: no picture) fitted into the
     // box, while the window is open; a path that holds no picture shows
     // none.

@@ -107,6 +107,11 @@ struct SpecifiedLayout final : Emulator {
     }
 
     EmulatorGadgets gadgets(const AppContext&) const override { return {}; }
+
+    // xMAME.SDL lists names only (-lf).
+    std::optional<LaunchPlace> factsLister(const AppContext&) const override {
+        return std::nullopt;
+    }
 };
 
 } // namespace

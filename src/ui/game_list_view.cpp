@@ -53,12 +53,31 @@ void DescriptionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         cell.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
     QColor text = cell.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
     painter->save();
+    const QVariant facts = index.data(RomListModel::FactsRole);
+    if (facts.isValid()) {
+        // The driver status as a dot before the title: green good, amber
+        // imperfect, red preliminary; a clone's title dimmed.
+        static const QColor statusColours[] = {QColor(), QColor(0x2e, 0xa0, 0x43),
+                                               QColor(0xd9, 0x8a, 0x00), QColor(0xc8, 0x2a, 0x2a)};
+        const int status = facts.toInt() & 0xff;
+        if (status > 0 && status < 4) {
+            const int d = std::max(4, cell.fontMetrics.height() / 3);
+            const QRect dot(layout.mark.center().x() - d / 2, layout.mark.center().y() - d / 2, d,
+                            d);
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(statusColours[status]);
+            painter->drawEllipse(dot);
+        }
+        if ((facts.toInt() & RomListModel::cloneFlag) != 0)
+            text.setAlphaF(0.6f);
+    }
     painter->setFont(cell.font);
     painter->setPen(text);
     painter->drawText(
         layout.description, Qt::AlignLeft | Qt::AlignVCenter,
         cell.fontMetrics.elidedText(description, Qt::ElideRight, layout.description.width()));
-    text.setAlphaF(0.55f);
+    text.setAlphaF(text.alphaF() * 0.55f);
     painter->setPen(text);
     painter->drawText(layout.name, Qt::AlignRight | Qt::AlignVCenter, layout.nameText);
     painter->restore();
@@ -94,8 +113,13 @@ DescriptionDelegate::Layout DescriptionDelegate::layOut(const QStyleOptionViewIt
     const int nameWidth = std::min(nameAdvance, std::max(0, inner.width() / 3));
     const int gap = layout.nameText.isEmpty() ? 0 : cell.fontMetrics.averageCharWidth() * 2;
     layout.name = QRect(inner.right() - nameWidth + 1, inner.top(), nameWidth, inner.height());
-    layout.description = QRect(inner.left(), inner.top(),
-                               std::max(0, inner.width() - nameWidth - gap), inner.height());
+    // With facts, room for the status mark before the title.
+    const int markRoom =
+        index.data(RomListModel::FactsRole).isValid() ? cell.fontMetrics.height() * 2 / 3 : 0;
+    layout.mark = QRect(inner.left(), inner.top(), markRoom, inner.height());
+    layout.description =
+        QRect(inner.left() + markRoom, inner.top(),
+              std::max(0, inner.width() - nameWidth - gap - markRoom), inner.height());
     if (nameWidth < nameAdvance)
         layout.nameText = cell.fontMetrics.elidedText(layout.nameText, Qt::ElideRight, nameWidth);
     return layout;

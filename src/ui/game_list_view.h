@@ -32,6 +32,7 @@ class DescriptionDelegate : public QStyledItemDelegate {
 
   private:
     struct Layout {
+        QRect mark; // the status mark, empty without facts
         QRect description;
         QRect name;
         QString nameText;

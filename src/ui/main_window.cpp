@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressBar>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -295,6 +296,10 @@ void MainWindow::showDescription(std::string_view text) {
     setGadgetText(GidDescription, text);
 }
 
+void MainWindow::showFactsLine(std::string_view text) {
+    factsLine_->setText(displayText(text));
+}
+
 void MainWindow::showGameCount(std::string_view text) {
     setGadgetText(GidGameCount, text);
 }
@@ -318,6 +323,21 @@ void MainWindow::showList(const RowList* list, const RomListNode* selected) {
 
 void MainWindow::marksChanged() {
     listModel_->marksChanged();
+}
+
+void MainWindow::factsChanged(const GameFacts& facts) {
+    listModel_->setFacts(&facts);
+}
+
+void MainWindow::showFactsProgress(std::string_view text, long done, long total) {
+    factsProgressText_->setText(displayText(text));
+    factsProgressBar_->setVisible(total > 0);
+    if (total > 0) {
+        // QProgressBar counts in int; the count of sets fits.
+        factsProgressBar_->setRange(0, static_cast<int>(total));
+        factsProgressBar_->setValue(static_cast<int>(std::min(done, total)));
+    }
+    factsProgress_->setVisible(!text.empty() || total > 0);
 }
 
 void MainWindow::setBusy(bool busy) {

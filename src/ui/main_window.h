@@ -19,7 +19,9 @@
 #include "ui/images.h"
 
 class QAction;
+class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QTreeView;
 class QWidget;
 class OutputConsole;
@@ -82,6 +84,7 @@ class MainWindow : public QMainWindow, public ScreenPort {
     void showScaleTexts(std::string_view x, std::string_view y) override;
     void showView(int view, const ViewButtons& buttons) override;
     void showDescription(std::string_view text) override;
+    void showFactsLine(std::string_view text) override;
     void showGameCount(std::string_view text) override;
     void showFilterText(std::string_view text) override;
     void setGadgetAttr(int gadget, GadgetAttr attr, long value) override;
@@ -90,6 +93,8 @@ class MainWindow : public QMainWindow, public ScreenPort {
     void setNumberRange(int gadget, long minimum, long maximum) override;
     void showList(const RowList* list, const RomListNode* selected) override;
     void marksChanged() override;
+    void factsChanged(const GameFacts& facts) override;
+    void showFactsProgress(std::string_view text, long done, long total) override;
     void showScreenshot(const std::optional<std::string>& path) override;
     void setBusy(bool busy) override;
     void focusList() override;
@@ -142,6 +147,10 @@ class MainWindow : public QMainWindow, public ScreenPort {
     // Pointers into the widget tree, which owns them.
     std::array<QWidget*, GidBezel + 1> gadgets_{};
     QWidget* description_ = nullptr;
+    QLabel* factsLine_ = nullptr;
+    QWidget* factsProgress_ = nullptr; // its text and bar
+    QLabel* factsProgressText_ = nullptr;
+    QProgressBar* factsProgressBar_ = nullptr;
     QLineEdit* filterField_ = nullptr;
     QWidget* gameCount_ = nullptr;
     QWidget* frameskipGroup_ = nullptr;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
@@ -429,6 +430,31 @@ QWidget* MainWindow::buildListColumn(const RowFilter& rowFilter) {
     description->setFocusPolicy(Qt::ClickFocus);
     box->addWidget(description);
     description_ = description;
+
+    // The facts of the selected game, and below them, while they are read,
+    // how far MAME's listing has come.
+    auto* factsLine = new QLabel;
+    factsLine->setObjectName(QStringLiteral("factsLine"));
+    factsLine->setTextFormat(Qt::PlainText);
+    factsLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    box->addWidget(factsLine);
+    factsLine_ = factsLine;
+    auto* progress = new QWidget;
+    progress->setObjectName(QStringLiteral("factsProgress"));
+    auto* progressRow = new QHBoxLayout(progress);
+    progressRow->setContentsMargins(0, 0, 0, 0);
+    factsProgressText_ = new QLabel;
+    factsProgressText_->setObjectName(QStringLiteral("factsProgressText"));
+    factsProgressText_->setTextFormat(Qt::PlainText);
+    factsProgressBar_ = new QProgressBar;
+    factsProgressBar_->setObjectName(QStringLiteral("factsProgressBar"));
+    factsProgressBar_->setTextVisible(false);
+    factsProgressBar_->setMaximumHeight(factsProgressText_->sizeHint().height());
+    progressRow->addWidget(factsProgressText_);
+    progressRow->addWidget(factsProgressBar_, 1);
+    progress->hide();
+    box->addWidget(progress);
+    factsProgress_ = progress;
 
     auto* imageRow = new QHBoxLayout;
     auto* preferButton = makeImageButton(this, GidPrefer, images_.prefer, "Prefer");

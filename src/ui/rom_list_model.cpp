@@ -4,6 +4,7 @@
 
 #include <QPixmap>
 
+#include "catalogue/game_facts.h"
 #include "catalogue/row_filter.h"
 #include "ui/images.h"
 #include "ui/main_window.h"
@@ -40,6 +41,14 @@ void RomListModel::marksChanged() {
     const int rows = rowCount();
     if (rows > 0)
         emit dataChanged(index(0, PreferredColumn), index(rows - 1, OwnSettingsColumn));
+}
+
+void RomListModel::setFacts(const GameFacts* facts) {
+    facts_ = facts;
+    const int rows = rowCount();
+    if (rows > 0)
+        emit dataChanged(index(0, DescriptionColumn), index(rows - 1, DescriptionColumn),
+                         {FactsRole});
 }
 
 QModelIndex RomListModel::index(int row, int column, const QModelIndex& parent) const {
@@ -95,6 +104,12 @@ QVariant RomListModel::data(const QModelIndex& index, int role) const {
             return displayText(row->sortKey);
         if (role == SetNameRole)
             return displayText(row->entry ? row->entry->name : std::string_view());
+        if (role == FactsRole) {
+            const MachineFacts* m = facts_ ? facts_->of(row->entry) : nullptr;
+            if (m == nullptr || !m->has(FactInListing))
+                return {};
+            return static_cast<int>(m->status) | (m->cloneOf.size > 0 ? cloneFlag : 0);
+        }
         return {};
     }
     if (role == Qt::DecorationRole) {

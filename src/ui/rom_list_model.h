@@ -7,6 +7,7 @@
 
 #include "catalogue/rom_list.h"
 
+struct GameFacts;
 struct RowFilter;
 struct WindowImages;
 
@@ -14,6 +15,11 @@ class RomListModel : public QAbstractItemModel {
   public:
     // The game's set name, of the description column.
     static constexpr int SetNameRole = Qt::UserRole + 1;
+    // What MAME says of the game, of the description column: its driver
+    // status (DriverStatus) with cloneFlag for a clone; nothing without
+    // facts.
+    static constexpr int FactsRole = Qt::UserRole + 2;
+    static constexpr int cloneFlag = 0x100;
 
     enum Column {
         PreferredColumn,
@@ -35,6 +41,8 @@ class RomListModel : public QAbstractItemModel {
     int modelRowOf(const RomListNode* row) const;
     // The marks of every row may have changed.
     void marksChanged();
+    // The record's facts (nullptr: none), which the rows show.
+    void setFacts(const GameFacts* facts);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -48,4 +56,5 @@ class RomListModel : public QAbstractItemModel {
     const WindowImages& images_;
     const RowFilter& filter_;
     const RowList* list_ = nullptr;
+    const GameFacts* facts_ = nullptr;
 };

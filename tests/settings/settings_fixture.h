@@ -49,9 +49,18 @@ struct ScreenState : ScreenPort {
         buttons = shownButtons;
     }
     void showDescription(std::string_view text) override { description = text; }
+    std::string factsLine;
+    void showFactsLine(std::string_view text) override { factsLine = text; }
     void showGameCount(std::string_view text) override { gameCount = text; }
     void showFilterText(std::string_view text) override { filterText = text; }
     void marksChanged() override { ++marksChanges; }
+    // The progress line of the facts as last shown, "" when hidden.
+    std::string factsProgress;
+    void showFactsProgress(std::string_view text, long done, long total) override {
+        factsProgress = std::string(text);
+        if (total > 0)
+            factsProgress += " [" + std::to_string(done) + "/" + std::to_string(total) + "]";
+    }
     void showList(const RowList* shownList, const RomListNode* selected) override {
         list = shownList;
         listSelected = selected;

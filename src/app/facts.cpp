@@ -1,0 +1,77 @@
+// The facts on the window thread.
+#include "app/facts.h"
+
+#include "catalogue/facts_cache.h"
+#include "catalogue/row_filter.h"
+#include "settings/emulator.h"
+
+std::optional<FactsJobInput> factsJobInput(const AppContext& c) {
+    const std::optional<LaunchPlace> lister = c.emulator->factsLister(c);
+    if (!lister)
+        return std::nullopt;
+    FactsJobInput input;
+    input.program = lister->name;
+    input.workingDirectory = lister->workingDirectory;
+    input.cachePath = factsCachePath(processEnvironment());
+    input.names.reserve(c.romSets.entries.size());
+    for (const GameEntry& entry : c.romSets.entries)
+        input.names.emplace_back(entry.name);
+    // The catalogue does not change once read: the job may look into it.
+    const GameList* catalogue = &c.catalogue;
+    if (!catalogue->entries.empty())
+        input.inCatalogue = [catalogue](std::string_view name) {
+            return findGameByName(*catalogue, name) != nullptr;
+        };
+    input.catalogueSize = c.catalogue.entries.size();
+    return input;
+}
+
+void showFactsLine(AppContext& c) {
+    c.screen->showFactsLine(
+        factsLine(c.facts, c.categories.selected ? c.categories.selected->entry : nullptr));
+}
+
+void showFactsProgress(AppContext& c, std::size_t done, std::size_t asked) {
+    c.screen->showFactsProgress("Reading game facts: " + groupedNumber(done) + " of " +
+                                    groupedNumber(asked),
+                                static_cast<long>(done), static_cast<long>(asked));
+}
+
+void takeFacts(CommandLoop& loop, std::shared_ptr<const FactsTable> table, bool final) {
+    AppContext& c = *loop.context;
+    attachFacts(c.facts, std::move(table), c.romSets);
+    RowList& all = c.categories[ListAvailable];
+    RomListNode*& remembered = c.categories.selectionOf(ViewAvailable);
+    // The selection goes with its row: the row after it takes its place.
+    const MachineFacts* selectedFacts = remembered ? c.facts.of(remembered->entry) : nullptr;
+    RomListNode* next = nullptr;
+    if (selectedFacts != nullptr && !selectedFacts->runsByName()) {
+        const std::size_t at = positionOfRow(all, remembered);
+        for (std::size_t i = at + 1; i < all.size() && next == nullptr; ++i)
+            if (const MachineFacts* m = c.facts.of(all.rows[i]->entry); !m || m->runsByName())
+                next = all.rows[i].get();
+        for (std::size_t i = at; i-- > 0 && next == nullptr;)
+            if (const MachineFacts* m = c.facts.of(all.rows[i]->entry); !m || m->runsByName())
+                next = all.rows[i].get();
+    }
+    const LeftOut out = leaveOutUnrunnable(all, c.facts);
+    loop.factsLeftOut.devices += out.devices;
+    loop.factsLeftOut.notRunnable += out.notRunnable;
+    loop.factsLeftOut.notListed += out.notListed;
+    if (selectedFacts != nullptr && !selectedFacts->runsByName()) {
+        if (c.categories.selected == remembered)
+            c.categories.selected = next;
+        remembered = next;
+    }
+    c.screen->factsChanged(c.facts);
+    if (out.total() > 0 || c.filter.active())
+        attachCurrentList(c);
+    else
+        c.screen->marksChanged();
+    showGameCount(c);
+    showFactsLine(c);
+    if (final)
+        c.screen->showFactsProgress(leftOutText(loop.factsLeftOut), 0, 0);
+    if (c.categories.selected != nullptr && c.categories.selected->entry != loop.presented)
+        presentSelection(loop);
+}

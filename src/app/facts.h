@@ -1,0 +1,27 @@
+// MAME's facts of the games in the running program: the job's input taken
+// from the record, and what the window thread does with what it hands over.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+
+#include "app/commands.h"
+#include "startup/facts_job.h"
+
+// What the job needs of the record, copied, so that the job reads nothing
+// the window thread changes: the program, the sets on disk, the catalogue.
+// Nothing when the emulator has no listing of facts.
+std::optional<FactsJobInput> factsJobInput(const AppContext& context);
+
+// A table from the job: the rows learn their facts, MAME's unrunnable sets
+// leave the list of all games (the categories the user made keep theirs),
+// and the line under the list shows the selected game's facts. With the
+// final table, the progress line says what was left out, or goes.
+void takeFacts(CommandLoop& loop, std::shared_ptr<const FactsTable> table, bool final);
+
+// "Reading game facts: 12,345 of 45,294" with its bar.
+void showFactsProgress(AppContext& context, std::size_t done, std::size_t asked);
+
+// The selected game's facts under its description.
+void showFactsLine(AppContext& context);

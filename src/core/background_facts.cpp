@@ -1,0 +1,62 @@
+// The job's callbacks, posted to the window thread.
+#include "core/background_facts.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/facts.h"
+
+namespace {
+
+// Runs fn on the window thread between two commands: a command that lets
+// the windows paint (the emulator running, the console shown) lets posted
+// calls run too, and the lists must not change under it.
+void whenIdle(CommandLoop& loop, std::function<void()> fn) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&loop, fn = std::move(fn)]() mutable {
+            if (!loop.context)
+                return;
+            if (loop.draining) {
+                QTimer::singleShot(
+                    50, QCoreApplication::instance(),
+                    [&loop, fn = std::move(fn)]() mutable { whenIdle(loop, std::move(fn)); });
+                return;
+            }
+            fn();
+        },
+        Qt::QueuedConnection);
+}
+
+} // namespace
+
+std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop) {
+    if (!loop.context)
+        return nullptr;
+    std::optional<FactsJobInput> input = factsJobInput(*loop.context);
+    if (!input)
+        return nullptr;
+    FactsJobCallbacks callbacks;
+    // Queued behind what the window has already posted; the loop outlives
+    // the job, and nothing posted runs once the event loop has returned.
+    // A progress put off behind a command may come after the last table.
+    auto ended = std::make_shared<bool>(false);
+    callbacks.progress = [&loop, ended](std::size_t done, std::size_t asked) {
+        whenIdle(loop, [&loop, ended, done, asked] {
+            if (!*ended)
+                showFactsProgress(*loop.context, done, asked);
+        });
+    };
+    callbacks.facts = [&loop, ended](std::shared_ptr<const FactsTable> table, bool final) {
+        whenIdle(loop, [&loop, ended, table = std::move(table), final] {
+            *ended = *ended || final;
+            takeFacts(loop, table, final);
+        });
+    };
+    callbacks.warning = [](const std::string& message) {
+        std::fprintf(stderr, "joylark: %s\n", message.c_str());
+    };
+    return startFactsJob(std::move(*input), std::move(callbacks));
+}

@@ -1,0 +1,179 @@
+// The facts job: cache, MAME's listing, cache again.
+#include "startup/facts_job.h"
+
+#include <chrono>
+#include <new>
+#include <system_error>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "catalogue/facts_cache.h"
+#include "catalogue/listxml_reader.h"
+#include "host/child_process.h"
+#include "host/compare_text.h"
+#include "host/file_identity.h"
+
+namespace {
+
+struct Cancelled {};
+
+struct TextHash {
+    std::size_t operator()(std::string_view s) const { return hashText(s); }
+};
+struct TextEqual {
+    bool operator()(std::string_view a, std::string_view b) const { return equalText(a, b); }
+};
+using NameSet = std::unordered_set<std::string_view, TextHash, TextEqual>;
+
+// Appends the records of one table (texts with them) to another.
+void appendTable(FactsTable& to, const FactsTable& from) {
+    const auto shift = static_cast<std::uint32_t>(to.texts.size());
+    to.texts += from.texts;
+    to.machines.reserve(to.machines.size() + from.machines.size());
+    for (MachineFacts m : from.machines) {
+        for (FactsText* t :
+             {&m.name, &m.year, &m.manufacturer, &m.sourceFile, &m.cloneOf, &m.romOf})
+            if (t->size > 0)
+                t->offset += shift;
+        to.machines.push_back(m);
+    }
+}
+
+void addUnlisted(FactsTable& to, std::string_view name) {
+    MachineFacts m;
+    m.name = to.addText(name);
+    to.machines.push_back(m);
+}
+
+// A cache that cannot be written costs the next start the wait again;
+// said on standard error, not in the window, which has nothing to offer.
+void save(const FactsJobInput& input, const FileIdentity& identity, const FactsTable& table,
+          const FactsJobCallbacks& callbacks) {
+    if (input.cachePath.empty())
+        return;
+    if (saveFactsCache(input.cachePath, identity, table) != WriteResult::Ok && callbacks.warning)
+        callbacks.warning("could not write the game facts cache " + input.cachePath);
+}
+
+} // namespace
+
+std::vector<std::string> listXmlArguments(const std::string& program,
+                                          const std::vector<std::string>& names, bool whole) {
+    std::vector<std::string> argv{program, "-listxml"};
+    if (whole)
+        return argv;
+    for (const std::string& name : names)
+        if (!name.empty() && name.front() != '-')
+            argv.push_back(name);
+    return argv;
+}
+
+void runFactsJob(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
+                 const std::atomic<bool>& cancelled) {
+    const std::optional<FileIdentity> identity = identifyFile(input.program);
+    if (!identity)
+        return;
+    FactsTable known;
+    if (std::optional<FactsTable> cached = loadFactsCache(input.cachePath, *identity))
+        known = std::move(*cached);
+
+    // Views of the cached names and of the input's: nothing is added to
+    // `known` until the names are sorted out.
+    NameSet knownNames;
+    knownNames.reserve(known.machines.size() + input.names.size());
+    for (const MachineFacts& m : known.machines)
+        knownNames.insert(known.nameOf(m));
+    // Names MAME cannot know are settled without asking it.
+    FactsTable settled;
+    std::vector<std::string> ask;
+    for (const std::string& name : input.names) {
+        // A name twice would be a machine twice in MAME's answer.
+        if (!knownNames.insert(name).second)
+            continue;
+        if (name.empty() || name.front() == '-' || (input.inCatalogue && !input.inCatalogue(name)))
+            addUnlisted(settled, name);
+        else
+            ask.push_back(name);
+    }
+    const bool settledWithoutMame = !settled.machines.empty();
+    appendTable(known, settled);
+    if (ask.empty()) {
+        if (settledWithoutMame)
+            save(input, *identity, known, callbacks);
+        callbacks.facts(std::make_shared<const FactsTable>(std::move(known)), true);
+        return;
+    }
+    if (!known.machines.empty())
+        callbacks.facts(std::make_shared<const FactsTable>(known), false);
+
+    NameSet asked(ask.begin(), ask.end());
+    const bool whole = input.catalogueSize > 0 && ask.size() > input.catalogueSize / 4;
+    ListXmlReader reader([&asked](std::string_view name) { return asked.count(name) != 0; });
+    bool readable = true;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastProgress = Clock::now();
+    ProcessIo io;
+    io.onStdout = [&](std::string_view bytes) {
+        if (cancelled.load(std::memory_order_relaxed))
+            throw Cancelled{};
+        if (readable)
+            readable = reader.feed(bytes);
+        if (Clock::now() - lastProgress >= std::chrono::milliseconds(100)) {
+            lastProgress = Clock::now();
+            if (callbacks.progress)
+                callbacks.progress(reader.machinesKept(), ask.size());
+        }
+    };
+    io.whileWaiting = [&] {
+        if (cancelled.load(std::memory_order_relaxed))
+            throw Cancelled{};
+    };
+    if (callbacks.progress)
+        callbacks.progress(0, ask.size());
+    ProcessResult result;
+    try {
+        result =
+            runProcess(listXmlArguments(input.program, ask, whole), input.workingDirectory, io);
+    } catch (const Cancelled&) {
+        return;
+    }
+    const bool complete = reader.finish() && readable && result.started && result.exitedNormally &&
+                          result.exitStatus == 0;
+    FactsTable found = reader.take();
+    NameSet listed;
+    for (const MachineFacts& m : found.machines)
+        listed.insert(found.nameOf(m));
+    appendTable(known, found);
+    if (complete) {
+        for (const std::string& name : ask)
+            if (listed.count(name) == 0)
+                addUnlisted(known, name);
+        save(input, *identity, known, callbacks);
+    }
+    if (callbacks.progress)
+        callbacks.progress(found.machines.size(), ask.size());
+    callbacks.facts(std::make_shared<const FactsTable>(std::move(known)), true);
+}
+
+std::unique_ptr<FactsJob> startFactsJob(FactsJobInput input, FactsJobCallbacks callbacks) {
+    auto job = std::make_unique<FactsJob>();
+    FactsJob* j = job.get();
+    try {
+        job->thread = std::thread([j, input = std::move(input), callbacks = std::move(callbacks)] {
+            try {
+                runFactsJob(input, callbacks, j->cancelled);
+            } catch (const std::bad_alloc&) {
+                // No facts is what the program had before; nothing else depends on them.
+            }
+        });
+    } catch (const std::system_error&) {
+        return nullptr; // no thread: no facts, as above
+    }
+    return job;
+}
+
+FactsJob::~FactsJob() {
+    cancelled = true;
+    if (thread.joinable())
+        thread.join();
+}

@@ -1,0 +1,85 @@
+// MAME's facts taken by the running program: the sets MAME cannot start
+// leave the list of all games (not the user's categories), the selection
+// moves on from a row that goes, and the line under the list shows the
+// selected game's facts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/facts.h"
+#include "catalogue/listxml_reader.h"
+#include "common/listxml_fixture.h"
+#include "settings/settings_fixture.h"
+
+namespace {
+
+class FactsTest : public SettingsTest {
+  protected:
+    void SetUp() override {
+        SettingsTest::SetUp();
+        addGames({"puckman", "pacman", "z80", "neogeo", "nosuch", "galaga"});
+        addRowTo(context->categories[ListPreferred], "z80");
+        context->screen = &screen;
+    }
+    // The fixture's facts, and a name MAME did not list, as the job gives them.
+    static std::shared_ptr<const FactsTable> table() {
+        ListXmlReader reader;
+        reader.feed(listXmlFixture);
+        reader.finish();
+        FactsTable t = reader.take();
+        MachineFacts unlisted;
+        unlisted.name = t.addText("nosuch");
+        t.machines.push_back(unlisted);
+        return std::make_shared<const FactsTable>(std::move(t));
+    }
+    std::vector<std::string> namesOf(const RowList& list) const {
+        std::vector<std::string> names;
+        for (const auto& row : list.rows)
+            names.emplace_back(row->entry->name);
+        return names;
+    }
+    void select(std::string_view name) {
+        for (const auto& row : context->categories[ListAvailable].rows)
+            if (row->entry->name == name)
+                context->categories.selected = context->categories.selections[ViewAvailable] =
+                    row.get();
+    }
+
+    ScreenState screen;
+};
+
+TEST_F(FactsTest, LeavesOutWhatMameCannotStartAndShowsTheSelectedGamesFacts) {
+    select("z80");
+    CommandLoop loop;
+    loop.autoLoadGamePrefs = false;
+    loop.context = std::move(context);
+    showFactsProgress(*loop.context, 12345, 45294);
+    EXPECT_EQ(screen.factsProgress, "Reading game facts: 12,345 of 45,294 [12345/45294]");
+
+    takeFacts(loop, table(), true);
+    AppContext& c = *loop.context;
+    EXPECT_EQ(namesOf(c.categories[ListAvailable]),
+              (std::vector<std::string>{"galaga", "neogeo", "pacman", "puckman"}));
+    EXPECT_EQ(namesOf(c.categories[ListPreferred]), std::vector<std::string>{"z80"});
+    ASSERT_NE(c.categories.selected, nullptr);
+    EXPECT_EQ(c.categories.selected->entry->name, "puckman");
+    EXPECT_EQ(screen.factsLine, "1980 \xc2\xb7 Namco \xc2\xb7 good");
+    EXPECT_EQ(screen.factsProgress, "1 device, 1 set MAME does not know left out");
+    EXPECT_EQ(screen.list, &c.categories[ListAvailable]);
+
+    // The facts of every kind of game on the line.
+    struct Case {
+        const char* name;
+        const char* line;
+    };
+    for (const Case& k :
+         {Case{"pacman", "1980 \xc2\xb7 Namco (Midway license) \xc2\xb7 good \xc2\xb7 "
+                         "clone of puckman"},
+          Case{"neogeo", "1990 \xc2\xb7 SNK \xc2\xb7 good"}, Case{"nosuch", ""}}) {
+        const GameEntry* entry = findGameByName(c.romSets, k.name);
+        EXPECT_EQ(factsLine(c.facts, entry), k.line) << k.name;
+    }
+}
+
+} // namespace

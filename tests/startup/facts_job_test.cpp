@@ -1,0 +1,154 @@
+// The facts job against a stand-in MAME that prints the fixture listing
+// and records each call: one call for the sets it lacks, none when the
+// cache holds them, the sets found later asked alone, and no cache from a
+// listing that failed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue_fixture.h"
+#include "catalogue/facts_cache.h"
+#include "common/listxml_fixture.h"
+#include "startup/facts_job.h"
+
+namespace {
+
+class FactsJobTest : public CatalogueTest {
+  protected:
+    void SetUp() override {
+        CatalogueTest::SetUp();
+        writeFile(root / "listing.xml", listXmlFixture);
+        // Prints the fixture's machines that were named (all without names),
+        // as MAME does, devices after; exits as told by root/exit.
+        program = root / "stand-in-mame";
+        writeFile(
+            program,
+            "#!/bin/sh\n"
+            "echo \"$*\" >> '" +
+                (root / "calls").string() +
+                "'\n"
+                "shift\n"
+                "awk -v names=\" $* \" '\n"
+                "  /^\\t<machine / { n = $0; sub(/.*name=\"/, \"\", n); sub(/\".*/, \"\", n);\n"
+                "    keep = names == \"  \" || index(names, \" \" n \" \") > 0 }\n"
+                "  !/^\\t/ || keep' '" +
+                (root / "listing.xml").string() +
+                "'\n"
+                "exit $(cat '" +
+                (root / "exit").string() + "' 2>/dev/null || echo 0)\n");
+        std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        input.program = program.string();
+        input.workingDirectory = root.string();
+        input.cachePath = (root / "cache" / "facts").string();
+    }
+
+    std::vector<std::string> calls() {
+        std::vector<std::string> lines;
+        std::istringstream in(readFile(root / "calls"));
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    struct Outcome {
+        std::vector<std::string> names; // of the final table, "-" before an unlisted one
+        int tables = 0;
+    };
+    Outcome run() {
+        Outcome out;
+        FactsJobCallbacks callbacks;
+        callbacks.facts = [&](std::shared_ptr<const FactsTable> table, bool final) {
+            ++out.tables;
+            if (!final)
+                return;
+            for (const MachineFacts& m : table->machines)
+                out.names.push_back((m.has(FactInListing) ? "" : "-") +
+                                    std::string(table->nameOf(m)));
+        };
+        const std::atomic<bool> cancelled{false};
+        runFactsJob(input, callbacks, cancelled);
+        return out;
+    }
+
+    std::filesystem::path program;
+    FactsJobInput input;
+};
+
+TEST_F(FactsJobTest, AsksOnceForTheSetsItLacksAndThenNotAgain) {
+    input.names = {"pacman", "z80", "nosuch", "-help", "kinst", "pacman"};
+    input.inCatalogue = [](std::string_view name) { return name != "nosuch"; };
+    input.catalogueSize = 45000;
+    Outcome first = run();
+    EXPECT_EQ(calls(), std::vector<std::string>{"-listxml pacman z80 kinst"});
+    EXPECT_EQ(first.names,
+              (std::vector<std::string>{"-nosuch", "--help", "pacman", "kinst", "z80"}));
+
+    Outcome second = run();
+    EXPECT_EQ(calls().size(), 1u);
+    EXPECT_EQ(second.tables, 1);
+    EXPECT_EQ(second.names, first.names);
+
+    // A set found later is asked for alone; the rest comes from the cache.
+    input.names.push_back("galaga");
+    Outcome third = run();
+    EXPECT_EQ(calls().back(), "-listxml galaga");
+    EXPECT_EQ(third.tables, 2);
+    first.names.push_back("galaga");
+    EXPECT_EQ(third.names, first.names);
+}
+
+TEST_F(FactsJobTest, AsksForTheWholeListingPastAQuarterOfTheCatalogue) {
+    input.names = {"pacman", "galaga", "18w"};
+    input.catalogueSize = 11;
+    EXPECT_EQ(run().names, (std::vector<std::string>{"pacman", "galaga", "18w"}));
+    EXPECT_EQ(calls(), std::vector<std::string>{"-listxml"});
+}
+
+TEST_F(FactsJobTest, AFailedListingGivesWhatItReadAndWritesNoCache) {
+    input.names = {"pacman", "galaga", "neverlisted"};
+    writeFile(root / "exit", "3");
+    EXPECT_EQ(run().names, (std::vector<std::string>{"pacman", "galaga"}));
+    EXPECT_FALSE(std::filesystem::exists(input.cachePath));
+
+    // A cut listing, with status 0.
+    std::string cut(listXmlFixture.substr(0, listXmlFixture.find("<machine name=\"galaga\"")));
+    writeFile(root / "listing.xml", cut);
+    writeFile(root / "exit", "0");
+    EXPECT_EQ(run().names, (std::vector<std::string>{"pacman"}));
+    EXPECT_FALSE(std::filesystem::exists(input.cachePath));
+    EXPECT_EQ(calls().size(), 2u);
+
+    // Whole again: the names it does not list are known as such, cached.
+    writeFile(root / "listing.xml", listXmlFixture);
+    EXPECT_EQ(run().names, (std::vector<std::string>{"pacman", "galaga", "-neverlisted"}));
+    EXPECT_TRUE(std::filesystem::exists(input.cachePath));
+}
+
+TEST_F(FactsJobTest, ACacheThatCannotBeWrittenIsSaidOnceAndTheFactsStillCome) {
+    input.names = {"pacman"};
+    writeFile(root / "blocker", "");
+    input.cachePath = (root / "blocker" / "facts").string();
+    std::vector<std::string> warnings;
+    FactsJobCallbacks callbacks;
+    std::size_t machines = 0;
+    callbacks.facts = [&](std::shared_ptr<const FactsTable> table, bool) {
+        machines = table->machines.size();
+    };
+    callbacks.warning = [&](const std::string& message) { warnings.push_back(message); };
+    const std::atomic<bool> cancelled{false};
+    runFactsJob(input, callbacks, cancelled);
+    EXPECT_EQ(machines, 1u);
+    EXPECT_EQ(warnings,
+              std::vector<std::string>{"could not write the game facts cache " + input.cachePath});
+}
+
+TEST(FactsJobArguments, NeverPassAnOptionAsASetName) {
+    EXPECT_EQ(listXmlArguments("mame", {"pacman", "-rompath", "", "galaga"}, false),
+              (std::vector<std::string>{"mame", "-listxml", "pacman", "galaga"}));
+    EXPECT_EQ(listXmlArguments("mame", {"pacman"}, true),
+              (std::vector<std::string>{"mame", "-listxml"}));
+}
+
+} // namespace
