@@ -126,7 +126,7 @@ struct InstalledMameEmulator final : Emulator {
     // MAME's effects and frameskip range; the scale fields and the artwork
     // switches have no option of MAME's behind them.
     std::optional<LaunchPlace> factsLister(const AppContext& context) const override {
-        return LaunchPlace{context.installed.program, context.installed.workingDirectory};
+        return LaunchPlace{context.installed.workingDirectory, context.installed.program};
     }
 
     EmulatorGadgets gadgets(const AppContext& context) const override {

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <new>
-#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -12,6 +11,7 @@
 #include "host/child_process.h"
 #include "host/compare_text.h"
 #include "host/file_identity.h"
+#include "host/thread_start.h"
 
 namespace {
 
@@ -158,17 +158,18 @@ void runFactsJob(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
 std::unique_ptr<FactsJob> startFactsJob(FactsJobInput input, FactsJobCallbacks callbacks) {
     auto job = std::make_unique<FactsJob>();
     FactsJob* j = job.get();
-    try {
-        job->thread = std::thread([j, input = std::move(input), callbacks = std::move(callbacks)] {
-            try {
-                runFactsJob(input, callbacks, j->cancelled);
-            } catch (const std::bad_alloc&) {
-                // No facts is what the program had before; nothing else depends on them.
-            }
-        });
-    } catch (const std::system_error&) {
-        return nullptr; // no thread: no facts, as above
-    }
+    // No thread: no facts, which is what the program had before them.
+    if (!startThread([&] {
+            j->thread =
+                std::thread([j, input = std::move(input), callbacks = std::move(callbacks)] {
+                    try {
+                        runFactsJob(input, callbacks, j->cancelled);
+                    } catch (const std::bad_alloc&) {
+                        // As without a thread.
+                    }
+                });
+        }))
+        return nullptr;
     return job;
 }
 
