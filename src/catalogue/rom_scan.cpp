@@ -6,6 +6,7 @@
 #include <deque>
 #include <memory>
 #include <new>
+#include <unordered_set>
 
 #include "host/compare_text.h"
 #include "host/feedback.h"
@@ -141,13 +142,10 @@ std::unique_ptr<DirectoryReader> openListing(std::string_view path, RomDirectory
 class RompathFolders {
   public:
     explicit RompathFolders(const std::vector<std::string>& folders) {
-        for (const std::string& folder : folders) {
-            bool named = false;
-            for (const std::string* earlier : folders_)
-                named |= *earlier == folder;
-            if (!named)
+        std::unordered_set<std::string_view> named;
+        for (const std::string& folder : folders)
+            if (named.insert(folder).second)
                 folders_.push_back(&folder);
-        }
     }
     // The next folder that could be opened, its path in *path; nullptr
     // after the last.
