@@ -31,8 +31,9 @@ constexpr bool buttonEnabled[ViewCount][5] = {
 };
 
 // The row of the game a list event names, when the list shown still
-// holds it: the list may have changed since the event was sent. Set names
-// are unique among the rows of a list.
+// holds it: the list may have changed since the event was sent. The row at
+// the event's place when it is the game's (a category file can name a game
+// twice), else the game's first row.
 RomListNode* rowOfEvent(AppContext& c, const UiEvent& event) {
     if (event.setName.empty())
         return nullptr;
