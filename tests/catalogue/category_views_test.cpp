@@ -124,19 +124,20 @@ TEST(CategoryViews, DeletingTheLastAndTheOnlyRowOfAView) {
     EXPECT_EQ(context->categories.selections[ViewPreferred], nullptr);
 }
 
+// The row just after the deleted one, with more rows behind it.
 TEST(CategoryViews, DeletingARowSelectsTheOneAfterIt) {
     auto context = games();
-    for (const char* name : {"a", "b", "c"}) {
+    for (const char* name : {"a", "b", "c", "d"}) {
         selectGame(*context, ViewAvailable, name);
         markGameNonWorking(context->categories);
     }
     selectGame(*context, ViewNonWorking, "b");
     deleteGameFromView(context->categories);
-    EXPECT_EQ(namesOf(context->categories[ListNonWorking]), "a,c");
+    EXPECT_EQ(namesOf(context->categories[ListNonWorking]), "a,d,c");
     EXPECT_EQ(context->categories.selected,
-              rowOf(*context, context->categories[ListNonWorking], "c"));
+              rowOf(*context, context->categories[ListNonWorking], "d"));
     EXPECT_EQ(context->categories.selections[ViewNonWorking], context->categories.selected);
-    EXPECT_EQ(summary(*context), "A: a[.B.] b[...] d[...] c[.B.] | N: a[.B.] c[.B.]");
+    EXPECT_EQ(summary(*context), "A: a[.B.] b[...] d[.B.] c[.B.] | N: a[.B.] d[.B.] c[.B.]");
 }
 
 TEST(CategoryViews, TwoRowsOfOneGameChangeOnlyTheFirst) {

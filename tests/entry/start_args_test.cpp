@@ -12,6 +12,8 @@ namespace {
 struct Expected {
     std::int32_t width = 500, height = 400, screenshotWidth = 200, screenshotHeight = 100;
     bool autoLoad = true;
+    // WIDTH or HEIGHT named: the window takes that size over the remembered one.
+    bool sizeGiven = false;
 };
 
 void expectValues(const StartValues& got, const Expected& want) {
@@ -20,6 +22,7 @@ void expectValues(const StartValues& got, const Expected& want) {
     EXPECT_EQ(got.screenshotWidth, want.screenshotWidth);
     EXPECT_EQ(got.screenshotHeight, want.screenshotHeight);
     EXPECT_EQ(got.autoLoadGamePrefs, want.autoLoad);
+    EXPECT_EQ(got.sizeGiven, want.sizeGiven);
 }
 
 struct TemplateCase {
@@ -38,23 +41,24 @@ TEST(TemplateTest, CommandLinesAndTheirValues) {
     const Expected defaults;
     const TemplateCase cases[] = {
         {{}, defaults},
-        {{"WIDTH", "640", "HEIGHT", "480"}, {640, 480, 200, 100, true}},
+        {{"WIDTH", "640", "HEIGHT", "480"}, {640, 480, 200, 100, true, true}},
         {{"AUTOLOADGAMEPREFS"}, {500, 400, 200, 100, false}},
         {{"SCREENSHOTWIDTH", "0"}, {500, 400, 0, 100, true}},
         {{"SCREENSHOTHEIGHT", "-3"}, {500, 400, 200, -3, true}},
         // Keyword forms and letter case.
-        {{"WIDTH=640"}, {640, 400, 200, 100, true}},
-        {{"width", "640", "hEiGhT=480", "autoloadgameprefs"}, {640, 480, 200, 100, false}},
+        {{"WIDTH=640"}, {640, 400, 200, 100, true, true}},
+        {{"HEIGHT", "480"}, {500, 480, 200, 100, true, true}},
+        {{"width", "640", "hEiGhT=480", "autoloadgameprefs"}, {640, 480, 200, 100, false, true}},
         {{"ScreenshotWidth=320", "SCREENSHOTHEIGHT", "+240"}, {500, 400, 320, 240, true}},
-        {{"WIDTH", "-2147483648"}, {INT32_MIN, 400, 200, 100, true}},
-        {{"WIDTH", "2147483647"}, {INT32_MAX, 400, 200, 100, true}},
-        {{"WIDTH", "007"}, {7, 400, 200, 100, true}},
+        {{"WIDTH", "-2147483648"}, {INT32_MIN, 400, 200, 100, true, true}},
+        {{"WIDTH", "2147483647"}, {INT32_MAX, 400, 200, 100, true, true}},
+        {{"WIDTH", "007"}, {7, 400, 200, 100, true, true}},
         // Numbers by position fill the slots not named, in template order.
-        {{"640", "480"}, {640, 480, 200, 100, true}},
-        {{"640", "480", "320", "240", "AUTOLOADGAMEPREFS"}, {640, 480, 320, 240, false}},
-        {{"HEIGHT", "480", "640"}, {640, 480, 200, 100, true}},
-        {{"640", "WIDTH", "800"}, {800, 640, 200, 100, true}},
-        {{"-5", "WIDTH=1", "HEIGHT", "2", "7"}, {1, 2, -5, 7, true}},
+        {{"640", "480"}, {640, 480, 200, 100, true, true}},
+        {{"640", "480", "320", "240", "AUTOLOADGAMEPREFS"}, {640, 480, 320, 240, false, true}},
+        {{"HEIGHT", "480", "640"}, {640, 480, 200, 100, true, true}},
+        {{"640", "WIDTH", "800"}, {800, 640, 200, 100, true, true}},
+        {{"-5", "WIDTH=1", "HEIGHT", "2", "7"}, {1, 2, -5, 7, true, true}},
         // Lines that do not fit: all five defaults, auto-load on included.
         {{"WIDTH"}, defaults},
         {{"AUTOLOADGAMEPREFS", "WIDTH"}, defaults},
@@ -123,8 +127,8 @@ TEST(CommandLineTest, OptionsAndTheTemplate) {
         {.argv = {"--desktop"}, .desktop = true},
         {.argv = {"WIDTH", "640", "--mame-dir", "m", "HEIGHT=480"},
          .mameDir = "m",
-         .values = {640, 480, 200, 100, true}},
-        {.argv = {"-5", "AUTOLOADGAMEPREFS"}, .values = {-5, 400, 200, 100, false}},
+         .values = {640, 480, 200, 100, true, true}},
+        {.argv = {"-5", "AUTOLOADGAMEPREFS"}, .values = {-5, 400, 200, 100, false, true}},
         // After "--" every word belongs to the template, which "--help" does not fit.
         {.argv = {"--", "--help", "WIDTH", "1"}},
         // Errors.

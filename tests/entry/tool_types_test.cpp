@@ -18,6 +18,7 @@ struct ToolTypesCase {
     std::int32_t width, height, screenshotWidth, screenshotHeight;
     bool autoLoad;
     std::optional<std::string> mameDir;
+    bool sizeGiven = false; // WIDTH or HEIGHT named, with a value or not
 };
 
 TEST(ToolTypesTest, FilesAndTheirStartValues) {
@@ -32,17 +33,19 @@ TEST(ToolTypesTest, FilesAndTheirStartValues) {
          0,
          -1,
          false,
-         {}},
-        {"not a number", "WIDTH=abc\n", 0, 400, 200, 100, false, {}},
-        {"no value", "HEIGHT\n", 500, 0, 200, 100, false, {}},
-        {"empty value", "HEIGHT=\n", 500, 0, 200, 100, false, {}},
-        {"digits then text", "WIDTH=12px\nHEIGHT= 34\n", 12, 34, 200, 100, false, {}},
-        {"beyond 32 bits", "WIDTH=99999999999\n", INT32_MAX, 400, 200, 100, false, {}},
+         {},
+         true},
+        {"not a number", "WIDTH=abc\n", 0, 400, 200, 100, false, {}, true},
+        {"no value", "HEIGHT\n", 500, 0, 200, 100, false, {}, true},
+        {"empty value", "HEIGHT=\n", 500, 0, 200, 100, false, {}, true},
+        {"height alone", "HEIGHT=300\n", 500, 300, 200, 100, false, {}, true},
+        {"digits then text", "WIDTH=12px\nHEIGHT= 34\n", 12, 34, 200, 100, false, {}, true},
+        {"beyond 32 bits", "WIDTH=99999999999\n", INT32_MAX, 400, 200, 100, false, {}, true},
         {"auto-load named NO", "AUTOLOADGAMEPREFS=NO\n", 500, 400, 200, 100, true, {}},
         {"auto-load alone", "AUTOLOADGAMEPREFS", 500, 400, 200, 100, true, {}},
         {"letter case", "width=1\nAutoLoadGamePrefs\nmamedir=/opt/mame\n", 1, 400, 200, 100, true,
-         "/opt/mame"},
-        {"first of two wins", "WIDTH=1\nWIDTH=2\n", 1, 400, 200, 100, false, {}},
+         "/opt/mame", true},
+        {"first of two wins", "WIDTH=1\nWIDTH=2\n", 1, 400, 200, 100, false, {}, true},
         {"carriage returns and indent",
          "  WIDTH=640\r\n\tAUTOLOADGAMEPREFS\r\n",
          640,
@@ -50,7 +53,8 @@ TEST(ToolTypesTest, FilesAndTheirStartValues) {
          200,
          100,
          true,
-         {}},
+         {},
+         true},
         {"switched off by brackets",
          "(WIDTH=640)\n#AUTOLOADGAMEPREFS\n",
          500,
@@ -75,6 +79,7 @@ TEST(ToolTypesTest, FilesAndTheirStartValues) {
         EXPECT_EQ(values.screenshotHeight, c.screenshotHeight);
         EXPECT_EQ(values.autoLoadGamePrefs, c.autoLoad);
         EXPECT_EQ(mameDirFromToolTypes(toolTypes), c.mameDir);
+        EXPECT_EQ(values.sizeGiven, c.sizeGiven);
     }
 }
 
