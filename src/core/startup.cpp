@@ -20,6 +20,7 @@
 #include "app/start_record.h"
 #include "core/shutdown.h"
 #include "host/feedback.h"
+#include "settings/window_sizes.h"
 #include "ui/feedback_ui.h"
 #include "ui/images.h"
 
@@ -182,7 +183,15 @@ Program runWindowSteps(StartUpRun& run, WindowAhead& ahead, Program program,
             if (!program.window)
                 program.window = makeWindow(windowShapeOf(c), std::move(images), c, arguments,
                                             std::move(onEvent), program.console.get());
-            program.window->showRecord(c, arguments.width, arguments.height);
+            // Without a size given, the first window is made for the screen
+            // it opens on; one remembered from the last run takes its place
+            // below.
+            PixelSize size{arguments.width, arguments.height};
+            if (!arguments.sizeGiven) {
+                const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+                size = firstWindowSize({free.width(), free.height()});
+            }
+            program.window->showRecord(c, size.width, size.height);
             c.screen = program.window.get();
             showStartRecord(c, arguments.sizeGiven);
             waitForStatusPaint();

@@ -135,6 +135,8 @@ StartValues parseTemplateArguments(const std::vector<std::string>& args) {
         values.screenshotWidth = *n[SlotScreenshotWidth];
     if (n[SlotScreenshotHeight])
         values.screenshotHeight = *n[SlotScreenshotHeight];
+    values.screenshotSizeGiven =
+        n[SlotScreenshotWidth].has_value() || n[SlotScreenshotHeight].has_value();
     // A toggle inverts the slot's preset value, which is on.
     values.autoLoadGamePrefs = !matched->toggle;
     return values;

@@ -77,6 +77,8 @@ StartValues startValuesFromToolTypes(const std::optional<ToolTypes>& toolTypes) 
     }
     values.sizeGiven = findToolType(*toolTypes, "WIDTH").has_value() ||
                        findToolType(*toolTypes, "HEIGHT").has_value();
+    values.screenshotSizeGiven = findToolType(*toolTypes, "SCREENSHOTWIDTH").has_value() ||
+                                 findToolType(*toolTypes, "SCREENSHOTHEIGHT").has_value();
     // Only the presence counts: "AUTOLOADGAMEPREFS=NO" turns it on too.
     values.autoLoadGamePrefs = findToolType(*toolTypes, "AUTOLOADGAMEPREFS").has_value();
     return values;

@@ -38,6 +38,23 @@ void showMessage(std::string_view message) {
     std::fflush(stderr);
 }
 
+void showMessage(std::string_view message, std::string_view details) {
+    const FeedbackSink& sink = currentSink();
+    if (details.empty() || (!sink.showDetails && sink.showMessage)) {
+        showMessage(message);
+        return;
+    }
+    if (sink.showDetails) {
+        sink.showDetails(message, details);
+        return;
+    }
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fwrite(details.data(), 1, details.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
 void* openStatusWindow(std::string_view text) {
     return currentSink().openStatus ? currentSink().openStatus(text) : nullptr;
 }

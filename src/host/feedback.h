@@ -15,6 +15,10 @@ struct FeedbackSink {
     // be shown (the step runs anyway).
     std::function<void*(std::string_view text)> openStatus;
     std::function<void(void* handle)> closeStatus;
+    // A message with the details the user needs to act on it (where
+    // something was looked for, how to name it). A sink without this shows
+    // the message alone.
+    std::function<void(std::string_view message, std::string_view details)> showDetails = {};
 };
 
 // Installs a sink and returns the one it replaces.
@@ -28,6 +32,10 @@ void setThreadFeedbackSink(const FeedbackSink* sink);
 // Every message of the program goes through here. The text is shown
 // literally, never read as a format.
 void showMessage(std::string_view message);
+// The same message, with its details below it in the requester (lines of
+// plain text, also shown literally); without a window both go to
+// standard error.
+void showMessage(std::string_view message, std::string_view details);
 
 // A status window by hand: the handle (nullptr when none could be shown)
 // goes back to closeStatusWindow.

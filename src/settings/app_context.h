@@ -36,10 +36,12 @@ struct AppContext {
     std::vector<std::string> executableLabels;
 
     // Whether the window shows the logo, and the box a screenshot is fitted
-    // into (both 0: screenshots off).
+    // into (both 0: screenshots off). A box that grows takes the room the
+    // window gives it, at least this size.
     std::uint8_t haveLogo = 0;
     std::int32_t screenshotMaxWidth = 0;
     std::int32_t screenshotMaxHeight = 0;
+    std::uint8_t screenshotBoxGrows = 0;
 
     GameList catalogue;
     GameList romSets;
@@ -76,12 +78,14 @@ inline constexpr const char* categoryLabels[ViewCount] = {
 
 // The start values that start-up gives, before the window opens: options
 // at their defaults, the logo expected, the screenshot box from the start
-// arguments (both 0, screenshots off, when either is below 1).
+// arguments (both 0, screenshots off, when either is below 1). A box whose
+// size was not given grows with the window.
 inline void setStartValues(AppContext& context, std::int32_t screenshotWidth,
-                           std::int32_t screenshotHeight) {
+                           std::int32_t screenshotHeight, bool sizeGiven = true) {
     context.haveLogo = 1;
     context.options = EmulatorOptions{};
     const bool off = screenshotWidth < 1 || screenshotHeight < 1;
     context.screenshotMaxWidth = off ? 0 : screenshotWidth;
     context.screenshotMaxHeight = off ? 0 : screenshotHeight;
+    context.screenshotBoxGrows = !off && !sizeGiven ? 1 : 0;
 }

@@ -42,5 +42,6 @@ std::optional<std::string> screenshotFile(const AppContext& context, std::string
 }
 
 void showScreenshotOf(AppContext& context, std::string_view setName) {
-    context.screen->showScreenshot(screenshotFile(context, setName));
+    context.screen->showScreenshot(screenshotFile(context, setName),
+                                   context.emulator->screenshotShape(context, setName));
 }

@@ -52,9 +52,9 @@ struct Emulator {
     // What the scan of the games reads; nothing after a message (start-up
     // then ends).
     virtual std::optional<RomScanSource> romScanSource(AppContext& context) const = 0;
-    // After "Error: No ROMs found in MAME:roms": where the scan looked, on
-    // standard error, for the terminal the program was started from.
-    virtual void explainNoRoms(const AppContext& context) const = 0;
+    // The details of "Error: No ROMs found in MAME:roms": where the scan
+    // looked, and what it looked for.
+    virtual std::string noRomsDetails(const AppContext& context) const = 0;
 
     // Whether the game list can be made at all (the menu item), whether
     // start-up makes it, and making it. makeGameList is false when MAME:
@@ -93,6 +93,10 @@ struct Emulator {
     // The picture of a set, as a program path ("MAME:pacman.png").
     virtual std::string screenshotPath(const AppContext& context,
                                        std::string_view setName) const = 0;
+    // The shape it is shown at: its own, or the game's screen for the
+    // snapshots MAME takes of its raw pixels.
+    virtual PictureShape screenshotShape(const AppContext& context,
+                                         std::string_view setName) const = 0;
 
     virtual EmulatorGadgets gadgets(const AppContext& context) const = 0;
 
@@ -128,6 +132,6 @@ FoundEmulator findEmulator(const std::optional<std::string>& programChoice);
 void showEmulatorGadgets(AppContext& context);
 
 // The host path of a set's picture, or nothing when its assign is unset;
-// and that picture shown through the screen port.
+// and that picture shown through the screen port, at its shape.
 std::optional<std::string> screenshotFile(const AppContext& context, std::string_view setName);
 void showScreenshotOf(AppContext& context, std::string_view setName);

@@ -2,7 +2,6 @@
 // named), its paths and option values from its report (mame -showconfig),
 // its settings in mame.ini and NAME.ini of its inipath, its ROMs across its
 // rompath, its snapshots as its snapname names them.
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -15,31 +14,20 @@
 #include "settings/emulator.h"
 #include "settings/installed_settings.h"
 #include "settings/mame_options.h"
+#include "settings/search_details.h"
 
 namespace {
 
-// Standard error, not the requester: a hint for the terminal the program
-// was started from, beside the specified message.
-void tellOnStandardError(const std::string& line) {
-    std::fprintf(stderr, "joylark: %s\n", line.c_str());
-}
-
 struct InstalledMameEmulator final : Emulator {
-    // False after "Error: No MAME executable found", with one line on
-    // standard error on how to name the directory or the program.
+    // False after "Error: No MAME executable found", with the details of
+    // where it was looked for and how to name it.
     bool start(AppContext& context, FoundEmulator& found) const override {
         context.installed = std::move(found.installed);
         const InstalledMame& m = context.installed;
         if (m.program.empty()) {
-            showMessage("Error: No MAME executable found");
-            const char* named = std::getenv("JOYLARK_MAME");
-            const std::string wanted = m.programChoice              ? *m.programChoice
-                                       : named != nullptr && *named ? std::string(named)
-                                                                    : std::string("mame on PATH");
-            tellOnStandardError("no MAME found (" + wanted +
-                                "): name the MAME directory with --mame-dir DIR or "
-                                "JOYLARK_MAME_DIR, or the MAME program with --mame PROGRAM or "
-                                "JOYLARK_MAME");
+            showMessage(
+                "Error: No MAME executable found",
+                noMameDetails(m.programChoice, std::getenv("JOYLARK_MAME"), std::getenv("PATH")));
             return false;
         }
         return true;
@@ -64,17 +52,8 @@ struct InstalledMameEmulator final : Emulator {
         }
         return RomScanSource{m.romDirectories, true, m.iniDirectories, ".ini"};
     }
-    void explainNoRoms(const AppContext& context) const override {
-        const InstalledMame& m = context.installed;
-        std::string where;
-        for (const std::string& directory : m.romDirectories) {
-            where += where.empty() ? "" : ", ";
-            where += directory;
-            if (examinePath(directory) != EntryKind::Directory)
-                where += " (missing)";
-        }
-        tellOnStandardError("no ROM sets in the rompath of " + m.program + ": " +
-                            (where.empty() ? std::string("(no directory)") : where));
+    std::string noRomsDetails(const AppContext& context) const override {
+        return romSearchDetails(context.installed.program, context.installed.romDirectories);
     }
 
     // The list is made again when MAME is newer than it (an upgrade).
@@ -121,6 +100,15 @@ struct InstalledMameEmulator final : Emulator {
     std::string screenshotPath(const AppContext& context, std::string_view setName) const override {
         return mameSnapshotPath(context.installed.snapshotDirectories, context.installed.snapname,
                                 setName);
+    }
+    // Every picture here is one MAME took (the demo's MAME:NAME.png too):
+    // its screen's raw pixels, shown at its monitor's shape. Lying unless
+    // the set's facts (once known) say its screen stands.
+    PictureShape screenshotShape(const AppContext& context,
+                                 std::string_view setName) const override {
+        const MachineFacts* facts = context.facts.of(findGameByName(context.romSets, setName));
+        return facts != nullptr && facts->vertical() ? PictureShape::UprightGameScreen
+                                                     : PictureShape::GameScreen;
     }
 
     // MAME's effects and frameskip range; the scale fields and the artwork

@@ -18,6 +18,7 @@
 #include "settings/emulator_options.h"
 #include "settings/option_rules.h"
 #include "settings/state_file.h"
+#include "settings/window_sizes.h"
 
 // Gadget IDs of the window.
 enum GadgetId : int {
@@ -149,9 +150,10 @@ class ScreenPort {
     // the text alone, and an empty text with it hides the line.
     virtual void showFactsProgress(std::string_view /*text*/, long /*done*/, long /*total*/) {}
     // The picture at this host path (none: no picture) fitted into the
-    // box, while the window is open; a path that holds no picture shows
-    // none.
-    virtual void showScreenshot(const std::optional<std::string>& /*path*/) {}
+    // box at the shape given, while the window is open; a path that holds
+    // no picture shows none.
+    virtual void showScreenshot(const std::optional<std::string>& /*path*/,
+                                PictureShape /*shape*/ = PictureShape::Own) {}
     virtual void setBusy(bool /*busy*/) {}
     // The keyboard to the game list.
     virtual void focusList() {}

@@ -39,7 +39,12 @@ struct SpecifiedLayout final : Emulator {
     std::optional<RomScanSource> romScanSource(AppContext&) const override {
         return RomScanSource{{"MAME:roms"}, false, {"MAME:rc"}, "rc"};
     }
-    void explainNoRoms(const AppContext&) const override {}
+    std::string noRomsDetails(const AppContext&) const override {
+        const std::optional<std::string> where = resolvePath("MAME:roms");
+        return "Looked in MAME:roms" + (where ? " (" + *where + ")" : std::string()) +
+               (examinePath("MAME:roms") == EntryKind::Directory ? "" : ", missing") +
+               ".\nA set is a directory or a .zip named after it.";
+    }
 
     // Only xMAME.SDL makes the list, and start-up makes it only when none
     // of the three places has one.
@@ -104,6 +109,9 @@ struct SpecifiedLayout final : Emulator {
         path.append(setName);
         path.append(".png");
         return path;
+    }
+    PictureShape screenshotShape(const AppContext&, std::string_view) const override {
+        return PictureShape::Own;
     }
 
     EmulatorGadgets gadgets(const AppContext&) const override { return {}; }

@@ -17,6 +17,9 @@ struct StartArguments {
     // WIDTH or HEIGHT was given: the window takes that size rather than
     // the one it had when the program last ended.
     bool sizeGiven = false;
+    // SCREENSHOTWIDTH or SCREENSHOTHEIGHT was given: the screenshot box
+    // keeps that size rather than growing with the window.
+    bool screenshotSizeGiven = false;
     // The installed MAME named with --mame; looked for at start-up.
     std::optional<std::string> mameProgram;
     // The emulator as the entry found it before the display opened (the

@@ -14,9 +14,10 @@ struct WindowShape {
     bool logo = false;                         // the logo is wanted (and shown when loaded)
     std::int32_t screenshotMaxWidth = 0;
     std::int32_t screenshotMaxHeight = 0;
+    bool screenshotBoxGrows = false; // with the window, from the box above
 };
 
 inline WindowShape windowShapeOf(const AppContext& context) {
     return {context.executableLabels, context.haveLogo != 0, context.screenshotMaxWidth,
-            context.screenshotMaxHeight};
+            context.screenshotMaxHeight, context.screenshotBoxGrows != 0};
 }

@@ -37,8 +37,7 @@ bool scanRoms(AppContext& context, RomDirectoryAhead& ahead) {
     scanRomFolders(context.romSets, context.catalogue, context.categories[ListAvailable], *source,
                    &ahead);
     if (context.categories[ListAvailable].empty()) {
-        showMessage("Error: No ROMs found in MAME:roms");
-        emulator.explainNoRoms(context);
+        showMessage("Error: No ROMs found in MAME:roms", emulator.noRomsDetails(context));
         return false;
     }
     context.categories.view = ViewAvailable;
@@ -68,7 +67,8 @@ bool runDataSteps(StartUpRun& run) {
     AppContext& c = *run.context;
     const StartArguments& arguments = run.arguments;
     underStatus("Starting...", [&] {
-        setStartValues(c, arguments.screenshotWidth, arguments.screenshotHeight);
+        setStartValues(c, arguments.screenshotWidth, arguments.screenshotHeight,
+                       arguments.screenshotSizeGiven);
         c.installed.programChoice = arguments.mameProgram;
         return true;
     });

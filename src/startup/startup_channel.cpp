@@ -17,6 +17,15 @@ StartUpChannel::StartUpChannel() {
         wake();
         changed_.wait(lock, [&] { return messagesAnswered_ >= number; });
     };
+    workerSink_.showDetails = [this](std::string_view message, std::string_view details) {
+        std::unique_lock lock(mutex_);
+        const std::uint64_t number = ++messagesPosted_;
+        Request request{Kind::Message, number, std::string(message)};
+        request.details = details;
+        requests_.push_back(std::move(request));
+        wake();
+        changed_.wait(lock, [&] { return messagesAnswered_ >= number; });
+    };
     workerSink_.openStatus = [this](std::string_view text) -> void* {
         std::uintptr_t id;
         {
@@ -123,7 +132,7 @@ bool StartUpChannel::handle(const std::function<void(std::string_view)>& toConso
             break;
         }
         case Kind::Message:
-            showMessage(request.text);
+            showMessage(request.text, request.details);
             {
                 std::lock_guard lock(mutex_);
                 messagesAnswered_ = request.id;

@@ -60,6 +60,7 @@ class StartUpChannel {
         std::uintptr_t id = 0; // status windows; a message's number
         std::string text;
         bool ok = false;
+        std::string details = {}; // a message's
     };
     void post(Request request);
     // Wakes the window thread's event loop.

@@ -22,12 +22,22 @@
 #include "host/feedback.h"
 #include "ui/main_window.h"
 
-std::unique_ptr<QMessageBox> makeErrorRequester(std::string_view message) {
+std::unique_ptr<QMessageBox> makeErrorRequester(std::string_view message,
+                                                std::string_view details) {
     auto box = std::make_unique<QMessageBox>();
     box->setWindowTitle(QString::fromLatin1(requesterTitle));
     // Messages carry file and directory names: plain text, never markup.
     box->setTextFormat(Qt::PlainText);
     box->setText(displayText(message));
+    // Below the message, in the box itself: a start from the desktop has no
+    // terminal to read them on, and a "Show Details..." button would be a
+    // second button. Qt guesses the informative text's format by itself,
+    // and a name with markup in it would be drawn as markup: plain text.
+    if (!details.empty()) {
+        box->setInformativeText(displayText(details));
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            label->setTextFormat(Qt::PlainText);
+    }
     box->setIcon(QMessageBox::NoIcon);
     QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box->setDefaultButton(ok);
@@ -159,12 +169,33 @@ void waitForStatusPaint() {
     }
 }
 
+namespace {
+
+// A status window open behind the requester would peek out around it:
+// the status windows are hidden while the requester is shown, and those
+// still open come back after it.
+void showRequester(std::string_view message, std::string_view details) {
+    std::vector<QPointer<QWidget>> hidden;
+    for (const OpenStatus& status : openStatusWindows) {
+        if (status.window != nullptr && status.window->isVisible()) {
+            status.window->hide();
+            hidden.push_back(status.window);
+        }
+    }
+    std::unique_ptr<QMessageBox> requester = makeErrorRequester(message, details);
+    requester->exec();
+    for (const QPointer<QWidget>& window : hidden) {
+        if (window != nullptr)
+            window->show();
+    }
+}
+
+} // namespace
+
 void installQtFeedback() {
     FeedbackSink sink;
-    sink.showMessage = [](std::string_view message) {
-        std::unique_ptr<QMessageBox> requester = makeErrorRequester(message);
-        requester->exec();
-    };
+    sink.showMessage = [](std::string_view message) { showRequester(message, {}); };
+    sink.showDetails = showRequester;
     sink.openStatus = [](std::string_view text) -> void* {
         QWidget* window = makeStatusWindow(text).release();
         auto* mark = new PaintMark(window);

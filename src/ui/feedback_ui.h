@@ -11,8 +11,9 @@ inline constexpr const char* requesterTitle =
     "Joylark v" JOYLARK_VERSION " (" JOYLARK_VERSION_DATE ") by Orlwin";
 
 // The requester for a message, not yet shown: title, the message as literal
-// plain text, one button "OK".
-std::unique_ptr<QMessageBox> makeErrorRequester(std::string_view message);
+// plain text, its details (if any) below it, one button "OK".
+std::unique_ptr<QMessageBox> makeErrorRequester(std::string_view message,
+                                                std::string_view details = {});
 // The status window for a text, not yet shown.
 std::unique_ptr<QWidget> makeStatusWindow(std::string_view text);
 

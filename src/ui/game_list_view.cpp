@@ -42,12 +42,11 @@ void DescriptionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
                                 const QModelIndex& index) const {
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
-    const QString description = cell.text;
+    const Layout layout = layOut(cell, index);
     cell.text.clear();
     QStyle* style = cell.widget ? cell.widget->style() : QApplication::style();
     style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, cell.widget);
 
-    const Layout layout = layOut(cell, index);
     const bool selected = cell.state.testFlag(QStyle::State_Selected);
     const QPalette::ColorGroup group =
         cell.state.testFlag(QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
@@ -74,9 +73,7 @@ void DescriptionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     }
     painter->setFont(cell.font);
     painter->setPen(text);
-    painter->drawText(
-        layout.description, Qt::AlignLeft | Qt::AlignVCenter,
-        cell.fontMetrics.elidedText(description, Qt::ElideRight, layout.description.width()));
+    painter->drawText(layout.description, Qt::AlignLeft | Qt::AlignVCenter, layout.descriptionText);
     text.setAlphaF(text.alphaF() * 0.55f);
     painter->setPen(text);
     painter->drawText(layout.name, Qt::AlignRight | Qt::AlignVCenter, layout.nameText);
@@ -90,12 +87,20 @@ bool DescriptionDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
     QStyleOptionViewItem cell = option;
     initStyleOption(&cell, index);
     const Layout layout = layOut(cell, index);
-    if (cell.fontMetrics.horizontalAdvance(cell.text) <= layout.description.width()) {
+    if (!layout.cut) {
         QToolTip::hideText();
         return true;
     }
     QToolTip::showText(event->globalPos(), cell.text, view, option.rect);
     return true;
+}
+
+std::pair<QString, QString> DescriptionDelegate::shownTexts(const QStyleOptionViewItem& option,
+                                                            const QModelIndex& index) const {
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const Layout layout = layOut(cell, index);
+    return {layout.descriptionText, layout.nameText};
 }
 
 DescriptionDelegate::Layout DescriptionDelegate::layOut(const QStyleOptionViewItem& cell,
@@ -105,12 +110,12 @@ DescriptionDelegate::Layout DescriptionDelegate::layOut(const QStyleOptionViewIt
     const QRect inner = cell.rect.adjusted(margin, 0, -margin, 0);
     Layout layout;
     layout.nameText = index.data(RomListModel::SetNameRole).toString();
-    // The set name keeps its room unless the column is too narrow for
-    // a word of the description beside it. Advances are rounded to
-    // whole pixels, so a name is given two more than its own: at its
-    // exact width, elidedText may find it a fraction too wide.
-    const int nameAdvance = cell.fontMetrics.horizontalAdvance(layout.nameText) + 2;
-    const int nameWidth = std::min(nameAdvance, std::max(0, inner.width() / 3));
+    // The set name tells every row apart, so it is never cut: the title
+    // gives way. Advances are rounded to whole pixels, so a name is given
+    // two more than its own: at its exact width, it may be found a
+    // fraction too wide.
+    const int nameWidth =
+        std::min(cell.fontMetrics.horizontalAdvance(layout.nameText) + 2, inner.width());
     const int gap = layout.nameText.isEmpty() ? 0 : cell.fontMetrics.averageCharWidth() * 2;
     layout.name = QRect(inner.right() - nameWidth + 1, inner.top(), nameWidth, inner.height());
     // With facts, room for the status mark before the title.
@@ -120,8 +125,29 @@ DescriptionDelegate::Layout DescriptionDelegate::layOut(const QStyleOptionViewIt
     layout.description =
         QRect(inner.left() + markRoom, inner.top(),
               std::max(0, inner.width() - nameWidth - gap - markRoom), inner.height());
-    if (nameWidth < nameAdvance)
-        layout.nameText = cell.fontMetrics.elidedText(layout.nameText, Qt::ElideRight, nameWidth);
+    const int room = layout.description.width();
+    const QString& description = cell.text;
+    layout.cut = cell.fontMetrics.horizontalAdvance(description) > room;
+    if (!layout.cut) {
+        layout.descriptionText = description;
+        return layout;
+    }
+    layout.descriptionText = cell.fontMetrics.elidedText(description, Qt::ElideRight, room);
+    // Clones share a title up to the part in brackets at its end; cut at
+    // the end, a row would look like its neighbour's. Then the middle of
+    // the title gives way, and the ends that tell them apart stay.
+    for (const int step : {-1, 1}) {
+        const QModelIndex neighbour = index.siblingAtRow(index.row() + step);
+        if (!neighbour.isValid())
+            continue;
+        const QString other = neighbour.data(Qt::DisplayRole).toString();
+        if (other != description &&
+            cell.fontMetrics.elidedText(other, Qt::ElideRight, room) == layout.descriptionText) {
+            layout.descriptionText =
+                cell.fontMetrics.elidedText(description, Qt::ElideMiddle, room);
+            break;
+        }
+    }
     return layout;
 }
 

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTreeView>
+#include <utility>
 
 class MainWindow;
 
@@ -17,10 +18,12 @@ class MarkDelegate : public QStyledItemDelegate {
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
-// The description column: the description on the left, cut with an
-// ellipsis where it meets the set name, which stands right-aligned and
-// dimmed. Many titles share their first forty characters, so the set name
-// tells apart rows that would otherwise look the same.
+// The description column: the description on the left, the set name
+// right-aligned and dimmed, whole. Many titles share their first forty
+// characters, so the set name tells apart rows that would otherwise look
+// the same; where the two do not fit, the description is cut with an
+// ellipsis, at its end, or in its middle when cut at the end it would look
+// like a neighbouring row's.
 class DescriptionDelegate : public QStyledItemDelegate {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -29,13 +32,18 @@ class DescriptionDelegate : public QStyledItemDelegate {
     // The tool tip shows the whole description, and only when it is cut.
     bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
                    const QModelIndex& index) override;
+    // The description and the set name as a cell of that size shows them.
+    std::pair<QString, QString> shownTexts(const QStyleOptionViewItem& option,
+                                           const QModelIndex& index) const;
 
   private:
     struct Layout {
         QRect mark; // the status mark, empty without facts
         QRect description;
         QRect name;
+        QString descriptionText;
         QString nameText;
+        bool cut = false; // the description is not shown whole
     };
     static Layout layOut(const QStyleOptionViewItem& cell, const QModelIndex& index);
 };

@@ -45,7 +45,8 @@ MainWindow::MainWindow(const WindowShape& shape, WindowImages images, const RowF
                        OutputConsole* console)
     : onEvent_(std::move(onEvent)), console_(console), images_(std::move(images)),
       screenshotBoxWidth_(shape.screenshotMaxWidth),
-      screenshotBoxHeight_(shape.screenshotMaxHeight) {
+      screenshotBoxHeight_(shape.screenshotMaxHeight),
+      screenshotBoxGrows_(shape.screenshotBoxGrows) {
     setWindowTitle(QStringLiteral("Joylark"));
     buildMenus(autoLoad);
 
@@ -74,8 +75,10 @@ MainWindow::MainWindow(const WindowShape& shape, WindowImages images, const RowF
     mainGroup->setFrameShadow(QFrame::Plain);
     auto* columns = new QHBoxLayout(mainGroup);
     columns->setSpacing(16);
-    columns->addWidget(buildOptionsColumn(shape));
-    columns->addWidget(buildListColumn(filter), 1);
+    // A screenshot box that grows takes a third of the width the window
+    // gains; the list the rest.
+    columns->addWidget(buildOptionsColumn(shape), shape.screenshotBoxGrows ? 1 : 0);
+    columns->addWidget(buildListColumn(filter), shape.screenshotBoxGrows ? 2 : 1);
     rootBox->addWidget(mainGroup, 1);
     rootBox->addLayout(buildMainButtonRow());
     setCentralWidget(root);
@@ -223,6 +226,12 @@ void MainWindow::deliverFilter(int filterEvent) {
     UiEvent event{EventClass::Filter, filterEvent};
     event.text = filterField_->text().toStdString();
     onEvent_(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == screenshotGroup_ && event->type() == QEvent::Resize)
+        fitGrowingScreenshot();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // The close gadget only asks: the core decides whether and when to quit.

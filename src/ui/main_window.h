@@ -5,6 +5,7 @@
 // (as their Qt parent) and its images; deleting it is the whole close.
 #pragma once
 
+#include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
 #include <array>
@@ -16,7 +17,9 @@
 #include "settings/app_context.h"
 #include "settings/screen_port.h"
 #include "settings/window_shape.h"
+#include "settings/window_sizes.h"
 #include "ui/images.h"
+#include "ui/screenshot_view.h"
 
 class QAction;
 class QLabel;
@@ -95,7 +98,8 @@ class MainWindow : public QMainWindow, public ScreenPort {
     void marksChanged() override;
     void factsChanged(const GameFacts& facts) override;
     void showFactsProgress(std::string_view text, long done, long total) override;
-    void showScreenshot(const std::optional<std::string>& path) override;
+    void showScreenshot(const std::optional<std::string>& path,
+                        PictureShape shape = PictureShape::Own) override;
     void setBusy(bool busy) override;
     void focusList() override;
     std::optional<WindowPlace> windowPlace() const override;
@@ -119,6 +123,8 @@ class MainWindow : public QMainWindow, public ScreenPort {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // The screenshot group's resizes, for a box that grows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // Layout (main_window_layout.cpp).
@@ -132,6 +138,8 @@ class MainWindow : public QMainWindow, public ScreenPort {
     void keepGadget(int id, QWidget* gadget);
     UiEvent eventFrom(EventClass eventClass, int number) const;
     void replaceScreenshotHolder(QWidget* holder);
+    FittedSize screenshotFit(PixelSize shape) const;
+    void fitGrowingScreenshot();
 
     std::function<void(const UiEvent&)> onEvent_;
     OutputConsole* console_ = nullptr;
@@ -139,6 +147,11 @@ class MainWindow : public QMainWindow, public ScreenPort {
     QPixmap screenshot_;
     std::int32_t screenshotBoxWidth_ = 0;
     std::int32_t screenshotBoxHeight_ = 0;
+    bool screenshotBoxGrows_ = false;
+    // For a box that grows: the picture in colour, scaled again whenever
+    // the box changes, and the shape it is shown at.
+    QImage screenshotPicture_;
+    PixelSize screenshotShape_;
     std::int32_t shownScreenshotWidth_ = 0;
     std::int32_t shownScreenshotHeight_ = 0;
     int screenshotRelayouts_ = 0;

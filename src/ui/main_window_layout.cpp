@@ -310,16 +310,30 @@ QWidget* MainWindow::buildOptionsColumn(const WindowShape& shape) {
     screenshotGroup->setObjectName(QStringLiteral("screenshotGroup"));
     auto* screenshotBox = new QVBoxLayout(screenshotGroup);
     screenshotBox->setContentsMargins(0, 0, 0, 0);
-    QWidget* holder = makeEmptyGroup();
+    QWidget* holder = nullptr;
+    if (shape.screenshotBoxGrows) {
+        // A box that grows: the holder fills the group and draws the
+        // picture centred in it, at the size the group's room allows. Its
+        // own size asks nothing of the layout, so the window shrinks too.
+        auto* label = new QLabel;
+        label->setAlignment(Qt::AlignCenter);
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        holder = label;
+        screenshotBox->addWidget(holder);
+        screenshotGroup->installEventFilter(this);
+    } else {
+        holder = makeEmptyGroup();
+        screenshotBox->addWidget(holder, 0, Qt::AlignCenter);
+    }
     holder->setObjectName(QStringLiteral("screenshotHolder"));
-    screenshotBox->addWidget(holder, 0, Qt::AlignCenter);
     screenshotGroup->setMinimumSize(std::max(0, shape.screenshotMaxWidth),
                                     std::max(0, shape.screenshotMaxHeight));
     columnBox->addWidget(screenshotGroup, 1);
     screenshotGroup_ = screenshotGroup;
     screenshotHolder_ = holder;
 
-    column->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    column->setSizePolicy(shape.screenshotBoxGrows ? QSizePolicy::Preferred : QSizePolicy::Fixed,
+                          QSizePolicy::Preferred);
     return column;
 }
 

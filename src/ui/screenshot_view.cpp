@@ -103,7 +103,46 @@ static QImage inColour(const QImage& picture) {
     }
 }
 
-void MainWindow::showScreenshot(const std::optional<std::string>& path) {
+// The size a picture of the given shape takes in the box: the box given
+// at start, or the room the window gives a box that grows.
+FittedSize MainWindow::screenshotFit(PixelSize shape) const {
+    std::int32_t boxWidth = screenshotBoxWidth_;
+    std::int32_t boxHeight = screenshotBoxHeight_;
+    if (screenshotBoxGrows_) {
+        const QSize room = screenshotGroup_->contentsRect().size();
+        boxWidth = std::max(boxWidth, room.width());
+        boxHeight = std::max(boxHeight, room.height());
+    }
+    FittedSize fitted = fitIntoBox(
+        static_cast<std::uint32_t>(boxWidth), static_cast<std::uint32_t>(boxHeight),
+        static_cast<std::uint32_t>(shape.width), static_cast<std::uint32_t>(shape.height));
+    // A sliver of a picture still shows as one pixel rather than as an
+    // image of no size.
+    fitted.width = std::max<std::uint32_t>(fitted.width, 1);
+    fitted.height = std::max<std::uint32_t>(fitted.height, 1);
+    return fitted;
+}
+
+// The picture kept, scaled to the box that grows as it stands now.
+void MainWindow::fitGrowingScreenshot() {
+    auto* holder = qobject_cast<QLabel*>(screenshotHolder_);
+    if (holder == nullptr)
+        return;
+    if (screenshotPicture_.isNull()) {
+        holder->clear();
+        screenshot_ = QPixmap();
+        return;
+    }
+    const FittedSize fitted = screenshotFit(screenshotShape_);
+    const QSize size(static_cast<int>(fitted.width), static_cast<int>(fitted.height));
+    if (screenshot_.size() == size)
+        return;
+    screenshot_ = QPixmap::fromImage(
+        screenshotPicture_.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    holder->setPixmap(screenshot_);
+}
+
+void MainWindow::showScreenshot(const std::optional<std::string>& path, PictureShape shape) {
     if (screenshotBoxWidth_ == 0 || screenshotBoxHeight_ == 0 || !open_)
         return;
 
@@ -112,19 +151,28 @@ void MainWindow::showScreenshot(const std::optional<std::string>& path) {
     if (unusable)
         return;
 
+    if (screenshotBoxGrows_) {
+        // The holder fills the group, so a picture coming or going changes
+        // no layout: the group is only drawn again.
+        if (picture.isNull() || picture.width() == 0 || picture.height() == 0) {
+            screenshotPicture_ = QImage();
+        } else {
+            screenshotPicture_ = inColour(picture);
+            screenshotShape_ = shapeShownAt({picture.width(), picture.height()}, shape);
+        }
+        screenshot_ = QPixmap();
+        fitGrowingScreenshot();
+        screenshotGroup_->update();
+        ++screenshotRedraws_;
+        return;
+    }
+
     FittedSize fitted{0, 0};
     if (picture.isNull() || picture.width() == 0 || picture.height() == 0) {
         replaceScreenshotHolder(makeEmptyHolder());
         screenshot_ = QPixmap();
     } else {
-        fitted = fitIntoBox(static_cast<std::uint32_t>(screenshotBoxWidth_),
-                            static_cast<std::uint32_t>(screenshotBoxHeight_),
-                            static_cast<std::uint32_t>(picture.width()),
-                            static_cast<std::uint32_t>(picture.height()));
-        // A sliver of a picture still shows as one pixel rather than as
-        // an image of no size.
-        fitted.width = std::max<std::uint32_t>(fitted.width, 1);
-        fitted.height = std::max<std::uint32_t>(fitted.height, 1);
+        fitted = screenshotFit(shapeShownAt({picture.width(), picture.height()}, shape));
         const int width = static_cast<int>(fitted.width);
         const int height = static_cast<int>(fitted.height);
         QPixmap image = QPixmap::fromImage(inColour(picture).scaled(

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include "app/commands.h"
 #include "core/main_loop.h"
 #include "program_fixture.h"
+#include "settings/window_sizes.h"
 
 namespace {
 
@@ -180,7 +182,14 @@ TEST(Filter, EnterOrADoubleClickStartsTheGame) {
 TEST(RememberedState, TheNextStartComesBackAsTheUserLeftIt) {
     ProgramFixture f;
     sevenSets(f);
+    // The first start, with no size given, is made for the screen.
+    QSize first;
+    QSize wanted;
     runProgram([&] {
+        const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+        const PixelSize fitted = firstWindowSize({free.width(), free.height()});
+        wanted = QSize(fitted.width, fitted.height).expandedTo(mainWindow()->minimumSizeHint());
+        first = mainWindow()->size();
         mainWindow()->resize(720, 560);
         choose(GidCategory, 1);
         type("pac");
@@ -197,6 +206,8 @@ TEST(RememberedState, TheNextStartComesBackAsTheUserLeftIt) {
     });
     EXPECT_EQ(again,
               (Shown{1, "mspacman,pacland,pacman", "pacland", "Pac-Land (World)", "3 of 5"}));
+    EXPECT_EQ(first, wanted);
+    EXPECT_NE(first, QSize(500, 400));
     EXPECT_EQ(size, QSize(720, 560));
     EXPECT_EQ(child<QLineEdit>("filterField"), nullptr); // the window is gone
 

@@ -24,6 +24,7 @@
 #include "settings/game_settings.h"
 #include "settings/installed_settings.h"
 #include "settings/mame_ini.h"
+#include "settings/search_details.h"
 
 namespace {
 
@@ -212,6 +213,45 @@ TEST_F(InstalledMame, NoProgramOrNoReportEndsTheStart) {
     EXPECT_NE(joylark({"--mame", "/nonexistent/mame", "--list"})
                   .errors.find("Error: No MAME executable found"),
               std::string::npos);
+}
+
+// The details under a failure say what was looked for and where, and how
+// to name what is missing: in the requester, or after the message on
+// standard error when there is no window.
+TEST_F(InstalledMame, FailuresSayWhereTheyLooked) {
+    const struct {
+        std::optional<std::string> choice;
+        const char* named;
+        const char* path;
+        const char* first;
+    } cases[] = {
+        {std::nullopt, nullptr, "/usr/bin:/bin", "Looked for mame in PATH: /usr/bin:/bin.\n"},
+        {std::nullopt, "", "", "Looked for mame in PATH: (empty).\n"},
+        {std::nullopt, "mame0251", "/usr/bin",
+         "Looked for mame0251 (named by JOYLARK_MAME) in PATH: /usr/bin.\n"},
+        {"/opt/mame/mame", "mame0251", "/usr/bin",
+         "Looked for /opt/mame/mame (named by --mame): no such program.\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string details = noMameDetails(c.choice, c.named, c.path);
+        EXPECT_EQ(details.substr(0, details.find('\n') + 1), c.first);
+        EXPECT_NE(details.find("--mame PROGRAM"), std::string::npos);
+        EXPECT_NE(details.find("--mame-dir DIR"), std::string::npos);
+    }
+
+    fs::create_directories(home / "mame/roms");
+    EXPECT_EQ(romSearchDetails("/usr/games/mame",
+                               {(home / "mame/roms").string(), (home / "gone").string()}),
+              "Looked in the rompath of /usr/games/mame:\n  " + (home / "mame/roms").string() +
+                  "\n  " + (home / "gone").string() +
+                  " (missing)\nA set is a directory, a .zip or a .7z named after it.");
+
+    ::setenv("PATH", "/nonexistent", 1);
+    const Run none = joylark({"--list"});
+    EXPECT_NE(none.errors.find("Error: No MAME executable found\nLooked for mame in PATH: "
+                               "/nonexistent.\n"),
+              std::string::npos)
+        << none.errors;
 }
 
 TEST_F(InstalledMame, SettingsFilesAndTheLaunch) {

@@ -56,7 +56,16 @@ void key(QWidget* target, Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoMod
 void click(int id);
 void choose(int id, int index);
 
+// The start values of a plain start, but with the screenshot box given at
+// its default size: the program's tests measure the screenshot in a box
+// of known size (the box that grows with the window is the window's test).
+inline StartArguments boxGiven() {
+    StartArguments arguments;
+    arguments.screenshotSizeGiven = true;
+    return arguments;
+}
+
 // Runs the program; `script` runs once the window is open and ends with a
 // quit of its own. A guard quits after a while so a failing script cannot
 // hang the test run. False when the guard had to end it.
-bool runProgram(const std::function<void()>& script, StartArguments arguments = {});
+bool runProgram(const std::function<void()>& script, StartArguments arguments = boxGiven());

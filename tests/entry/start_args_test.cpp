@@ -37,6 +37,27 @@ std::string joined(const std::vector<std::string>& words) {
     return text;
 }
 
+// Which sizes were given decides what the window does without them: its
+// first size is made for the screen, the screenshot box grows.
+TEST(TemplateTest, WhichSizesWereGiven) {
+    const struct {
+        std::vector<std::string> args;
+        bool sizeGiven, screenshotSizeGiven;
+    } cases[] = {
+        {{}, false, false},
+        {{"HEIGHT", "480"}, true, false},
+        {{"640"}, true, false},
+        {{"SCREENSHOTWIDTH", "320"}, false, true},
+        {{"500", "400", "200", "100"}, true, true},
+        {{"WIDTH"}, false, false}, // does not fit: all the defaults
+    };
+    for (const auto& c : cases) {
+        const StartValues values = parseTemplateArguments(c.args);
+        EXPECT_EQ(values.sizeGiven, c.sizeGiven) << joined(c.args);
+        EXPECT_EQ(values.screenshotSizeGiven, c.screenshotSizeGiven) << joined(c.args);
+    }
+}
+
 TEST(TemplateTest, CommandLinesAndTheirValues) {
     const Expected defaults;
     const TemplateCase cases[] = {

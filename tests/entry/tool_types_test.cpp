@@ -83,6 +83,25 @@ TEST(ToolTypesTest, FilesAndTheirStartValues) {
     }
 }
 
+// A size counts as given when its tool type is present, value or not.
+TEST(ToolTypesTest, WhichSizesWereGiven) {
+    const struct {
+        const char* text;
+        bool sizeGiven, screenshotSizeGiven;
+    } cases[] = {
+        {"", false, false},
+        {"HEIGHT\n", true, false},
+        {"SCREENSHOTWIDTH=0\n", false, true},
+        {"(WIDTH=640)\nSCREENSHOTHEIGHT=abc\n", false, true},
+        {"width=1\nAUTOLOADGAMEPREFS\n", true, false},
+    };
+    for (const auto& c : cases) {
+        const StartValues values = startValuesFromToolTypes(parseToolTypes(c.text));
+        EXPECT_EQ(values.sizeGiven, c.sizeGiven) << c.text;
+        EXPECT_EQ(values.screenshotSizeGiven, c.screenshotSizeGiven) << c.text;
+    }
+}
+
 TEST(ToolTypesTest, LinesKeepTheirBytes) {
     const ToolTypes got = parseToolTypes("NAME\nKEY=\nK=v=w\n\nLAST=\xe9t\xe9");
     const ToolTypes expected = {

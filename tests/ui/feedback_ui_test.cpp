@@ -98,7 +98,49 @@ TEST(QtFeedback, RoutesStatusWindowsAndMessages) {
     });
     showMessage("Error: No game selected");
     EXPECT_EQ(seen, "Error: No game selected");
+
+    // A message with details, shown while a step's status window is open:
+    // the details in the requester below the same first line, and the
+    // status window out of sight behind it until it is answered.
+    StatusWindow status("Searching for available ROM's...");
+    QString details;
+    int statusShownMeanwhile = -1;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = box->text();
+        details = box->informativeText();
+        statusShownMeanwhile = statusWindows();
+        box->buttons().front()->click();
+    });
+    showMessage("Error: No ROMs found in MAME:roms",
+                "Looked in the rompath of /usr/games/mame:\n  /home/me/mame/roms (missing)");
+    EXPECT_EQ(seen, "Error: No ROMs found in MAME:roms");
+    EXPECT_EQ(details, "Looked in the rompath of /usr/games/mame:\n  /home/me/mame/roms (missing)");
+    EXPECT_EQ(statusShownMeanwhile, 0);
+    EXPECT_EQ(statusWindows(), 1);
+    status.close();
     setFeedbackSink(previous);
+}
+
+// The details stand in the box itself, under the message, as literal text;
+// still the one button.
+TEST(ErrorRequester, ShowsItsDetailsBelowTheMessage) {
+    const std::string details = "Looked for mame in PATH: /usr/bin:/bin.\nName it with --mame "
+                                "PROGRAM; <b>100%s</b> stays as it is.";
+    std::unique_ptr<QMessageBox> box =
+        makeErrorRequester("Error: No MAME executable found", details);
+    EXPECT_EQ(box->text(), "Error: No MAME executable found");
+    EXPECT_EQ(box->informativeText(), QString::fromStdString(details));
+    EXPECT_TRUE(box->detailedText().isEmpty()); // no "Show Details..." button
+    ASSERT_EQ(box->buttons().size(), 1);
+    EXPECT_EQ(box->buttons()[0]->text(), "OK");
+    bool shown = false;
+    for (QLabel* label : box->findChildren<QLabel*>()) {
+        shown = shown || (label->text() == QString::fromStdString(details) &&
+                          label->textFormat() == Qt::PlainText);
+    }
+    EXPECT_TRUE(shown);
 }
 
 // Work put off for a status window goes on once the window is painted, or

@@ -20,7 +20,10 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <set>
 
+#include "ui/game_list_view.h"
+#include "ui/rom_list_model.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -847,3 +850,53 @@ TEST(MainWindowPort, ToolTipChooserLabelsAndNumberRange) {
 }
 
 } // namespace
+
+// A row's set name is never cut; the title gives way, in its middle where
+// the clones of one game would look alike cut at the end. The real listing
+// has dozens of such rows ("10 X 10 (Barcrest) (MPU4) (set N)").
+TEST(GameListRows, TheSetNameStaysWholeAndNoTwoRowsLookAlike) {
+    WindowFixture f;
+    RowList& list = f.context->categories[ListAvailable];
+    const std::string title = "10 X 10 (Barcrest) (MPU4) (set ";
+    for (int i = 1; i <= 12; ++i)
+        addGameRow(f.context->romSets, list, "m4tenten__" + std::string(1, char('a' + i)),
+                   title + std::to_string(i) + ")");
+    addGameRow(f.context->romSets, list, "pacman", "Pac-Man (Midway)");
+    MainWindow* w = f.build();
+    w->resize(560, 400);
+    w->show();
+    QApplication::processEvents();
+    QTreeView* view = w->listView();
+    auto* delegate = dynamic_cast<DescriptionDelegate*>(
+        view->itemDelegateForColumn(RomListModel::DescriptionColumn));
+    ASSERT_NE(delegate, nullptr);
+
+    for (const int columnWidth : {260, 180, 120}) {
+        SCOPED_TRACE(columnWidth);
+        std::set<QString> seen;
+        std::set<QString> titles;
+        int cut = 0;
+        for (int row = 0; row < view->model()->rowCount(); ++row) {
+            const QModelIndex index = view->model()->index(row, RomListModel::DescriptionColumn);
+            QStyleOptionViewItem option;
+            option.initFrom(view);
+            option.widget = view;
+            option.rect = QRect(0, 0, columnWidth, view->visualRect(index).height());
+            const auto [description, name] = delegate->shownTexts(option, index);
+            EXPECT_EQ(name, index.data(RomListModel::SetNameRole).toString());
+            const QString whole = index.data().toString();
+            if (description != whole) {
+                ++cut;
+                EXPECT_TRUE(description.contains(QChar(0x2026))) << description.toStdString();
+            }
+            // The row as seen: no two alike, and at widths with room for a
+            // few words, not even their titles.
+            EXPECT_TRUE(seen.insert(description + u'|' + name).second);
+            if (columnWidth >= 180) {
+                EXPECT_TRUE(titles.insert(description).second)
+                    << "two titles show " << description.toStdString();
+            }
+        }
+        EXPECT_GT(cut, 0);
+    }
+}

@@ -224,22 +224,105 @@ TEST_F(ScreenshotView, APalettePictureKeepsItsColours) {
 } // namespace
 
 // On the installed MAME the picture is MAME's own newest snapshot, as its
-// snapname names it; without one, MAME:<set>.png as before.
+// snapname names it; without one, MAME:<set>.png as before. Either is a
+// snapshot MAME took, its screen's raw pixels, and is shown at the game's
+// screen shape, 4:3; a MAME directory with its own executable keeps each
+// picture's own shape.
 TEST_F(ScreenshotView, MameSnapshotsOnTheInstalledMame) {
     std::filesystem::create_directories(dir_ + "/snap/pac");
-    for (const auto& [name, width] : {std::pair{"0000", 100}, std::pair{"0002", 400}})
-        ASSERT_TRUE(QImage(width, 100, QImage::Format_RGB32)
-                        .save(QString::fromStdString(dir_ + "/snap/pac/" + name + ".png")));
+    for (const auto& [name, colour] :
+         {std::pair{"0000", Qt::red}, std::pair{"0002", Qt::blue}, std::pair{"0001", Qt::red}}) {
+        QImage picture(1552, 240, QImage::Format_RGB32); // Pong's
+        picture.fill(colour);
+        ASSERT_TRUE(picture.save(QString::fromStdString(dir_ + "/snap/pac/" + name + ".png")));
+    }
+    MainWindow& w = *f_.window;
+    showScreenshotOf(*f_.context, "pac"); // MAME:pac.png, 320 x 240
+    EXPECT_EQ(w.screenshot().size(), QSize(133, 100));
+    showScreenshotOf(*f_.context, "wide");
+    EXPECT_EQ(w.screenshot().size(), QSize(200, 50));
+
     f_.context->emulator = &installedMameEmulator();
     InstalledMame& installed = f_.context->installed;
     installed.snapshotDirectories = {dir_ + "/snap"};
     installed.snapname = "%g/%i";
-    MainWindow& w = *f_.window;
-    w.showScreenshot(screenshotFile(*f_.context, "pac"));
-    EXPECT_EQ(w.screenshot().size(), QSize(200, 50));      // 0002.png, 400 x 100
-    w.showScreenshot(screenshotFile(*f_.context, "wide")); // no snapshot: MAME:wide.png
-    EXPECT_EQ(w.screenshot().size(), QSize(200, 50));
-    w.showScreenshot(screenshotFile(*f_.context, "small"));
-    EXPECT_EQ(w.screenshot().size(), QSize(200, 100));
+    showScreenshotOf(*f_.context, "pac");
+    EXPECT_EQ(w.screenshot().size(), QSize(133, 100));
+    EXPECT_EQ(w.screenshot().toImage().pixel(66, 50), qRgb(0, 0, 255)); // 0002.png
+    showScreenshotOf(*f_.context, "wide"); // no snapshot: MAME:wide.png, 400 x 100
+    EXPECT_EQ(w.screenshot().size(), QSize(133, 100));
     EXPECT_TRUE(messages_.empty());
+}
+
+// A box whose size was not given grows and shrinks with the window, the
+// picture at the game's shape filling it in one direction; a new picture
+// lays out nothing.
+TEST(GrowingScreenshotBox, FollowsTheWindow) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string dir = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/joylark-grow-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    setAssign("MAME", dir);
+    QImage pong(1552, 240, QImage::Format_RGB32);
+    pong.fill(Qt::white);
+    ASSERT_TRUE(pong.save(QString::fromStdString(dir + "/pong.png")));
+    QImage upright(300, 400, QImage::Format_RGB32);
+    upright.fill(Qt::white);
+    ASSERT_TRUE(upright.save(QString::fromStdString(dir + "/upright.png")));
+
+    WindowFixture f;
+    setStartValues(*f.context, 200, 100, false);
+    f.build();
+    ASSERT_TRUE(f.window->openWindow());
+    MainWindow& w = *f.window;
+    QWidget* group = w.findChild<QWidget*>("screenshotGroup");
+    ASSERT_NE(group, nullptr);
+
+    struct Case {
+        const char* set;
+        bool installed;
+        int windowWidth, windowHeight;
+        int shapeWidth, shapeHeight;
+    };
+    const Case cases[] = {
+        {"pong", true, 1200, 900, 4, 3},       {"pong", true, 800, 600, 4, 3},
+        {"pong", true, 500, 400, 4, 3},        {"pong", true, 1600, 1200, 4, 3},
+        {"pong", false, 1200, 900, 1552, 240}, {"upright", false, 1000, 800, 3, 4},
+    };
+    QSize previous;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.set) + " " + std::to_string(c.windowWidth));
+        f.context->emulator = c.installed ? &installedMameEmulator() : &specifiedLayout();
+        w.resize(c.windowWidth, c.windowHeight);
+        QApplication::processEvents();
+        const int relayouts = w.screenshotRelayouts();
+        showScreenshotOf(*f.context, c.set);
+        EXPECT_EQ(w.screenshotRelayouts(), relayouts);
+        const QSize room = group->contentsRect().size();
+        const QSize shown = w.screenshot().size();
+        EXPECT_GE(room.width(), 200);
+        EXPECT_GE(room.height(), 100);
+        // Within the box, touching it on one side, at the shape.
+        EXPECT_LE(shown.width(), room.width());
+        EXPECT_LE(shown.height(), room.height());
+        EXPECT_TRUE(shown.width() == room.width() || shown.height() == room.height())
+            << shown.width() << "x" << shown.height() << " in " << room.width() << "x"
+            << room.height();
+        EXPECT_NEAR(double(shown.width()) * c.shapeHeight / c.shapeWidth, shown.height(), 1.0);
+        // Resizing alone scales the picture shown.
+        w.resize(c.windowWidth + 200, c.windowHeight + 150);
+        QApplication::processEvents();
+        EXPECT_GT(w.screenshot().width(), shown.width());
+        w.resize(c.windowWidth, c.windowHeight);
+        QApplication::processEvents();
+        EXPECT_EQ(w.screenshot().size(), shown);
+        if (c.installed && c.windowWidth == 800) {
+            EXPECT_LT(shown.width(), previous.width()); // the window is smaller
+        }
+        previous = shown;
+    }
+    showScreenshotOf(*f.context, "missing");
+    EXPECT_TRUE(w.screenshot().isNull());
+    f.destroy();
+    setAssign("MAME", "");
+    std::filesystem::remove_all(dir);
 }

@@ -3,8 +3,9 @@
 # window (the stand-in emulator's xmessage) keeps the keyboard focus and
 # stays above the console while the emulator writes, and the console is
 # painted even while no output comes. A game that ends with an error brings
-# the window back with the console above it. The emulator leaves a process
-# behind that holds its output open: the window comes back all the same.
+# the window back with the console above it; one that ends well leaves the
+# console behind the main window. The emulator leaves a process behind that
+# holds its output open: the window comes back all the same.
 set -u
 binary="$1" screen_tool="$2"
 . "$(dirname "$0")/xserver.sh"
@@ -48,6 +49,7 @@ for i in $(seq 100); do [ -e "$dir/end" ] && break; sleep 0.1; done
 kill $(cat "$dir/game.pid")
 sleep 30 &
 echo $! > "$dir/helper.pid"
+[ -e "$dir/good" ] && exit 0
 exit 3
 SCRIPT
 chmod +x "$mame/xMAME.SDL"
@@ -104,6 +106,21 @@ sleep 0.5
 below "$window" "$console" ||
   fail "after the error the console is not above the main window (bottom to top: $(stacking | tr '\n' ' '))"
 xprop -id "$console" _NET_WM_STATE | grep -q BELOW && fail "the console is still kept beneath"
+
+# A game that ends well leaves the console behind the main window.
+kill "$(cat "$mame/helper.pid")" 2>/dev/null
+rm -f "$mame/game.window" "$mame/talked" "$mame/end"
+touch "$mame/good"
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+xdotool key ctrl+m
+wait_for "$mame/game.window" || fail "the second game's window did not appear"
+wait_for "$mame/talked" || fail "the second game did not write"
+touch "$mame/end"
+window=$(window_named '^Joylark$') || fail "the window did not come back after the second game"
+sleep 0.5
+below "$console" "$window" ||
+  fail "after a game that ended well the console is above the main window (bottom to top: $(stacking | tr '\n' ' '))"
+xprop -id "$console" _NET_WM_STATE | grep -q BELOW && fail "the console is kept beneath for good"
 
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 xdotool key ctrl+q

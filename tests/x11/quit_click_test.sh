@@ -23,7 +23,8 @@ prefer="358 365"
 # up (W stands for the window); then waits for the end.
 run() {
   rm -rf "$mame/romlists" "$XDG_STATE_HOME"
-  "$binary" --mame-dir "$mame" &
+  # At the size the places above were measured in.
+  "$binary" --mame-dir "$mame" WIDTH 500 HEIGHT 400 SCREENSHOTWIDTH 200 SCREENSHOTHEIGHT 100 &
   program=$!
   window=$(main_window)
   [ -n "$window" ] || fail "no main window"
