@@ -23,18 +23,7 @@ FoundEmulator findEmulator(const std::optional<std::string>& programChoice) {
 }
 
 void showEmulatorGadgets(AppContext& context) {
-    const EmulatorGadgets gadgets = context.emulator->gadgets(context);
-    ScreenPort& screen = *context.screen;
-    if (gadgets.frameskipMaximum > 0)
-        screen.setNumberRange(GidFrameskipNumber, 1, gadgets.frameskipMaximum);
-    if (gadgets.effectLabels) {
-        screen.setChooserLabels(GidEffect, *gadgets.effectLabels);
-        screen.setGadgetAttr(GidEffect, GadgetAttr::ChooserSelected, context.options.effect);
-    }
-    for (const int gadget : gadgets.unserved) {
-        screen.setGadgetAttr(gadget, GadgetAttr::Disabled, 1);
-        screen.setGadgetToolTip(gadget, gadgets.unservedReason);
-    }
+    context.screen->showEmulatorOffer(context.emulator->gadgets(context), context.options);
 }
 
 std::optional<std::string> screenshotFile(const AppContext& context, std::string_view setName) {

@@ -27,18 +27,6 @@ struct LaunchPlace {
     std::string name;
 };
 
-// What the window offers differently for this emulator.
-struct EmulatorGadgets {
-    // The effect chooser's labels, when they are not the fixed ones.
-    std::optional<std::vector<std::string>> effectLabels;
-    // The frameskip number's largest value; 0 keeps the window's own.
-    long frameskipMaximum = 0;
-    // The gadgets with nothing behind them, disabled, and why (their
-    // tooltip).
-    std::vector<int> unserved;
-    std::string_view unservedReason;
-};
-
 struct Emulator {
     virtual ~Emulator() = default;
 

@@ -99,6 +99,18 @@ struct UiEvent {
     std::string text{};
 };
 
+// What the window offers differently for this emulator.
+struct EmulatorGadgets {
+    // The effect chooser's labels, when they are not the fixed ones.
+    std::optional<std::vector<std::string>> effectLabels;
+    // The frameskip number's largest value; 0 keeps the window's own.
+    long frameskipMaximum = 0;
+    // The gadgets with nothing behind them, disabled, and why (their
+    // tooltip).
+    std::vector<int> unserved;
+    std::string_view unservedReason;
+};
+
 // Which of the view's buttons may be pressed.
 struct ViewButtons {
     bool remove = true; // delete from the view
@@ -131,13 +143,12 @@ class ScreenPort {
     // description (none: empty).
     virtual void showFactsLine(std::string_view /*text*/) {}
 
-    // What the emulator offers differently: a gadget with nothing behind
-    // it disabled, and why (its tooltip); the effect chooser's labels; the
-    // frameskip number's range.
-    virtual void setGadgetAttr(int /*gadget*/, GadgetAttr /*attr*/, long /*value*/) {}
-    virtual void setGadgetToolTip(int /*gadget*/, std::string_view /*text*/) {}
-    virtual void setChooserLabels(int /*gadget*/, const std::vector<std::string>& /*labels*/) {}
-    virtual void setNumberRange(int /*gadget*/, long /*minimum*/, long /*maximum*/) {}
+    // What the emulator offers differently, once: the gadgets with nothing
+    // behind them disabled, with why as their tooltip; the effect chooser's
+    // labels, with the values' effect selected among them; the frameskip
+    // number's range.
+    virtual void showEmulatorOffer(const EmulatorGadgets& /*gadgets*/,
+                                   const EmulatorOptions& /*values*/) {}
     // Shows a row list (nullptr: none) with a selected row (nullptr: none),
     // scrolled into view; sends no event.
     virtual void showList(const RowList* /*list*/, const RomListNode* /*selected*/) {}

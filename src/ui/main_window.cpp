@@ -286,6 +286,20 @@ void MainWindow::showOptionRules(const OptionRules& rules) {
         setGadgetAttr(kind, GadgetAttr::Disabled, rules.artworkKindsOff);
 }
 
+void MainWindow::showEmulatorOffer(const EmulatorGadgets& gadgets, const EmulatorOptions& values) {
+    if (gadgets.frameskipMaximum > 0)
+        setNumberRange(GidFrameskipNumber, optionOf(SlotFrameskip).minimum,
+                       gadgets.frameskipMaximum);
+    if (gadgets.effectLabels) {
+        setChooserLabels(GidEffect, *gadgets.effectLabels);
+        setGadgetAttr(GidEffect, GadgetAttr::ChooserSelected, values.effect);
+    }
+    for (const int gadget : gadgets.unserved) {
+        setGadgetAttr(gadget, GadgetAttr::Disabled, 1);
+        setGadgetToolTip(gadget, gadgets.unservedReason);
+    }
+}
+
 void MainWindow::showScaleTexts(std::string_view x, std::string_view y) {
     setGadgetText(GidScaleX, x);
     setGadgetText(GidScaleY, y);

@@ -81,6 +81,12 @@ class MainWindow : public QMainWindow, public ScreenPort {
     // One gadget's attribute or text (for a line edit, the cursor at its
     // start), as the port's calls set them.
     void setGadgetText(int gadget, std::string_view text);
+    void setGadgetAttr(int gadget, GadgetAttr attr, long value);
+    // The text shown when the pointer rests on a gadget; a chooser's
+    // labels, in order; a number field's range.
+    void setGadgetToolTip(int gadget, std::string_view text);
+    void setChooserLabels(int gadget, const std::vector<std::string>& labels);
+    void setNumberRange(int gadget, long minimum, long maximum);
 
     // The screen port.
     void showOptions(const EmulatorOptions& values, const OptionRules& rules) override;
@@ -90,10 +96,7 @@ class MainWindow : public QMainWindow, public ScreenPort {
     void showFactsLine(std::string_view text) override;
     void showGameCount(std::string_view text) override;
     void showFilterText(std::string_view text) override;
-    void setGadgetAttr(int gadget, GadgetAttr attr, long value) override;
-    void setGadgetToolTip(int gadget, std::string_view text) override;
-    void setChooserLabels(int gadget, const std::vector<std::string>& labels) override;
-    void setNumberRange(int gadget, long minimum, long maximum) override;
+    void showEmulatorOffer(const EmulatorGadgets& gadgets, const EmulatorOptions& values) override;
     void showList(const RowList* list, const RomListNode* selected) override;
     void marksChanged() override;
     void factsChanged(const GameFacts& facts) override;

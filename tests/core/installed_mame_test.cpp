@@ -38,20 +38,13 @@ struct RecordingScreen : ScreenPort {
     std::map<int, long> disabled;
     std::vector<std::string> effectLabels;
     long frameskipMaximum = 0;
-    void setGadgetAttr(int gadget, GadgetAttr attr, long value) override {
-        if (attr == GadgetAttr::Disabled)
-            disabled[gadget] = value;
-    }
-    void setGadgetToolTip(int gadget, std::string_view text) override {
-        toolTips[gadget] = std::string(text);
-    }
-    void setChooserLabels(int gadget, const std::vector<std::string>& labels) override {
-        if (gadget == GidEffect)
-            effectLabels = labels;
-    }
-    void setNumberRange(int gadget, long, long maximum) override {
-        if (gadget == GidFrameskipNumber)
-            frameskipMaximum = maximum;
+    void showEmulatorOffer(const EmulatorGadgets& gadgets, const EmulatorOptions&) override {
+        for (const int gadget : gadgets.unserved) {
+            disabled[gadget] = 1;
+            toolTips[gadget] = std::string(gadgets.unservedReason);
+        }
+        effectLabels = gadgets.effectLabels.value_or(std::vector<std::string>{});
+        frameskipMaximum = gadgets.frameskipMaximum;
     }
     void closeWindow() override { windowEvents.push_back("close"); }
     bool openWindow() override {

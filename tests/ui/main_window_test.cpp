@@ -849,6 +849,33 @@ TEST(MainWindowPort, ToolTipChooserLabelsAndNumberRange) {
     EXPECT_TRUE(f.events.empty());
 }
 
+// The emulator's offer through the port: the gadgets without an option
+// off with the reason, its effects with the values' one selected, its
+// frameskip range.
+TEST(MainWindowPort, EmulatorOffer) {
+    WindowFixture f;
+    f.build();
+    EmulatorGadgets gadgets;
+    gadgets.effectLabels = std::vector<std::string>{"none", "aperture", "scanlines"};
+    gadgets.frameskipMaximum = 10;
+    gadgets.unserved = {GidScaleX, GidBezel};
+    gadgets.unservedReason = "no option for this";
+    EmulatorOptions values = f.context->options;
+    values.effect = 2;
+    f.window->showEmulatorOffer(gadgets, values);
+    for (int id : {GidScaleX, GidBezel}) {
+        EXPECT_EQ(getGadgetAttr(f.gadget(id), GadgetAttr::Disabled), 1) << id;
+        EXPECT_EQ(f.gadget(id)->toolTip(), QStringLiteral("no option for this")) << id;
+    }
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidFullscreen), GadgetAttr::Disabled), 0);
+    auto* chooser = f.gadget<QComboBox>(GidEffect);
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->count(), 3);
+    EXPECT_EQ(chooser->currentIndex(), 2);
+    EXPECT_EQ(f.gadget<QSpinBox>(GidFrameskipNumber)->maximum(), 10);
+    EXPECT_TRUE(f.events.empty());
+}
+
 } // namespace
 
 // A row's set name is never cut; the title gives way, in its middle where
