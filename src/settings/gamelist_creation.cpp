@@ -8,12 +8,13 @@
 #include "host/command_output.h"
 #include "host/feedback.h"
 #include "host/files.h"
+#include "settings/executables.h"
 
 bool createGameListFile(AppContext& context) {
     if (!lockPath("MAME:"))
         return false;
     const std::optional<std::string> mameDirectory = resolvePath("MAME:");
-    const std::optional<std::string> program = resolvePath("MAME:xMAME.SDL");
+    const std::optional<std::string> program = resolvePath(executableOf(ExecutableMame).path);
     if (!mameDirectory || !program)
         return false;
 
