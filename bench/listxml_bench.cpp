@@ -18,6 +18,7 @@
 
 #include "catalogue/facts_cache.h"
 #include "catalogue/listxml_reader.h"
+#include "common/temp_dir.h"
 
 namespace {
 
@@ -60,9 +61,8 @@ int main(int argc, char** argv) {
     if (!whole)
         return 1;
 
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string path = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
-                             "/joylark-bench-facts-" + std::to_string(::getpid());
+    const TempDir scratch("joylark-bench-facts");
+    const std::string path = scratch / "facts";
     const FileIdentity program{argv[1], 1, bytes, 2, 3, 4, 5};
     if (saveFactsCache(path, program, table) != WriteResult::Ok) {
         std::fprintf(stderr, "listxml_bench: cannot write %s\n", path.c_str());
@@ -81,6 +81,5 @@ int main(int argc, char** argv) {
     std::sort(loads.begin(), loads.end());
     std::printf("facts cache load: %zu sets, %zu bytes, %.2f ms (median of 11)\n", loaded,
                 static_cast<std::size_t>(readWholeFile(path)->size()), loads[5]);
-    deleteFile(path);
     return loaded == table.machines.size() ? 0 : 1;
 }
