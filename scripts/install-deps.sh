@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang-14 libclang-rt-14-dev clang-format
   xvfb xauth xdotool x11-utils openbox
+  lintian
 )
 if [ "$#" -gt 0 ]; then packages+=("$@"); fi
 

@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
 
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (!commandLine.error.empty()) {
-        std::fprintf(stderr, "joylark: %s\nTry 'joylark --help'.\n", commandLine.error.c_str());
+        std::fprintf(stderr, "joylark: %s (see joylark --help)\n", commandLine.error.c_str());
         return 2;
     }
     if (commandLine.help) {

@@ -203,7 +203,7 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (!attached && option == "--desktop") {
             line.desktop = true;
         } else {
-            line.error = "unknown option " + std::string(word) + " (see --help)";
+            line.error = "unknown option " + std::string(word);
             return line;
         }
     }
@@ -213,8 +213,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
 
 std::string helpText() {
     std::string text = versionText() + ", a front-end for the MAME arcade emulator\n\n";
-    text += "Usage: joylark [OPTION]... [WIDTH n] [HEIGHT n] [SCREENSHOTWIDTH n] "
-            "[SCREENSHOTHEIGHT n] [AUTOLOADGAMEPREFS]\n\n";
+    text += "Usage: joylark [--mame-dir DIR] [--mame PROGRAM] [--desktop] [WIDTH n] [HEIGHT n]\n"
+            "               [SCREENSHOTWIDTH n] [SCREENSHOTHEIGHT n] [AUTOLOADGAMEPREFS]\n"
+            "       joylark [--mame-dir DIR] [--mame PROGRAM] --list [VIEW]\n"
+            "       joylark --help | --version\n\n";
     text += "Start values, by the template\n  ";
     text += startTemplate;
     text += "\n"
@@ -227,7 +229,11 @@ std::string helpText() {
             "  AUTOLOADGAMEPREFS   do not load a game's own settings when it is selected\n"
             "Keywords in any letter case; a number after its keyword (WIDTH 640) or after \"=\"\n"
             "(WIDTH=640), or by position in the order above. A line that does not fit the\n"
-            "template starts with all the defaults.\n\n";
+            "template starts with all the defaults.\n"
+            "With neither WIDTH nor HEIGHT, the window takes its place and size of the last\n"
+            "run, or at a first start four fifths of the screen (500 x 400 to 1600 x 1200).\n"
+            "With neither SCREENSHOTWIDTH nor SCREENSHOTHEIGHT, the screenshot box grows\n"
+            "with the window from 200 x 100.\n\n";
     text += "Options\n"
             "  --mame-dir DIR  the MAME directory (MAME:)\n"
             "  --mame PROGRAM  the installed MAME to run when the MAME directory holds\n"
@@ -250,7 +256,10 @@ std::string helpText() {
             "                    $XDG_DATA_HOME/joylark (default ~/.local/share/joylark)\n"
             "  XDG_STATE_HOME    Joylark remembers the window's place and size, the view,\n"
             "                    the game and the filter between runs in\n"
-            "                    $XDG_STATE_HOME/joylark/state (default ~/.local/state)\n\n";
+            "                    $XDG_STATE_HOME/joylark/state (default ~/.local/state)\n"
+            "  XDG_CACHE_HOME    the installed MAME's game facts are kept in\n"
+            "                    $XDG_CACHE_HOME/joylark/facts (default ~/.cache)\n"
+            "  XDG_CONFIG_HOME   where the tool types file is (default ~/.config)\n\n";
     const std::string toolTypes = toolTypesPath();
     text += "Tool types file\n  " +
             (toolTypes.empty() ? std::string("$XDG_CONFIG_HOME/joylark/tooltypes") : toolTypes) +

@@ -73,7 +73,14 @@ INSTANTIATE_TEST_SUITE_P(
                          false},
                     Case{"listing", std::nullopt, {"--list"}, 0, "", true},
                     Case{"help", std::nullopt, {"--help"}, 0, "", true},
-                    Case{"version", std::nullopt, {"--version"}, 0, "", true}),
+                    Case{"version", std::nullopt, {"--version"}, 0, "", true},
+                    // One line, pointing at the help.
+                    Case{"unknown_option",
+                         std::nullopt,
+                         {"--bogus"},
+                         2,
+                         "joylark: unknown option --bogus (see joylark --help)\n",
+                         false}),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace

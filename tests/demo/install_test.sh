@@ -2,7 +2,8 @@
 # The installation: "cmake --install" into a temporary prefix puts the
 # program, its images, the desktop launcher, the icon and the manual page
 # where a desktop finds them, and the installed program lists the demo
-# MAME directory. The Debian package holds the same files.
+# MAME directory. The Debian package holds the same files under /usr, and
+# lintian finds no fault with it (where lintian is installed).
 # Exits 77 (skipped) when the demo directory is missing (no mame).
 #   install_test.sh BUILD_DIR DEMO_DIR
 set -euo pipefail
@@ -62,16 +63,21 @@ else
     [ "${width}x${height}" = "$size" ] || fail "icon of ${width}x${height} in $size"
 fi
 
-manual="$prefix/share/man/man1/joylark.1"
+manual="$prefix/share/man/man1/joylark.1.gz"
 if [ ! -s "$manual" ]; then
-    fail "share/man/man1/joylark.1 is missing"
+    fail "share/man/man1/joylark.1.gz is missing"
 else
-    ! grep -q '@[A-Z_]*@' "$manual" || fail "the manual has an unreplaced @VARIABLE@"
+    ! zcat "$manual" | grep -q '@[A-Z_]*@' || fail "the manual has an unreplaced @VARIABLE@"
+    zcat "$manual" | grep -qF "$prefix/share/joylark/images/" ||
+        fail "the manual does not name the images under the prefix installed to"
     if command -v groff >/dev/null 2>&1; then
-        warnings="$(groff -man -ww -z "$manual" 2>&1)"
+        warnings="$(zcat "$manual" | groff -man -ww -z 2>&1)"
         [ -z "$warnings" ] || fail "the manual does not format cleanly: $warnings"
     fi
 fi
+for doc in copyright changelog.gz; do
+    [ -s "$prefix/share/doc/joylark/$doc" ] || fail "share/doc/joylark/$doc is missing"
+done
 
 # The installed program on a copy of the demo, whose gamelist it makes
 # itself through the installed "mame -listfull".
@@ -103,12 +109,23 @@ if command -v cpack >/dev/null 2>&1 && command -v dpkg-shlibdeps >/dev/null 2>&1
         >"$tmp/cpack.log" 2>&1; then
         deb=("$tmp"/package/joylark_*.deb)
         contents="$(dpkg-deb -c "${deb[0]}")"
-        for file in bin/joylark share/joylark/images/hide.iff share/applications/joylark.desktop \
-            share/man/man1/joylark.1 apps/joylark.png; do
-            grep -q "$file\$" <<<"$contents" || fail "the package has no $file"
+        for file in usr/bin/joylark usr/share/joylark/images/hide.iff \
+            usr/share/applications/joylark.desktop usr/share/man/man1/joylark.1.gz \
+            apps/joylark.png usr/share/doc/joylark/copyright; do
+            grep -q "\./$file\$\|/$file\$" <<<"$contents" || fail "the package has no $file"
         done
+        grep -q ' \./usr/local/' <<<"$contents" && fail "the package installs under /usr/local"
         dpkg-deb -f "${deb[0]}" Depends | grep -q libqt6widgets6 ||
             fail "the package does not depend on Qt 6 Widgets"
+        # Debian's own checks: no error, no warning.
+        if command -v lintian >/dev/null 2>&1; then
+            if ! lintian --fail-on error,warning "${deb[0]}" >"$tmp/lintian.log" 2>&1; then
+                cat "$tmp/lintian.log" >&2
+                fail "lintian finds fault with the package"
+            fi
+        else
+            echo "lintian is not installed: the package is not checked by it"
+        fi
     else
         cat "$tmp/cpack.log" >&2
         fail "cpack -G DEB failed"

@@ -206,4 +206,50 @@ TEST(HelpTest, NamesEverythingAUserCanSet) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
+// A text with every run of blanks and line ends as one space: the three
+// break their lines in different places.
+std::string flowed(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\t';
+        if (!blank)
+            out += c;
+        else if (!out.empty() && out.back() != ' ')
+            out += ' ';
+    }
+    return out;
+}
+
+std::string fileText(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return flowed({std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()});
+}
+
+// The manual and the README name what the help names, and the defaults
+// it gives. The manual writes a hyphen as "\-".
+TEST(HelpTest, TheManualAndTheReadmeSayTheSame) {
+    std::string manual = fileText(JOYLARK_MANUAL);
+    for (std::size_t at = manual.find("\\-"); at != std::string::npos; at = manual.find("\\-", at))
+        manual.erase(at, 1);
+    const std::string readme = fileText(JOYLARK_README);
+    ASSERT_FALSE(manual.empty());
+    ASSERT_FALSE(readme.empty());
+    const std::string help = flowed(helpText());
+    for (const char* part :
+         {"--mame-dir", "--mame", "--desktop", "--list", "--help", "--version", "JOYLARK_MAME_DIR",
+          "JOYLARK_MAME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME",
+          "AUTOLOADGAMEPREFS", "SCREENSHOTHEIGHT", "four fifths of the screen",
+          "500 x 400 to 1600 x 1200", "grows with the window from 200 x 100"}) {
+        EXPECT_NE(help.find(part), std::string::npos) << "help: " << part;
+        EXPECT_NE(manual.find(part), std::string::npos) << "manual: " << part;
+        EXPECT_NE(readme.find(part), std::string::npos) << "README: " << part;
+    }
+    // The manual's synopsis names every option of the help's usage.
+    const std::string synopsis = manual.substr(
+        manual.find(".SH SYNOPSIS"), manual.find(".SH DESCRIPTION") - manual.find(".SH SYNOPSIS"));
+    for (const char* option :
+         {"--mame-dir .IR DIR", "--mame .IR PROGRAM", "--desktop", "--list", "--help"})
+        EXPECT_NE(synopsis.find(option), std::string::npos) << option;
+}
+
 } // namespace
