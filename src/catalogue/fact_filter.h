@@ -1,0 +1,55 @@
+// The keyed words of the filter that ask for MAME's facts of a game:
+// "year:1981", "year:1980-1985", "maker:namco", "status:good" (also
+// imperfect, preliminary, and working for good or imperfect), "players:2",
+// "control:trackball", and the words alone "parent", "clone", "bios",
+// "mechanical", "vertical", "horizontal", "chd"; a '-' before any leaves
+// out the games it names. They narrow the rows shown and never order them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "catalogue/game_facts.h"
+
+enum class FactKey : std::uint8_t {
+    Year,
+    Maker,
+    Status,
+    Players,
+    Control,
+    Parent,
+    Clone,
+    Bios,
+    Mechanical,
+    Vertical,
+    Horizontal,
+    Chd,
+};
+
+struct FactCondition {
+    FactKey key;
+    bool exclude = false;
+    std::string text;      // year or maker, folded
+    std::uint32_t low = 0; // a year's or players' range
+    std::uint32_t high = 0;
+    bool range = false;
+    std::uint32_t bits = 0; // status: 1 << DriverStatus; control: ControlBit
+};
+
+// What one typed word is: no fact word at all (a plain word), a
+// condition, or a word with a key this program does not know ("color:red")
+// or a value its key does not take ("status:great"), named in `problem`.
+struct FactWord {
+    bool isFactWord = false;
+    std::optional<FactCondition> condition;
+    std::string problem; // "unknown key color", "unknown status great"
+};
+FactWord parseFactWord(std::string_view word);
+
+// Whether a game's facts pass every condition. A game whose facts are not
+// known passes only conditions that leave games out.
+bool passesFacts(const GameFacts& facts, const MachineFacts* machine,
+                 const std::vector<FactCondition>& conditions);

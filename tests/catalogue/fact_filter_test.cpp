@@ -1,0 +1,97 @@
+// The fact words of the filter: a table of queries over the fixture's
+// machines and the sets each lets through, and the words that are no
+// fact words or that the program does not know.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/fact_filter.h"
+#include "catalogue/listxml_reader.h"
+#include "common/listxml_fixture.h"
+
+namespace {
+
+struct Fixture {
+    GameList sets;
+    GameFacts facts;
+    Fixture() {
+        ListXmlReader reader;
+        reader.feed(listXmlFixture);
+        reader.finish();
+        auto table = std::make_shared<const FactsTable>(reader.take());
+        for (const MachineFacts& m : table->machines)
+            appendGameEntry(sets, table->nameOf(m), "");
+        appendGameEntry(sets, "unknown", "");
+        attachFacts(facts, table, sets);
+    }
+    std::string pass(std::string_view query) const {
+        std::vector<FactCondition> conditions;
+        std::istringstream words{std::string(query)};
+        for (std::string word; words >> word;) {
+            const FactWord w = parseFactWord(word);
+            EXPECT_TRUE(w.isFactWord && w.condition) << word << ": " << w.problem;
+            if (w.condition)
+                conditions.push_back(*w.condition);
+        }
+        std::string names;
+        for (const GameEntry& entry : sets.entries)
+            if (passesFacts(facts, facts.of(&entry), conditions))
+                names += (names.empty() ? "" : " ") + std::string(entry.name);
+        return names;
+    }
+};
+
+TEST(FactFilter, EachKeyLetsThroughTheGamesItNames) {
+    const Fixture f;
+    const std::pair<const char*, const char*> cases[] = {
+        {"year:1981", "galaga"},
+        {"YEAR:1980-1985", "puckman pacman pacmanf galaga mpatrol marble"},
+        {"year:1979-1979", "18w"},
+        {"maker:namco", "puckman pacman galaga"},
+        {"maker:MIDWAY", "pacman kinst 18w"},
+        {"status:good", "puckman pacman galaga neogeo mpatrol marble kinst"},
+        {"status:imperfect", "pacmanf sfiii"},
+        {"status:preliminary", "18w"},
+        {"status:working", "puckman pacman pacmanf galaga neogeo mpatrol marble kinst sfiii"},
+        {"clone", "pacman pacmanf sfiii"},
+        {"parent", "puckman galaga neogeo mpatrol marble kinst 18w z80 ls259"},
+        {"bios", "neogeo"},
+        {"mechanical", "18w"},
+        {"players:1", "18w"},
+        {"players:2-4", "puckman pacman pacmanf galaga neogeo mpatrol marble kinst sfiii"},
+        {"vertical", "puckman pacman pacmanf galaga"},
+        {"horizontal", "neogeo mpatrol marble kinst sfiii"},
+        {"control:trackball", "marble"},
+        {"control:pedal", "18w"},
+        {"chd", "kinst"},
+        {"-clone -bios -mechanical status:good", "puckman galaga mpatrol marble kinst"},
+        {"-vertical year:1990-1999", "neogeo kinst sfiii"},
+        {"-chd -horizontal -vertical", "18w z80 ls259 unknown"},
+        {"-parent", "pacman pacmanf sfiii unknown"},
+    };
+    for (const auto& [query, names] : cases)
+        EXPECT_EQ(f.pass(query), names) << query;
+}
+
+TEST(FactFilter, TellsPlainWordsAndWordsItDoesNotKnow) {
+    const std::pair<const char*, const char*> problems[] = {
+        {"color:red", "unknown key color"},
+        {"status:great", "unknown status great"},
+        {"control:telepathy", "unknown control telepathy"},
+        {"players:two", "unknown number of players two"},
+        {"year:", "unknown year "},
+        {"-Genre:shooter", "unknown key Genre"},
+    };
+    for (const auto& [word, problem] : problems) {
+        const FactWord w = parseFactWord(word);
+        EXPECT_TRUE(w.isFactWord) << word;
+        EXPECT_FALSE(w.condition) << word;
+        EXPECT_EQ(w.problem, problem);
+    }
+    for (const char* plain : {"pacman", "12:30", "-", "mr.do", ":x", "parents"})
+        EXPECT_FALSE(parseFactWord(plain).isFactWord) << plain;
+}
+
+} // namespace
