@@ -339,8 +339,12 @@ std::string gameCountText(std::size_t shown, std::size_t total, bool filtered) {
 }
 
 void showGameCount(AppContext& c) {
-    c.screen->showGameCount(gameCountText(shownCount(c.filter, c.categories.shown()),
-                                          c.categories.shown().size(), c.filter.active()));
+    std::string text = gameCountText(shownCount(c.filter, c.categories.shown()),
+                                     c.categories.shown().size(), c.filter.active());
+    // A key typed that means nothing here is said, not passed over.
+    if (!c.filter.problem.empty())
+        text += " \xc2\xb7 " + c.filter.problem;
+    c.screen->showGameCount(text);
 }
 
 void presentSelection(CommandLoop& loop) {

@@ -40,6 +40,7 @@ void showFactsProgress(AppContext& c, std::size_t done, std::size_t asked) {
 void takeFacts(CommandLoop& loop, std::shared_ptr<const FactsTable> table, bool final) {
     AppContext& c = *loop.context;
     attachFacts(c.facts, std::move(table), c.romSets);
+    c.filter.facts = &c.facts;
     RowList& all = c.categories[ListAvailable];
     RomListNode*& remembered = c.categories.selectionOf(ViewAvailable);
     // The selection goes with its row: the row after it takes its place.

@@ -102,6 +102,17 @@ bool rowMatchesWords(const RomListNode& row, const std::vector<std::string>& wor
     return true;
 }
 
+bool rowMatchesFilter(const RowFilter& filter, const RomListNode& row) {
+    if (!rowMatchesWords(row, filter.words))
+        return false;
+    if (filter.conditions.empty() && filter.standing.empty())
+        return true;
+    static const GameFacts none;
+    const GameFacts& facts = filter.facts ? *filter.facts : none;
+    const MachineFacts* m = filter.facts ? facts.of(row.entry) : nullptr;
+    return passesFacts(facts, m, filter.conditions) && passesFacts(facts, m, filter.standing);
+}
+
 namespace {
 
 // Tests the rows at the given positions, in order, and keeps those that
@@ -110,7 +121,7 @@ namespace {
 // row, its description, its game, the set name): each step fetches what
 // the step after it reads a few rows ahead, and the waits overlap.
 template <class PositionAt, class Keep>
-void testRows(const RowList& list, const std::vector<std::string>& words, std::size_t count,
+void testRows(const RowList& list, const RowFilter& filter, std::size_t count,
               PositionAt positionAt, Keep keep) {
     constexpr std::size_t ahead = 16;
     const auto rowAt = [&](std::size_t k) { return list.rows[positionAt(k)].get(); };
@@ -129,7 +140,7 @@ void testRows(const RowList& list, const std::vector<std::string>& words, std::s
         }
         if (i >= 3 * ahead) {
             const std::size_t k = i - 3 * ahead;
-            if (rowMatchesWords(*rowAt(k), words))
+            if (rowMatchesFilter(filter, *rowAt(k)))
                 keep(k);
         }
     }
@@ -146,15 +157,39 @@ void applyFilter(RowFilter& filter, const RowList& list) {
     // not in steps as rows are kept.
     filter.shown.reserve(list.size());
     testRows(
-        list, filter.words, list.size(), [](std::size_t k) { return k; },
+        list, filter, list.size(), [](std::size_t k) { return k; },
         [&](std::size_t k) { filter.shown.push_back(static_cast<std::uint32_t>(k)); });
 }
 
 void setFilterText(RowFilter& filter, const RowList& list, std::string_view text) {
-    std::vector<std::string> words = filterWords(text);
-    const bool typedOn = filter.list == &list && filter.active() && narrows(filter.words, words);
+    std::vector<std::string> words;
+    std::vector<std::string> factWords;
+    std::vector<FactCondition> conditions;
+    std::string problem;
+    for (std::string& word : filterWords(text)) {
+        const FactWord fact = parseFactWord(word);
+        if (!fact.isFactWord) {
+            words.push_back(std::move(word));
+            continue;
+        }
+        if (fact.condition) {
+            conditions.push_back(*fact.condition);
+            factWords.push_back(std::move(word));
+            continue;
+        }
+        if (problem.empty())
+            problem = fact.problem;
+        words.push_back(std::move(word));
+    }
+    // A fact word typed on ("year:198" to "year:1981") may let through
+    // games that the shorter one did not: only the same fact words narrow.
+    const bool typedOn = filter.list == &list && filter.active() && factWords == filter.factWords &&
+                         narrows(filter.words, words);
     filter.text.assign(text);
     filter.words = std::move(words);
+    filter.factWords = std::move(factWords);
+    filter.conditions = std::move(conditions);
+    filter.problem = std::move(problem);
     if (!typedOn || !filter.active()) {
         applyFilter(filter, list);
         return;
@@ -164,7 +199,7 @@ void setFilterText(RowFilter& filter, const RowList& list, std::string_view text
     std::vector<std::uint32_t>& shown = filter.shown;
     std::size_t kept = 0;
     testRows(
-        list, filter.words, shown.size(), [&](std::size_t k) { return shown[k]; },
+        list, filter, shown.size(), [&](std::size_t k) { return shown[k]; },
         [&](std::size_t k) { shown[kept++] = shown[k]; });
     shown.resize(kept);
 }

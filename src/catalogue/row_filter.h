@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/fact_filter.h"
 #include "catalogue/rom_list.h"
 
 // The words of a filter text: split at ASCII white space, ASCII capitals
@@ -25,13 +26,28 @@ bool rowMatchesWords(const RomListNode& row, const std::vector<std::string>& wor
 // it, applyFilter must run again before `shown` is read.
 struct RowFilter {
     std::string text;               // as typed
-    std::vector<std::string> words; // filterWords(text)
-    const RowList* list = nullptr;  // what `shown` indexes
+    std::vector<std::string> words; // filterWords(text) but the fact words
+    // The fact words typed (folded, as typed), the conditions they make,
+    // and what was wrong with those the program does not know ("unknown
+    // key color"; such a word is matched as a plain word too).
+    std::vector<std::string> factWords;
+    std::vector<FactCondition> conditions;
+    std::string problem;
+    // Conditions that stay whatever is typed (the Show menu's), and the
+    // facts the conditions are tested on (nullptr: none known yet).
+    std::vector<FactCondition> standing;
+    const GameFacts* facts = nullptr;
+
+    const RowList* list = nullptr; // what `shown` indexes
     std::vector<std::uint32_t> shown;
 
-    // With no words every row is shown and `shown` is not kept.
-    bool active() const { return !words.empty(); }
+    // With no words and no conditions every row is shown and `shown` is
+    // not kept.
+    bool active() const { return !words.empty() || !conditions.empty() || !standing.empty(); }
 };
+
+// Whether the row passes the filter's words and conditions.
+bool rowMatchesFilter(const RowFilter& filter, const RomListNode& row);
 
 // Tests every row of the list against the filter's words.
 void applyFilter(RowFilter& filter, const RowList& list);

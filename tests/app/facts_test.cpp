@@ -82,4 +82,31 @@ TEST_F(FactsTest, LeavesOutWhatMameCannotStartAndShowsTheSelectedGamesFacts) {
     }
 }
 
+// Fact words typed narrow the list with the plain words; a key the
+// program does not know is said beside the count.
+TEST_F(FactsTest, FactWordsNarrowTheListWithThePlainWords) {
+    CommandLoop loop;
+    loop.autoLoadGamePrefs = false;
+    loop.context = std::move(context);
+    takeFacts(loop, table(), true);
+    auto shownFor = [&](const char* text) {
+        UiEvent typed{EventClass::Filter, FilterTyped};
+        typed.text = text;
+        postEvent(loop, typed);
+        drainEvents(loop);
+        const AppContext& c = *loop.context;
+        std::string names;
+        for (std::size_t i = 0;
+             const RomListNode* row = shownRow(c.filter, c.categories.shown(), i); ++i)
+            names += (names.empty() ? "" : " ") + std::string(row->entry->name);
+        return names;
+    };
+    EXPECT_EQ(shownFor("game clone"), "pacman");
+    EXPECT_EQ(shownFor("game -clone vertical"), "galaga puckman");
+    EXPECT_EQ(shownFor("game -clone vertical year:1981"), "galaga");
+    EXPECT_EQ(screen.gameCount, "1 of 4");
+    EXPECT_EQ(shownFor("game color:red"), "");
+    EXPECT_EQ(screen.gameCount, "0 of 4 \xc2\xb7 unknown key color");
+}
+
 } // namespace
