@@ -25,7 +25,8 @@
 # its benchmarks run too, on the same 45,000-game directory before and
 # after this build's (the table shows the mean of the two). JOYLARK_MAME
 # names the installed MAME measured (default mame on PATH, else
-# /usr/games/mame; "none" for none).
+# /usr/games/mame; "none" for none), with which the window's return after a
+# game of Pong is measured too (bench/game_return.py, needs xdotool).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -170,6 +171,14 @@ HOME="$work/home" "${pin[@]}" python3 "$here/bench/whole_program.py" \
   --joylark "$build/bin/joylark" --mame-dir "$work/mame" --work "$work" --runs "$runs" \
   --display "$display" --qt-floor "$build/bench/qt_floor" "${growth_args[@]}" "${extra[@]}" \
   --output "$work/whole.json" >/dev/null
+
+if [ "$mame" != none ] && command -v xdotool >/dev/null; then
+  echo "== The window back after a game of Pong ($runs rounds)" >&2
+  "${pin[@]}" python3 "$here/bench/game_return.py" --joylark "$build/bin/joylark" \
+    --display "$display" --mame "$mame" --work "$work/return" --runs "$runs" \
+    --json "$work/return.json" >&2
+  steps+=("return=$work/return.json")
+fi
 
 echo >&2
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)

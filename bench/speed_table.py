@@ -3,10 +3,12 @@
 whole_program.py's figures against their targets, as one Markdown table.
 
     speed_table.py BENCH_JSON WHOLE_JSON [GAMES=STEPS_JSON ...] [before=BENCH_JSON]
+                   [return=RETURN_JSON]
 
 STEPS_JSON: full_scale_bench's figures of the data steps on a directory
 of that many games, for the growth table; before=BENCH_JSON: another
-build's full_scale_bench figures, shown beside these.
+build's full_scale_bench figures, shown beside these; RETURN_JSON:
+game_return.py's figures of the window back after a game.
 
 Benchmark figures are wall-clock medians over the repetitions when there
 are several (--benchmark_repetitions), otherwise the single run's figure.
@@ -236,6 +238,7 @@ def before_after_steps(figures, before):
 
 def main():
     # speed_table.py BENCH_JSON WHOLE_JSON [GAMES=STEPS_JSON ...] [before=BENCH_JSON]
+    #                [return=RETURN_JSON]
     if len(sys.argv) < 3:
         sys.exit(__doc__.strip().splitlines()[2].strip())
     figures, _ = benchmark_figures(sys.argv[1])
@@ -243,9 +246,13 @@ def main():
         whole = json.load(f)
     steps = {}
     before_steps = None
+    game_return = None
     for item in sys.argv[3:]:
         games, _, path = item.partition("=")
-        if games == "before":
+        if games == "return":
+            with open(path) as f:
+                game_return = json.load(f)
+        elif games == "before":
             # Given twice, around this build's run: the mean of the two.
             figures_before = benchmark_figures(path)[0]
             if before_steps is None:
@@ -274,6 +281,13 @@ def main():
         else:
             lines.append(row(label, format_ms(ms), f"≤ {target:g} ms", ms <= target))
     lines += whole_rows(whole, "after")
+    if game_return is not None:
+        runs = game_return["runs"]
+        lines.append(row(f"Pong on the installed MAME: MAME's end after Escape (median of {runs})",
+                         format_ms(game_return["mame_exit_ms"]), "—", None))
+        lines.append(row(f"window painted again after MAME's end (median of {runs})",
+                         format_ms(game_return["joylark_return_ms"]), "≤ 100 ms",
+                         game_return["joylark_return_ms"] <= 100))
     growth = growth_table(whole, "after", steps)
     if growth:
         lines += ["", "Growth with the number of games (exponent k between two sizes: "

@@ -39,6 +39,13 @@ void showFactsProgress(AppContext& c, std::size_t done, std::size_t asked) {
 
 void takeFacts(CommandLoop& loop, std::shared_ptr<const FactsTable> table, bool final) {
     AppContext& c = *loop.context;
+    // The facts may tell that the selected game's screen stands upright.
+    const auto shapeOfSelected = [&c] {
+        return c.categories.selected != nullptr
+                   ? c.emulator->screenshotShape(c, c.categories.selected->entry->name)
+                   : PictureShape::Own;
+    };
+    const PictureShape shapeBefore = shapeOfSelected();
     attachFacts(c.facts, std::move(table), c.romSets);
     c.filter.facts = &c.facts;
     RowList& all = c.categories[ListAvailable];
@@ -75,4 +82,6 @@ void takeFacts(CommandLoop& loop, std::shared_ptr<const FactsTable> table, bool 
         c.screen->showFactsProgress(leftOutText(loop.factsLeftOut), 0, 0);
     if (c.categories.selected != nullptr && c.categories.selected->entry != loop.presented)
         presentSelection(loop);
+    else if (c.categories.selected != nullptr && shapeOfSelected() != shapeBefore)
+        showScreenshotOf(c, c.categories.selected->entry->name);
 }
