@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The error requester over the open main window shows its message painted
 # under a window manager: Save Prefs on a protected xmamerc, then the
-# notice after Create game list file. Return closes each.
+# notice after Create game list file. Return closes each. A failed
+# start-up step's requester stands alone, no status window behind it.
 set -u
 binary="$1" screen_tool="$2"
 . "$(dirname "$0")/xserver.sh"
@@ -47,4 +48,19 @@ xdotool windowactivate --sync "$window" 2>/dev/null
 xdotool key ctrl+q
 for _ in $(seq 50); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
 kill -0 $program 2>/dev/null && fail "the program did not end on Ctrl+Q"
+
+# A start-up step that fails: its requester, with the details below the
+# message, is the program's one window on the screen; the step's status
+# window does not peek out from behind it.
+rm -rf "$mame/roms"
+mkdir "$mame/roms"
+"$binary" --mame-dir "$mame" &
+program=$!
+X_SCREEN_SAVE="$work/noroms.png" "$screen_tool" requester "Error: No ROMs found in MAME:roms" 8000 ||
+  fail "the requester of an empty MAME:roms was not painted"
+shown=$(xdotool search --onlyvisible --pid "$program" 2>/dev/null | wc -l)
+[ "$shown" = 1 ] || fail "$shown windows of the program are shown with the requester, not 1"
+xdotool key Return
+for _ in $(seq 50); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
+kill -0 $program 2>/dev/null && fail "the program did not end after the requester"
 echo ok
