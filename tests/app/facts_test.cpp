@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/facts.h"
 #include "catalogue/listxml_reader.h"
 #include "common/listxml_fixture.h"
+#include "settings/emulator.h"
 #include "settings/settings_fixture.h"
 
 namespace {
@@ -84,6 +86,30 @@ TEST_F(FactsTest, LeavesOutWhatMameCannotStartAndShowsTheSelectedGamesFacts) {
 
 // Fact words typed narrow the list with the plain words; a key the
 // program does not know is said beside the count.
+// The installed MAME's snapshot of a game whose screen stands is shown
+// upright once the facts say so; facts that change no shape show nothing
+// again.
+TEST_F(FactsTest, TheSelectedGamesPictureTakesTheShapeTheFactsGive) {
+    context->emulator = &installedMameEmulator();
+    for (const auto& [name, shape, shown] :
+         {std::tuple{"galaga", PictureShape::UprightGameScreen, 1},
+          std::tuple{"neogeo", PictureShape::Own, 0}}) {
+        SCOPED_TRACE(name);
+        select(name);
+        CommandLoop loop;
+        loop.autoLoadGamePrefs = false;
+        loop.context = std::move(context);
+        loop.presented = loop.context->categories.selected->entry;
+        screen.screenshotsShown = 0;
+        screen.screenshotShape = PictureShape::Own;
+        takeFacts(loop, table(), true);
+        EXPECT_EQ(screen.screenshotsShown, shown);
+        EXPECT_EQ(screen.screenshotShape, shape);
+        context = std::move(loop.context);
+        context->facts = {};
+    }
+}
+
 TEST_F(FactsTest, FactWordsNarrowTheListWithThePlainWords) {
     CommandLoop loop;
     loop.autoLoadGamePrefs = false;

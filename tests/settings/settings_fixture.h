@@ -54,6 +54,12 @@ struct ScreenState : ScreenPort {
     void showGameCount(std::string_view text) override { gameCount = text; }
     void showFilterText(std::string_view text) override { filterText = text; }
     void marksChanged() override { ++marksChanges; }
+    int screenshotsShown = 0;
+    PictureShape screenshotShape = PictureShape::Own;
+    void showScreenshot(const std::optional<std::string>&, PictureShape shape) override {
+        ++screenshotsShown;
+        screenshotShape = shape;
+    }
     // The progress line of the facts as last shown, "" when hidden.
     std::string factsProgress;
     void showFactsProgress(std::string_view text, long done, long total) override {
