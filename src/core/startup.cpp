@@ -125,18 +125,20 @@ WindowImages windowImages(const StartUpRun& run, WindowAhead& ahead) {
 }
 
 std::unique_ptr<MainWindow> makeWindow(const WindowShape& shape, WindowImages images,
-                                       const AppContext& context, const StartArguments& arguments,
+                                       const StartArguments& arguments,
                                        std::function<void(const UiEvent&)> onEvent,
                                        OutputConsole* console) {
-    return std::make_unique<MainWindow>(shape, std::move(images), context.filter,
-                                        arguments.autoLoadGamePrefs, std::move(onEvent), console);
+    return std::make_unique<MainWindow>(shape, std::move(images), arguments.autoLoadGamePrefs,
+                                        std::move(onEvent), console);
 }
 
 // The window made on the window thread while the worker reads the games,
 // in pieces: the pictures, the style's icons, the widgets from the shape
-// the worker has passed on, the work of the first paint; hidden. Nothing of the record is read
-// but the addresses of what the window shows later. What is not made
-// ahead, the window steps make, and tell when they cannot.
+// the worker has passed on, the work of the first paint; hidden. The
+// worker is still writing the record, so the window is given nothing of
+// it: the record comes to this thread whole once the worker has ended
+// (finishStartUp), and showRecord gives the window its part. What is not
+// made ahead, the window steps make, and tell when they cannot.
 Pieces windowPieces(StartUpRun& run, Program& program, WindowAhead& ahead,
                     const std::function<void(const UiEvent&)>& onEvent) {
     if (QGuiApplication::primaryScreen() == nullptr)
@@ -149,8 +151,8 @@ Pieces windowPieces(StartUpRun& run, Program& program, WindowAhead& ahead,
             // load the pictures again.
             WindowImages images = std::move(*ahead.images);
             ahead.images.reset();
-            program.window = makeWindow(run.shape, std::move(images), *run.context, run.arguments,
-                                        onEvent, program.console.get());
+            program.window = makeWindow(run.shape, std::move(images), run.arguments, onEvent,
+                                        program.console.get());
         },
         // Once the worker is done it would only hold the window up.
         [&] {
@@ -181,7 +183,7 @@ Program runWindowSteps(StartUpRun& run, WindowAhead& ahead, Program program,
         underStatus("Opening GUI...", [&] {
             setStatusPaintWait(true);
             if (!program.window)
-                program.window = makeWindow(windowShapeOf(c), std::move(images), c, arguments,
+                program.window = makeWindow(windowShapeOf(c), std::move(images), arguments,
                                             std::move(onEvent), program.console.get());
             // Without a size given, the first window is made for the screen
             // it opens on; one remembered from the last run takes its place

@@ -31,8 +31,8 @@
 MainWindow::MainWindow(const AppContext& context, WindowImages images, int width, int height,
                        bool autoLoad, std::function<void(const UiEvent&)> onEvent,
                        OutputConsole* console)
-    : MainWindow(windowShapeOf(context), std::move(images), context.filter, autoLoad,
-                 std::move(onEvent), console) {
+    : MainWindow(windowShapeOf(context), std::move(images), autoLoad, std::move(onEvent), console) {
+    listModel_->setFilter(&context.filter);
     // The list browser starts with the list shown and its first row
     // selected, which start-up then reads as the first selection.
     const RowList& shown = context.categories.shown();
@@ -40,9 +40,8 @@ MainWindow::MainWindow(const AppContext& context, WindowImages images, int width
     showRecord(context, width, height);
 }
 
-MainWindow::MainWindow(const WindowShape& shape, WindowImages images, const RowFilter& filter,
-                       bool autoLoad, std::function<void(const UiEvent&)> onEvent,
-                       OutputConsole* console)
+MainWindow::MainWindow(const WindowShape& shape, WindowImages images, bool autoLoad,
+                       std::function<void(const UiEvent&)> onEvent, OutputConsole* console)
     : onEvent_(std::move(onEvent)), console_(console), images_(std::move(images)),
       screenshotBoxWidth_(shape.screenshotMaxWidth),
       screenshotBoxHeight_(shape.screenshotMaxHeight),
@@ -78,13 +77,14 @@ MainWindow::MainWindow(const WindowShape& shape, WindowImages images, const RowF
     // A screenshot box that grows takes a third of the width the window
     // gains; the list the rest.
     columns->addWidget(buildOptionsColumn(shape), shape.screenshotBoxGrows ? 1 : 0);
-    columns->addWidget(buildListColumn(filter), shape.screenshotBoxGrows ? 2 : 1);
+    columns->addWidget(buildListColumn(), shape.screenshotBoxGrows ? 2 : 1);
     rootBox->addWidget(mainGroup, 1);
     rootBox->addLayout(buildMainButtonRow());
     setCentralWidget(root);
 }
 
 void MainWindow::showRecord(const AppContext& context, int width, int height) {
+    listModel_->setFilter(&context.filter);
     showOptionValues(context.options);
     // Start states: the same rules as every later change of the options.
     showOptionRules(optionRules(context.options));

@@ -40,11 +40,10 @@ class MainWindow : public QMainWindow, public ScreenPort {
     MainWindow(const AppContext& context, WindowImages images, int width, int height, bool autoLoad,
                std::function<void(const UiEvent&)> onEvent, OutputConsole* console = nullptr);
     // The gadget tree alone, from what decides its shape, before the
-    // record's values exist; showRecord fills it in. filter is the
-    // record's, not read before then.
-    MainWindow(const WindowShape& shape, WindowImages images, const RowFilter& filter,
-               bool autoLoad, std::function<void(const UiEvent&)> onEvent,
-               OutputConsole* console = nullptr);
+    // record exists for this thread: it holds nothing of the record until
+    // showRecord fills it in.
+    MainWindow(const WindowShape& shape, WindowImages images, bool autoLoad,
+               std::function<void(const UiEvent&)> onEvent, OutputConsole* console = nullptr);
     ~MainWindow() override;
 
     // The record's option values and their rules, the keyboard on the
@@ -133,10 +132,10 @@ class MainWindow : public QMainWindow, public ScreenPort {
     // Layout (main_window_layout.cpp).
     void buildMenus(bool autoLoad);
     QWidget* buildOptionsColumn(const WindowShape& shape);
-    QWidget* buildListColumn(const RowFilter& filter);
+    QWidget* buildListColumn();
     void showOptionValues(const EmulatorOptions& options);
     void showOptionRules(const OptionRules& rules);
-    QTreeView* buildGameList(const RowFilter& filter);
+    QTreeView* buildGameList();
     QLayout* buildMainButtonRow();
     void keepGadget(int id, QWidget* gadget);
     UiEvent eventFrom(EventClass eventClass, int number) const;

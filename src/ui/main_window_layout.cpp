@@ -354,10 +354,10 @@ void MainWindow::showOptionValues(const EmulatorOptions& o) {
     static_cast<QComboBox*>(gadget(GidEffect))->setCurrentIndex(o.effect);
 }
 
-QTreeView* MainWindow::buildGameList(const RowFilter& filter) {
+QTreeView* MainWindow::buildGameList() {
     auto* view = new GameListView(this);
     tagGadget(view, GidRomList);
-    auto* model = new RomListModel(images_, filter, view);
+    auto* model = new RomListModel(images_, view);
     view->setModel(model);
     // Everything that would cost per row on a reset stays off: row heights
     // are uniform and the sections have fixed sizes.
@@ -401,7 +401,7 @@ QTreeView* MainWindow::buildGameList(const RowFilter& filter) {
     return view;
 }
 
-QWidget* MainWindow::buildListColumn(const RowFilter& rowFilter) {
+QWidget* MainWindow::buildListColumn() {
     auto* column = new QWidget;
     column->setObjectName(QStringLiteral("listColumn"));
     auto* box = new QVBoxLayout(column);
@@ -436,7 +436,7 @@ QWidget* MainWindow::buildListColumn(const RowFilter& rowFilter) {
     filterField_ = filter;
     gameCount_ = count;
 
-    box->addWidget(buildGameList(rowFilter), 1);
+    box->addWidget(buildGameList(), 1);
 
     auto* description = new QLineEdit;
     description->setObjectName(QStringLiteral("descriptionField"));

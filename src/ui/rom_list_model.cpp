@@ -9,8 +9,27 @@
 #include "ui/images.h"
 #include "ui/main_window.h"
 
-RomListModel::RomListModel(const WindowImages& images, const RowFilter& filter, QObject* parent)
-    : QAbstractItemModel(parent), images_(images), filter_(filter) {}
+namespace {
+
+const RowFilter noFilter;
+
+} // namespace
+
+RomListModel::RomListModel(const WindowImages& images, QObject* parent)
+    : QAbstractItemModel(parent), images_(images), filter_(&noFilter) {}
+
+void RomListModel::setFilter(const RowFilter* filter) {
+    const RowFilter* given = filter != nullptr ? filter : &noFilter;
+    if (given == filter_)
+        return;
+    if (list_ == nullptr) {
+        filter_ = given;
+        return;
+    }
+    beginResetModel();
+    filter_ = given;
+    endResetModel();
+}
 
 void RomListModel::setList(const RowList* list) {
     beginResetModel();
@@ -25,15 +44,15 @@ static bool filterFits(const RowFilter& filter, const RowList* list) {
 }
 
 RomListNode* RomListModel::rowAt(int row) const {
-    if (list_ == nullptr || row < 0 || !filterFits(filter_, list_))
+    if (list_ == nullptr || row < 0 || !filterFits(*filter_, list_))
         return nullptr;
-    return shownRow(filter_, *list_, static_cast<std::size_t>(row));
+    return shownRow(*filter_, *list_, static_cast<std::size_t>(row));
 }
 
 int RomListModel::modelRowOf(const RomListNode* row) const {
-    if (list_ == nullptr || !filterFits(filter_, list_))
+    if (list_ == nullptr || !filterFits(*filter_, list_))
         return -1;
-    const std::size_t place = placeOfRow(filter_, *list_, row);
+    const std::size_t place = placeOfRow(*filter_, *list_, row);
     return place == notShown ? -1 : static_cast<int>(place);
 }
 
@@ -62,9 +81,9 @@ QModelIndex RomListModel::parent(const QModelIndex&) const {
 }
 
 int RomListModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid() || list_ == nullptr || !filterFits(filter_, list_))
+    if (parent.isValid() || list_ == nullptr || !filterFits(*filter_, list_))
         return 0;
-    return static_cast<int>(shownCount(filter_, *list_));
+    return static_cast<int>(shownCount(*filter_, *list_));
 }
 
 int RomListModel::columnCount(const QModelIndex& parent) const {

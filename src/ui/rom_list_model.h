@@ -29,8 +29,11 @@ class RomListModel : public QAbstractItemModel {
         ColumnCount
     };
 
-    // The filter is the record's; the model only reads it.
-    RomListModel(const WindowImages& images, const RowFilter& filter, QObject* parent = nullptr);
+    RomListModel(const WindowImages& images, QObject* parent = nullptr);
+
+    // The record's filter, which the model only reads; until it is given,
+    // lists are shown whole.
+    void setFilter(const RowFilter* filter);
 
     // Shows another list (nullptr: none), or the same one filtered anew,
     // in one reset. The record's filter must be applied to the list.
@@ -54,7 +57,7 @@ class RomListModel : public QAbstractItemModel {
 
   private:
     const WindowImages& images_;
-    const RowFilter& filter_;
+    const RowFilter* filter_;
     const RowList* list_ = nullptr;
     const GameFacts* facts_ = nullptr;
 };

@@ -782,11 +782,13 @@ TEST(WindowLifecycle, BuiltAheadAndFilledInLaterLooksTheSame) {
     f.build();
     f.window->setGadgetText(GidGameCount, "40");
 
-    MainWindow ahead(windowShapeOf(c), f.images, c.filter, false, {});
+    // Made from the shape alone, as while the worker still writes the
+    // record; the record given once it is done, as start-up does.
+    MainWindow ahead(windowShapeOf(c), f.images, false, {});
     ahead.prepareFirstPaint();
+    ahead.showRecord(c, 500, 400);
     const RowList& shown = c.categories.shown();
     ahead.showList(&shown, shown.first());
-    ahead.showRecord(c, 500, 400);
     ahead.setGadgetText(GidGameCount, "40");
 
     // What the windows put off (their scroll bars follow the list in a
