@@ -22,6 +22,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/icons/joylark.png
         DESTINATION
           ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${JOYLARK_ICON_SIZE}x${JOYLARK_ICON_SIZE}/apps)
 
+# The changelog's trailer names the maintainer, so it is set before the
+# installation code that fills the changelog in.
+set(JOYLARK_PACKAGE_MAINTAINER "Joylark maintainers <maintainers@joylark.invalid>"
+    CACHE STRING "Maintainer field of the Debian package")
 # The manual names the data directory of the prefix it is installed under
 # (the package's /usr, or the one given to cmake --install), and is
 # compressed as Debian keeps manual pages; so is the changelog. gzip -n
@@ -57,8 +61,6 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME joylark)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Joylark")
-set(JOYLARK_PACKAGE_MAINTAINER "Joylark maintainers <maintainers@joylark.invalid>"
-    CACHE STRING "Maintainer field of the Debian package")
 set(CPACK_PACKAGE_CONTACT "${JOYLARK_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "front-end for the MAME arcade emulator")
 # The extended description's lines, each within Debian's 80 columns.

@@ -101,9 +101,11 @@ TEST_F(CommandLoopTest, AClickFromBeforeTheListChangedPicksItsGameOrNothing) {
     run({click(1)});
     RomListNode* delta = available.rows[3].get();
     removeRow(available, delta);
-    // Rows are carved from blocks that hand out the last one freed first.
-    ASSERT_EQ(addGameRow(context->romSets, available, "dingo", "The game dingo"), delta);
-    ASSERT_EQ(available.rows[3].get(), delta);
+    // Rows are carved from blocks that hand out the last one freed first, so
+    // the new row normally has delta's memory as well as its place (a
+    // sanitizer's allocator holds freed memory back; the place is enough).
+    RomListNode* dingo = addGameRow(context->romSets, available, "dingo", "The game dingo");
+    ASSERT_EQ(available.rows[3].get(), dingo);
     run({onDelta});
     EXPECT_EQ(context->categories.selected, available.rows[1].get());
     EXPECT_EQ(described(), "The game bravo");
