@@ -132,7 +132,7 @@ def whole_rows(whole, build):
                          format_ms(whole["mame_listfull_ms"]), "—", None))
         lines.append(row("installed MAME, second start, painted window on X (45,000 sets)",
                          format_ms(b["installed_second_ms"]), "—", None))
-        lines.append(row("installed MAME, second start, against the specified layout's start",
+        lines.append(row("installed MAME, second start, against the MAME directory's start",
                          f"{b['installed_second_ratio']:.2f} ×", "≤ 1.15 ×",
                          b["installed_second_ratio"] <= 1.15))
         lines.append(row("installed MAME, first start (listing made), painted window on X",
@@ -205,7 +205,7 @@ def before_after(whole):
              ("peak memory of the painted window on X", "first_frame_x_peak_rss_mb",
               lambda m: f"{m:.1f} MB"),
              ("installed MAME, second start", "installed_second_ms", format_ms),
-             ("installed MAME, second start, against the specified layout's start",
+             ("installed MAME, second start, against the MAME directory's start",
               "installed_second_ratio", lambda r: f"{r:.2f} ×"),
              ("installed MAME, first start", "installed_first_ms", format_ms),
              ("installed MAME, first start, against mame -listfull + second start",

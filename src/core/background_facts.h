@@ -9,6 +9,6 @@
 #include "startup/facts_job.h"
 
 // The job for the loop's record, started once the window runs (nothing for
-// the specified layout, whose emulator has no such listing). Dropping it
+// a MAME directory of its own, whose emulator has no such listing). Dropping it
 // stops MAME and waits for the job; do so before the record goes.
 std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop);

@@ -24,7 +24,7 @@ enum ExecutableKind : std::uint8_t {
 };
 
 struct Emulator;
-const Emulator& specifiedLayout();
+const Emulator& mameDirectoryLayout();
 
 struct AppContext {
     // The executables found: 1-based slots among them (0: not found), the
@@ -57,7 +57,7 @@ struct AppContext {
     RcFile gameRc;   // the selected game's "MAME:rc/<set>rc", one for all games
     // The emulator driven (settings/emulator.h), chosen once at start-up;
     // the state of the installed MAME when that is the one.
-    const Emulator* emulator = &specifiedLayout();
+    const Emulator* emulator = &mameDirectoryLayout();
     InstalledMame installed;
 
     // Never null: noScreen while no window is attached.

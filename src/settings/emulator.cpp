@@ -14,7 +14,7 @@ FoundEmulator findEmulator(const std::optional<std::string>& programChoice) {
         any |= found.executables[i];
     }
     if (any) {
-        found.emulator = &specifiedLayout();
+        found.emulator = &mameDirectoryLayout();
     } else {
         found.emulator = &installedMameEmulator();
         found.installed = prepareInstalledMame(programChoice);

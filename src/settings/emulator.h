@@ -94,7 +94,7 @@ struct Emulator {
 };
 
 // The two implementations.
-const Emulator& specifiedLayout();
+const Emulator& mameDirectoryLayout();
 const Emulator& installedMameEmulator();
 
 // What the look for the executables found: the emulator, which of the
@@ -108,7 +108,7 @@ struct FoundEmulator {
 };
 
 // The one place that tells the two apart: MAME: holding one of
-// xMAME.SDL, xNeoMAME.SDL, xCpMAME.SDL is the specified layout; else the
+// xMAME.SDL, xNeoMAME.SDL, xCpMAME.SDL is a MAME directory of its own; else the
 // installed MAME is looked for (--mame, JOYLARK_MAME, "mame" on PATH; its
 // program stays empty when there is none), MAME: made Joylark's data
 // directory when no MAME directory is named, and its report started. The

@@ -1,4 +1,4 @@
-// The specified layout's three emulator executables: their program paths,
+// The three emulator executables of a MAME directory: their program paths,
 // bare names, chooser labels and slots in the record, by ExecutableKind.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The installed MAME as the record holds it, meaningful when the record's
 // emulator is the installed MAME (used when MAME: holds none of the
-// specified executables). Everything here comes from the program's own
+// executables xMAME.SDL, xNeoMAME.SDL, xCpMAME.SDL). Everything here comes from the program's own
 // report (mame -showconfig) at start, except the choice of program.
 #pragma once
 

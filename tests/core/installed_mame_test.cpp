@@ -164,7 +164,7 @@ TEST_F(InstalledMame, ListingWithNoMameDirectoryNamed) {
     EXPECT_EQ(runs(), reportAndListing);
 
     // XDG_DATA_HOME moves Joylark's files; a named MAME directory without
-    // the specified executables holds them itself, is MAME's working
+    // xMAME.SDL, xNeoMAME.SDL or xCpMAME.SDL holds them itself, is MAME's working
     // directory, and its roms come first.
     ::setenv("XDG_DATA_HOME", (home / "xdg").c_str(), 1);
     EXPECT_EQ(joylark({"--list"}).output, first.output);

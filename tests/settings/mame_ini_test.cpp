@@ -129,7 +129,7 @@ TEST(MameOptions, PanelValuesForMame) {
 
     o.autoFrameskip = 1;
     o.frameskipEnabled = 1;
-    o.frameskip = 11; // the specified gadget's top; MAME stops at 10
+    o.frameskip = 11; // the window's gadget's top; MAME stops at 10
     o.fullscreen = 0;
     o.sampleFreq = 22050;
     o.effect = 2;

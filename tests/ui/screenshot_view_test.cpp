@@ -291,7 +291,7 @@ TEST(GrowingScreenshotBox, FollowsTheWindow) {
     QSize previous;
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.set) + " " + std::to_string(c.windowWidth));
-        f.context->emulator = c.installed ? &installedMameEmulator() : &specifiedLayout();
+        f.context->emulator = c.installed ? &installedMameEmulator() : &mameDirectoryLayout();
         w.resize(c.windowWidth, c.windowHeight);
         QApplication::processEvents();
         const int relayouts = w.screenshotRelayouts();

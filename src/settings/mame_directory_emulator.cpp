@@ -15,7 +15,7 @@
 
 namespace {
 
-struct SpecifiedLayout final : Emulator {
+struct MameDirectoryLayout final : Emulator {
     // Slots are 1-based positions among the executables found; the
     // chooser shows them when there are two or more.
     bool start(AppContext& context, FoundEmulator& found) const override {
@@ -124,7 +124,7 @@ struct SpecifiedLayout final : Emulator {
 
 } // namespace
 
-const Emulator& specifiedLayout() {
-    static const SpecifiedLayout layout;
+const Emulator& mameDirectoryLayout() {
+    static const MameDirectoryLayout layout;
     return layout;
 }
