@@ -1,0 +1,40 @@
+// MAME's last report (mame -showconfig) kept in $XDG_CACHE_HOME/joylark,
+// with the identity of everything the report depends on: the program (its
+// path, device, inode, size, mtime and ctime), HOME, MAME's working
+// directory, and each directory of the report's inipath with the mame.ini
+// in it (present or not). A start whose key is still the same can take the
+// kept report at once instead of waiting for MAME to load; any difference
+// of the key, or a file that does not read whole, means no kept report.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/user_directories.h"
+
+// "$XDG_CACHE_HOME/joylark/showconfig" (~/.cache by default); empty when
+// the environment names no absolute cache directory.
+std::string keptMameReportPath(const EnvironmentLookup& environment);
+
+// The inipath a report names, or nothing.
+std::optional<std::string> reportInipath(std::string_view report);
+
+// The key as the files stand now, one line per thing it depends on, for
+// a report that names this inipath. Taken before MAME is asked, it holds
+// the files as MAME will read them, so that a change made while MAME
+// answers still shows as a different key next time. Nothing when a path
+// cannot be written on one line.
+std::optional<std::string> mameReportKey(const std::string& inipath, const std::string& program,
+                                         const std::string& workingDirectory,
+                                         const EnvironmentLookup& environment);
+
+// The report kept at path, when the file reads whole and its key is the
+// one the files give now.
+std::optional<std::string> readKeptMameReport(const std::string& path, const std::string& program,
+                                              const std::string& workingDirectory,
+                                              const EnvironmentLookup& environment);
+
+// Keeps the report with its key, replacing the file atomically (its
+// directory made when missing). False when nothing was kept.
+bool keepMameReport(const std::string& path, std::string_view report, const std::string& key);

@@ -1,0 +1,114 @@
+// The kept report: read back while nothing it depends on changed, and
+// refused after each kind of change a user or an upgrade makes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "host/files.h"
+#include "host/kept_mame_report.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct KeptReportTest : ::testing::Test {
+    TempDir dir;
+    std::string home = dir / "home";
+    std::string program = dir / "mame";
+    std::string working = dir / "home";
+    std::string kept = dir / "cache/joylark/showconfig";
+    std::map<std::string, std::string> variables{{"HOME", home}};
+    EnvironmentLookup environment = [this](const char* name) -> const char* {
+        const auto found = variables.find(name);
+        return found == variables.end() ? nullptr : found->second.c_str();
+    };
+    // MAME's report names ~/.mame (holding mame.ini) and a folder of its
+    // own that holds none yet.
+    std::string report = "# CORE SEARCH PATH OPTIONS\n"
+                         "inipath                   $HOME/.mame;" +
+                         dir / "etc" +
+                         "\n"
+                         "rompath                   $HOME/mame/roms\n";
+
+    void SetUp() override {
+        fs::create_directories(home + "/.mame");
+        fs::create_directories(dir / "etc");
+        dir.write("home/.mame/mame.ini", "rompath $HOME/mame/roms\n");
+        dir.write("mame", "#!/bin/sh\n");
+    }
+
+    bool keepNow() {
+        const auto key = mameReportKey(*reportInipath(report), program, working, environment);
+        return key && keepMameReport(kept, report, *key);
+    }
+    std::optional<std::string> readBack() {
+        return readKeptMameReport(kept, program, working, environment);
+    }
+};
+
+TEST_F(KeptReportTest, ReadBackWhileNothingChangedKeyedByEachFileItReads) {
+    ASSERT_TRUE(keepNow());
+    EXPECT_EQ(readBack(), report);
+    const std::string file = *readWholeFile(kept);
+    for (const std::string& line :
+         {"program " + program + "\t", "home " + home + "\t", "directory " + working + "\t",
+          "ini " + home + "/.mame\t", "ini " + home + "/.mame/mame.ini\t",
+          "ini " + dir / "etc" + "\t", "ini " + dir / "etc/mame.ini" + "\tabsent\n"})
+        EXPECT_NE(file.find("\n" + line), std::string::npos) << line;
+}
+
+TEST_F(KeptReportTest, EachChangeOfWhatTheReportDependsOnRefusesIt) {
+    const auto retime = [](const std::string& path) {
+        const timespec times[2] = {{1000000000, 0}, {1000000000, 0}};
+        ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    };
+    const std::pair<const char*, std::function<void(KeptReportTest&)>> changes[] = {
+        // Timestamps are as coarse as the kernel's tick: an edit a user
+        // makes comes later than that, so the edit is dated later here.
+        {"mame.ini edited, same size",
+         [&](KeptReportTest& t) {
+             t.dir.write("home/.mame/mame.ini", "rompath $HOME/mame/romz\n");
+             retime(t.home + "/.mame/mame.ini");
+         }},
+        {"mame.ini only touched", [&](KeptReportTest& t) { retime(t.home + "/.mame/mame.ini"); }},
+        {"mame.ini made in an ini folder that had none",
+         [](KeptReportTest& t) { t.dir.write("etc/mame.ini", "\n"); }},
+        {"mame.ini removed", [](KeptReportTest& t) { fs::remove(t.home + "/.mame/mame.ini"); }},
+        {"program replaced",
+         [](KeptReportTest& t) { t.dir.write("mame", "#!/bin/sh\n# 0.252\n"); }},
+        {"program touched", [&](KeptReportTest& t) { retime(t.program); }},
+        {"another HOME", [](KeptReportTest& t) { t.variables["HOME"] = t.dir / "other"; }},
+        {"another working directory", [](KeptReportTest& t) { t.working = t.dir / "etc"; }},
+        {"kept file cut short",
+         [](KeptReportTest& t) {
+             const std::string file = *readWholeFile(t.kept);
+             replaceFileAtomically(t.kept, file.substr(0, file.size() - 1));
+         }},
+        {"kept file with a byte more",
+         [](KeptReportTest& t) { replaceFileAtomically(t.kept, *readWholeFile(t.kept) + "x"); }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        variables = {{"HOME", home}};
+        working = home;
+        SetUp();
+        ASSERT_TRUE(keepNow());
+        ASSERT_EQ(readBack(), report);
+        change(*this);
+        EXPECT_EQ(readBack(), std::nullopt);
+    }
+}
+
+TEST_F(KeptReportTest, NothingKeptForAReportWithoutInipath) {
+    EXPECT_EQ(reportInipath("rompath roms\n"), std::nullopt);
+    EXPECT_EQ(readBack(), std::nullopt);
+}
+
+} // namespace
