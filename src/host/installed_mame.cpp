@@ -232,14 +232,24 @@ std::optional<MameConfig> readMameConfig(const std::string& program,
     return config;
 }
 
+MameReport askMameForReport(const std::string& program, const std::string& workingDirectory) {
+    MameReport report;
+    std::optional<std::string> bytes = readMameReport(
+        program, workingDirectory, [&report](std::string_view b) { report.messages.append(b); });
+    if (!bytes)
+        return report;
+    MameConfig config = parseMameConfig(*bytes);
+    if (!config.options.empty()) {
+        report.config = std::move(config);
+        report.bytes = std::move(*bytes);
+    }
+    return report;
+}
+
 std::future<MameReport> startReadingMameConfig(const std::string& program,
                                                const std::string& workingDirectory) {
     const auto read = [program, workingDirectory] {
-        MameReport report;
-        report.config = readMameConfig(program, workingDirectory, [&report](std::string_view b) {
-            report.messages.append(b);
-        });
-        return report;
+        return askMameForReport(program, workingDirectory);
     };
     // Without a thread the report is read when it is asked for: later, but
     // the same.

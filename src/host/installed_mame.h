@@ -85,6 +85,11 @@ std::optional<MameConfig> readMameConfig(const std::string& program,
 struct MameReport {
     std::optional<MameConfig> config;
     std::string messages;
+    // What it printed on standard output, as it came (empty when it did
+    // not run or failed).
+    std::string bytes;
 };
+// Asks MAME for its report on this thread.
+MameReport askMameForReport(const std::string& program, const std::string& workingDirectory);
 std::future<MameReport> startReadingMameConfig(const std::string& program,
                                                const std::string& workingDirectory);

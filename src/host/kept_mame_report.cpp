@@ -6,9 +6,11 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <memory>
 
 #include "host/files.h"
 #include "host/installed_mame.h"
+#include "host/thread_start.h"
 
 namespace {
 
@@ -115,4 +117,77 @@ bool keepMameReport(const std::string& path, std::string_view report, const std:
     std::string bytes = key;
     bytes.append("report ").append(std::to_string(report.size())).append("\n").append(report);
     return replaceFileAtomically(path, bytes) == WriteResult::Ok;
+}
+
+MameReportStart startMameReport(const std::string& program, const std::string& workingDirectory,
+                                const EnvironmentLookup& environment) {
+    const std::string path = keptMameReportPath(environment);
+    std::optional<std::string> kept =
+        path.empty() ? std::nullopt
+                     : readKeptMameReport(path, program, workingDirectory, environment);
+    MameReport keptReport;
+    if (kept) {
+        MameConfig config = parseMameConfig(*kept);
+        if (!config.options.empty()) {
+            keptReport.config = std::move(config);
+            keptReport.bytes = *kept;
+        }
+    }
+    // The key before MAME reads its files: a file changed while it answers
+    // then shows as a change at the next start.
+    const std::optional<std::string> inipath =
+        keptReport.config ? reportInipath(*kept) : std::nullopt;
+    const std::optional<std::string> keyBefore =
+        inipath ? mameReportKey(*inipath, program, workingDirectory, environment) : std::nullopt;
+    const auto keep = [path, program, workingDirectory, environment, inipath,
+                       keyBefore](const MameReport& answer) {
+        const std::optional<std::string> answerInipath = reportInipath(answer.bytes);
+        if (!answerInipath)
+            return;
+        const std::optional<std::string> key =
+            keyBefore && answerInipath == inipath
+                ? keyBefore
+                : mameReportKey(*answerInipath, program, workingDirectory, environment);
+        if (key)
+            keepMameReport(path, answer.bytes, *key);
+    };
+
+    MameReportStart start;
+    if (keptReport.config) {
+        const std::string keptBytes = keptReport.bytes;
+        std::promise<MameReport> ready;
+        ready.set_value(std::move(keptReport));
+        start.first = ready.get_future();
+        startThread([&] {
+            start.later = std::async(std::launch::async, [=] {
+                MameReport answer = askMameForReport(program, workingDirectory);
+                if (answer.config && answer.bytes != keptBytes)
+                    keep(answer);
+                return answer;
+            });
+        });
+        return start;
+    }
+    // No kept report: the start waits for MAME's answer, handed over
+    // before it is written down.
+    auto answered = std::make_shared<std::promise<MameReport>>();
+    start.first = answered->get_future();
+    const bool threaded = startThread([&] {
+        start.later = std::async(std::launch::async, [=] {
+            MameReport answer = askMameForReport(program, workingDirectory);
+            answered->set_value(answer);
+            if (answer.config)
+                keep(answer);
+            return answer;
+        });
+    });
+    if (!threaded) {
+        start.first = std::async(std::launch::deferred, [=] {
+            MameReport answer = askMameForReport(program, workingDirectory);
+            if (answer.config)
+                keep(answer);
+            return answer;
+        });
+    }
+    return start;
 }

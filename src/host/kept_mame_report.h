@@ -7,10 +7,12 @@
 // of the key, or a file that does not read whole, means no kept report.
 #pragma once
 
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "host/installed_mame.h"
 #include "host/user_directories.h"
 
 // "$XDG_CACHE_HOME/joylark/showconfig" (~/.cache by default); empty when
@@ -38,3 +40,18 @@ std::optional<std::string> readKeptMameReport(const std::string& path, const std
 // Keeps the report with its key, replacing the file atomically (its
 // directory made when missing). False when nothing was kept.
 bool keepMameReport(const std::string& path, std::string_view report, const std::string& key);
+
+// MAME's report for a start. first is what the start takes: the kept
+// report at once when its key holds, else MAME's answer. later is MAME's
+// answer of this run, asked in the background (valid only when a thread
+// could be had for it): the same bytes as first when first was that
+// answer, the answer to compare with first when first was the kept one.
+// An answer is kept for the next start, with the key as the files stood
+// before MAME was asked, when it differs from what was kept; a missing
+// cache directory is made.
+struct MameReportStart {
+    std::future<MameReport> first;
+    std::future<MameReport> later;
+};
+MameReportStart startMameReport(const std::string& program, const std::string& workingDirectory,
+                                const EnvironmentLookup& environment);

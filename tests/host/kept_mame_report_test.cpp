@@ -112,3 +112,46 @@ TEST_F(KeptReportTest, NothingKeptForAReportWithoutInipath) {
 }
 
 } // namespace
+
+// A stand-in MAME whose report is whatever the file "answer" of its
+// working directory holds, so that its answer can change while nothing
+// the key covers does.
+struct ReportStartTest : KeptReportTest {
+    void SetUp() override {
+        KeptReportTest::SetUp();
+        variables["XDG_CACHE_HOME"] = dir / "cache";
+        dir.write("mame", "#!/bin/sh\ncat answer\n");
+        ::chmod(program.c_str(), 0755);
+    }
+    void answer(const std::string& rompath) {
+        dir.write("home/answer", "inipath $HOME/.mame\nrompath " + rompath + "\n");
+    }
+    // One start: what it takes, and MAME's answer of the run.
+    std::pair<std::string, std::string> start() {
+        MameReportStart s = startMameReport(program, working, environment);
+        std::string first = s.first.get().bytes;
+        std::string later = s.later.valid() ? s.later.get().bytes : "(not asked)";
+        return {first, later};
+    }
+};
+
+TEST_F(ReportStartTest, KeptReportTakenAtOnceAndMamesNewAnswerKeptForTheNext) {
+    ASSERT_EQ(keptMameReportPath(environment), kept);
+    answer("a");
+    EXPECT_EQ(start(), std::pair(std::string("inipath $HOME/.mame\nrompath a\n"),
+                                 std::string("inipath $HOME/.mame\nrompath a\n")));
+    answer("b");
+    // Taken from the file while MAME says something else: the later answer
+    // tells, and is the one kept.
+    EXPECT_EQ(start(), std::pair(std::string("inipath $HOME/.mame\nrompath a\n"),
+                                 std::string("inipath $HOME/.mame\nrompath b\n")));
+    EXPECT_EQ(start().first, "inipath $HOME/.mame\nrompath b\n");
+}
+
+TEST_F(ReportStartTest, AChangedMameIniIsSeenAtTheNextStart) {
+    answer("a");
+    start();
+    answer("c");
+    dir.write("home/.mame/mame.ini", "rompath c\n");
+    EXPECT_EQ(start().first, "inipath $HOME/.mame\nrompath c\n");
+}
