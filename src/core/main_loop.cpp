@@ -4,15 +4,19 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 #include <cstdio>
 #include <string>
+#include <thread>
 
 #include "app/commands.h"
+#include "app/later_answer.h"
 #include "app/run_end.h"
 #include "core/background_facts.h"
 #include "core/first_frame_probe.h"
 #include "core/quit_signals.h"
 #include "core/shutdown.h"
+#include "host/thread_start.h"
 #include "settings/emulator.h"
 #include "ui/pending_input.h"
 
@@ -33,6 +37,19 @@ void checkEnd(CommandLoop& loop) {
     } else if (!loop.pending.empty()) {
         scheduleDrain(loop);
     }
+}
+
+// The emulator's later answer, taken between commands: a command still
+// running (a launch turns the event loop while the emulator plays) is let
+// finish first.
+void takeLaterAnswerInTurn(CommandLoop& loop, QObject& receiver) {
+    if (loop.draining) {
+        QTimer::singleShot(20, &receiver,
+                           [&loop, &receiver] { takeLaterAnswerInTurn(loop, receiver); });
+        return;
+    }
+    takeLaterEmulatorAnswer(loop);
+    checkEnd(loop);
 }
 
 void scheduleDrain(CommandLoop& loop) {
@@ -82,10 +99,29 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     if (onRunning)
         QMetaObject::invokeMethod(QCoreApplication::instance(), onRunning, Qt::QueuedConnection);
 
+    // The emulator's later answer is waited for on a thread of its own and
+    // taken on this one; the thread is joined before its receiver goes,
+    // which drops a call still queued for it.
+    QObject laterReceiver;
+    std::thread laterWaiter;
+    if (const std::function<void()> wait = c.emulator->laterAnswerWait(c)) {
+        startThread([&] {
+            laterWaiter = std::thread([wait, &loop, &laterReceiver] {
+                wait();
+                QMetaObject::invokeMethod(
+                    &laterReceiver,
+                    [&loop, &laterReceiver] { takeLaterAnswerInTurn(loop, laterReceiver); },
+                    Qt::QueuedConnection);
+            });
+        });
+    }
+
     // The window is shown: MAME's facts come in behind it.
     std::unique_ptr<FactsJob> facts = startBackgroundFacts(loop);
     QCoreApplication::exec();
     facts.reset();
+    if (laterWaiter.joinable())
+        laterWaiter.join();
 
     finishRun(loop);
     program.context = std::move(loop.context);

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
     values.mameProgram = commandLine.mame;
     // MAME takes a while to give its report; it is asked now, so that the
     // answer comes in while the display opens.
-    values.emulator = std::make_shared<FoundEmulator>(findEmulator(commandLine.mame));
+    values.emulator = std::make_shared<FoundEmulator>(findEmulator(commandLine.mame, true));
     // The data steps start now, on a worker thread, while Qt is loaded and
     // opens the display here.
     WindowMainArguments window;

@@ -120,7 +120,7 @@ bool keepMameReport(const std::string& path, std::string_view report, const std:
 }
 
 MameReportStart startMameReport(const std::string& program, const std::string& workingDirectory,
-                                const EnvironmentLookup& environment) {
+                                const EnvironmentLookup& environment, bool takeKept) {
     const std::string path = keptMameReportPath(environment);
     std::optional<std::string> kept =
         path.empty() ? std::nullopt
@@ -153,8 +153,8 @@ MameReportStart startMameReport(const std::string& program, const std::string& w
     };
 
     MameReportStart start;
-    if (keptReport.config) {
-        const std::string keptBytes = keptReport.bytes;
+    const std::string keptBytes = keptReport.bytes;
+    if (keptReport.config && takeKept) {
         std::promise<MameReport> ready;
         ready.set_value(std::move(keptReport));
         start.first = ready.get_future();
@@ -176,7 +176,7 @@ MameReportStart startMameReport(const std::string& program, const std::string& w
         start.later = std::async(std::launch::async, [=] {
             MameReport answer = askMameForReport(program, workingDirectory);
             answered->set_value(answer);
-            if (answer.config)
+            if (answer.config && answer.bytes != keptBytes)
                 keep(answer);
             return answer;
         });
@@ -184,7 +184,7 @@ MameReportStart startMameReport(const std::string& program, const std::string& w
     if (!threaded) {
         start.first = std::async(std::launch::deferred, [=] {
             MameReport answer = askMameForReport(program, workingDirectory);
-            if (answer.config)
+            if (answer.config && answer.bytes != keptBytes)
                 keep(answer);
             return answer;
         });

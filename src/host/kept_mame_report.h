@@ -41,8 +41,9 @@ std::optional<std::string> readKeptMameReport(const std::string& path, const std
 // directory made when missing). False when nothing was kept.
 bool keepMameReport(const std::string& path, std::string_view report, const std::string& key);
 
-// MAME's report for a start. first is what the start takes: the kept
-// report at once when its key holds, else MAME's answer. later is MAME's
+// MAME's report for a start. first is what the start takes: with
+// takeKept, the kept report at once when its key holds; else MAME's
+// answer. later is MAME's
 // answer of this run, asked in the background (valid only when a thread
 // could be had for it): the same bytes as first when first was that
 // answer, the answer to compare with first when first was the kept one.
@@ -54,4 +55,4 @@ struct MameReportStart {
     std::future<MameReport> later;
 };
 MameReportStart startMameReport(const std::string& program, const std::string& workingDirectory,
-                                const EnvironmentLookup& environment);
+                                const EnvironmentLookup& environment, bool takeKept);

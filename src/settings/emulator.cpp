@@ -6,7 +6,7 @@
 #include "settings/executables.h"
 #include "settings/installed_settings.h"
 
-FoundEmulator findEmulator(const std::optional<std::string>& programChoice) {
+FoundEmulator findEmulator(const std::optional<std::string>& programChoice, bool takeKeptReport) {
     FoundEmulator found;
     bool any = false;
     for (std::size_t i = 0; i < std::size(executables); ++i) {
@@ -17,7 +17,7 @@ FoundEmulator findEmulator(const std::optional<std::string>& programChoice) {
         found.emulator = &mameDirectoryLayout();
     } else {
         found.emulator = &installedMameEmulator();
-        found.installed = prepareInstalledMame(programChoice);
+        found.installed = prepareInstalledMame(programChoice, takeKeptReport);
     }
     return found;
 }

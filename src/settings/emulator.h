@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -91,6 +92,18 @@ struct Emulator {
     // The program that lists its machines' facts (mame -listxml) and where
     // it runs; nothing for an emulator without such a listing.
     virtual std::optional<LaunchPlace> factsLister(const AppContext& context) const = 0;
+
+    // An answer of the emulator later than the one the start read the
+    // games with (the installed MAME asked again after a start from its
+    // kept report). laterAnswerWait gives what waits for it, safe to call
+    // on any thread and apart from the record, or nothing when none is
+    // coming; once it has returned, takeLaterAnswer takes the answer into
+    // the record and is true when it differs, so that the games are to be
+    // read again from it.
+    virtual std::function<void()> laterAnswerWait(const AppContext& /*context*/) const {
+        return {};
+    }
+    virtual bool takeLaterAnswer(AppContext& /*context*/) const { return false; }
 };
 
 // The two implementations.
@@ -114,7 +127,11 @@ struct FoundEmulator {
 // directory when no MAME directory is named, and its report started. The
 // entry calls it before the display opens, so that MAME's report comes in
 // while Qt starts.
-FoundEmulator findEmulator(const std::optional<std::string>& programChoice);
+// A start with a window (takeKeptReport) takes the installed MAME's kept
+// report at once and asks MAME again meanwhile; one without (the listing)
+// waits for MAME's answer, which it cannot take back once printed.
+FoundEmulator findEmulator(const std::optional<std::string>& programChoice,
+                           bool takeKeptReport = false);
 
 // The record's emulator's gadgets shown through the screen port.
 void showEmulatorGadgets(AppContext& context);

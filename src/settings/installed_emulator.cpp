@@ -11,6 +11,7 @@
 #include "host/feedback.h"
 #include "host/files.h"
 #include "host/installed_mame.h"
+#include "host/kept_mame_report.h"
 #include "settings/emulator.h"
 #include "settings/installed_settings.h"
 #include "settings/mame_options.h"
@@ -49,6 +50,7 @@ struct InstalledMameEmulator final : Emulator {
                 return std::nullopt;
             }
             takeMameConfig(context, *report.config, m.romsFirst, processEnvironment());
+            m.reportTaken = std::move(report.bytes);
         }
         return RomScanSource{m.romDirectories, true, m.iniDirectories, ".ini"};
     }
@@ -123,11 +125,38 @@ struct InstalledMameEmulator final : Emulator {
                 {GidScaleX, GidScaleY, GidArtwork, GidBackdrop, GidOverlay, GidBezel},
                 noMameOptionTip};
     }
+
+    // MAME's answer after a start from the kept report.
+    std::function<void()> laterAnswerWait(const AppContext& context) const override {
+        const std::shared_future<MameReport>& later = context.installed.laterReport;
+        if (!later.valid())
+            return {};
+        return [later] { later.wait(); };
+    }
+    // Taken as the first answer is: its messages to the console, its
+    // directories and option values into the record. An answer that
+    // failed leaves the record as the kept report made it (the next
+    // start asks again, the kept report being the same).
+    bool takeLaterAnswer(AppContext& context) const override {
+        InstalledMame& m = context.installed;
+        if (!m.laterReport.valid())
+            return false;
+        const MameReport report = m.laterReport.get();
+        m.laterReport = {};
+        if (!report.messages.empty())
+            context.screen->consoleOutput(report.messages);
+        if (!report.config || report.bytes == m.reportTaken)
+            return false;
+        takeMameConfig(context, *report.config, m.romsFirst, processEnvironment());
+        m.reportTaken = report.bytes;
+        return true;
+    }
 };
 
 } // namespace
 
-InstalledMame prepareInstalledMame(const std::optional<std::string>& programChoice) {
+InstalledMame prepareInstalledMame(const std::optional<std::string>& programChoice,
+                                   bool takeKeptReport) {
     InstalledMame m;
     m.programChoice = programChoice;
     const char* path = std::getenv("PATH");
@@ -154,7 +183,11 @@ InstalledMame prepareInstalledMame(const std::optional<std::string>& programChoi
         m.workingDirectory = home != nullptr ? home : "";
     }
     m.romsFirst = directoryNamed ? resolvePath("MAME:roms").value_or("") : "";
-    m.pendingReport = startReadingMameConfig(m.program, m.workingDirectory);
+    MameReportStart report =
+        startMameReport(m.program, m.workingDirectory, environment, takeKeptReport);
+    m.pendingReport = std::move(report.first);
+    // Held, not dropped: dropping it would wait here for MAME's answer.
+    m.laterReport = report.later.share();
     return m;
 }
 

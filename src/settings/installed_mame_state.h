@@ -17,8 +17,14 @@ struct InstalledMame {
     std::optional<std::string> programChoice;
     std::string program;          // host path of the program found
     std::string workingDirectory; // MAME: when one was named, else $HOME
-    // MAME's report while it is being read; taken before the ROM scan.
+    // MAME's report while it is being read (or the kept one, at once);
+    // taken before the ROM scan.
     std::future<MameReport> pendingReport;
+    // After a start from the kept report: MAME's own answer of this run,
+    // asked in the background. The games are read again from it when it
+    // differs from the report they were read with (reportTaken).
+    std::shared_future<MameReport> laterReport;
+    std::string reportTaken;
     // The roms folder of a named MAME directory, scanned first.
     std::string romsFirst;
 

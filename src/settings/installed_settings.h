@@ -19,8 +19,10 @@ inline constexpr const char* mameConfigurationError =
 inline constexpr const char* noMameOptionTip =
     "The installed MAME has no option for this: it is neither saved nor sent";
 
-// The installed MAME looked for and its report started (findEmulator).
-InstalledMame prepareInstalledMame(const std::optional<std::string>& programChoice);
+// The installed MAME looked for and its report started (findEmulator):
+// with takeKeptReport, the kept report taken when its key holds.
+InstalledMame prepareInstalledMame(const std::optional<std::string>& programChoice,
+                                   bool takeKeptReport = false);
 
 // Takes MAME's report into the record: the directories (rompath with
 // romsFirst, the roms folder of a named MAME directory, before it when it

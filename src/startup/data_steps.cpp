@@ -176,14 +176,29 @@ StartUpRunPointer beginStartUp(const StartArguments& arguments) {
     return run;
 }
 
-bool loadGameData(AppContext& context) {
-    if (!findExecutables(context, nullptr))
+bool loadGameData(AppContext& context, const std::shared_ptr<FoundEmulator>& found) {
+    if (!findExecutables(context, found))
         return false;
     if (context.emulator->gameListWanted(context))
         context.emulator->makeGameList(context);
     RomDirectoryAhead roms = context.emulator->openRomsAhead();
     loadCatalogue(context);
     if (!scanRoms(context, roms))
+        return false;
+    readRomLists(context.categories, context.romSets);
+    return true;
+}
+
+bool readGamesAgain(AppContext& context) {
+    for (RowList& list : context.categories.lists)
+        list.rows.clear();
+    context.categories.selections = {};
+    context.categories.selected = nullptr;
+    context.categories.view = ViewAvailable;
+    context.filter = RowFilter{};
+    clearGameList(context.romSets);
+    RomDirectoryAhead none;
+    if (!scanRoms(context, none))
         return false;
     readRomLists(context.categories, context.romSets);
     return true;

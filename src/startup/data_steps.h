@@ -67,7 +67,13 @@ void startWorker(StartUpRun& run);
 // it loads its window library and opens the display.
 StartUpRunPointer beginStartUp(const StartArguments& arguments);
 
-// The data steps without a window: executables, gamelist check and creation,
-// catalogue, scan, categories. False after a fatal step has shown its
-// message.
-bool loadGameData(AppContext& context);
+// The data steps without a window: executables (as found, when given),
+// gamelist check and creation, catalogue, scan, categories. False after a
+// fatal step has shown its message.
+bool loadGameData(AppContext& context, const std::shared_ptr<FoundEmulator>& found = nullptr);
+
+// The games read again as the data steps read them (the scan, the
+// categories from the romlists file), every set and row of the record
+// made anew: after the emulator's later answer changed where they are.
+// False after "Error: No ROMs found in MAME:roms".
+bool readGamesAgain(AppContext& context);

@@ -11,7 +11,9 @@
 #include <map>
 #include <set>
 
+#include "app/later_answer.h"
 #include "app/launch.h"
+#include "catalogue/category_views.h"
 #include "common/temp_dir.h"
 #include "common/test_files.h"
 #include "core/shutdown.h"
@@ -25,6 +27,7 @@
 #include "settings/installed_settings.h"
 #include "settings/mame_ini.h"
 #include "settings/search_details.h"
+#include "startup/data_steps.h"
 
 namespace {
 
@@ -177,6 +180,87 @@ TEST_F(InstalledMame, ListingWithNoMameDirectoryNamed) {
     EXPECT_EQ(runs(), (std::multiset<std::string>{"[-showconfig]\n" + namedCwd,
                                                   "[-listfull]\n" + namedCwd}));
     EXPECT_TRUE(fs::exists(home / "named/gamelist"));
+}
+
+// The kept report: a second start reads the games from it at once, and
+// MAME's later answer of that run, when it differs, reads them again as
+// if it had been the first; a changed mame.ini is seen at the next start.
+TEST_F(InstalledMame, KeptReportAtOnceAndALaterAnswerReadsTheGamesAgain) {
+    useStandIn();
+    fs::create_directories(home / "mame/roms/pong");
+    writeFile(home / "mame/roms/pacman.zip", "");
+    fs::create_directories(home / "other roms/galaga");
+    fs::create_directories(home / ".mame");
+    writeFile(home / ".mame/mame.ini", "# mine\n");
+    // Each start as a new run: MAME: is Joylark's data directory again,
+    // not one named.
+    const auto start = [](CommandLoop& loop) {
+        setAssign("MAME", "");
+        loop.context = std::make_unique<AppContext>();
+        setStartValues(*loop.context, 200, 100);
+        return loadGameData(*loop.context,
+                            std::make_shared<FoundEmulator>(findEmulator(std::nullopt, true)));
+    };
+    const auto shown = [](const CommandLoop& loop) {
+        std::vector<std::string> names;
+        for (const auto& row : loop.context->categories[ListAvailable].rows)
+            names.emplace_back(row->entry->name);
+        return names;
+    };
+    const auto takeLater = [](CommandLoop& loop) {
+        if (const auto wait = loop.context->emulator->laterAnswerWait(*loop.context))
+            wait();
+        takeLaterEmulatorAnswer(loop);
+    };
+    const std::string report = readFile(home / "bin/showconfig.txt");
+    const auto answer = [&](const std::string& rompath) {
+        std::string changed = report;
+        const std::size_t at = changed.find("rompath ");
+        changed.replace(at, changed.find('\n', at) - at, "rompath                   " + rompath);
+        writeFile(home / "bin/showconfig.txt", changed);
+    };
+    const std::vector<std::string> mameRoms = {"pacman", "pong"};
+
+    answer("$HOME/mame/roms");
+    CommandLoop first;
+    ASSERT_TRUE(start(first)) << (messages.empty() ? "" : messages.front());
+    takeLater(first);
+    EXPECT_EQ(shown(first), mameRoms);
+    EXPECT_TRUE(fs::exists(home / ".cache/joylark/showconfig"));
+
+    // MAME now answers otherwise while nothing the key covers changed (as
+    // with a variable its rompath names): the games come from the kept
+    // report, then from MAME's answer, the categories changed meanwhile
+    // kept, the selected game too.
+    answer("$HOME/mame/roms;$HOME/other roms");
+    CommandLoop second;
+    ASSERT_TRUE(start(second));
+    EXPECT_EQ(shown(second), mameRoms);
+    Categories& categories = second.context->categories;
+    categories.selected = categories[ListAvailable].last();
+    ASSERT_EQ(preferGame(categories), MoveResult::Done);
+    takeLater(second);
+    EXPECT_FALSE(second.aborted);
+    EXPECT_EQ(shown(second), (std::vector<std::string>{"galaga", "pacman", "pong"}));
+    ASSERT_NE(categories.selected, nullptr);
+    EXPECT_EQ(categories.selected->entry->name, "pong");
+    ASSERT_EQ(categories[ListPreferred].size(), 1u);
+    EXPECT_EQ(categories[ListPreferred].first()->entry->name, "pong");
+
+    // The answer that came late was kept: the next start has it at once.
+    CommandLoop third;
+    ASSERT_TRUE(start(third));
+    EXPECT_EQ(shown(third).size(), 3u);
+    takeLater(third);
+
+    // A mame.ini written by the user: MAME is waited for at the next start.
+    answer("$HOME/other roms");
+    writeFile(home / ".mame/mame.ini", "rompath $HOME/other roms\n");
+    CommandLoop fourth;
+    ASSERT_TRUE(start(fourth));
+    EXPECT_EQ(shown(fourth), std::vector<std::string>{"galaga"});
+    takeLater(fourth);
+    EXPECT_EQ(shown(fourth), std::vector<std::string>{"galaga"});
 }
 
 TEST_F(InstalledMame, NoProgramOrNoReportEndsTheStart) {

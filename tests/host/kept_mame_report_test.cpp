@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
+#include "common/temp_dir.h"
 #include "host/files.h"
 #include "host/kept_mame_report.h"
-#include "temp_dir.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ struct ReportStartTest : KeptReportTest {
     }
     // One start: what it takes, and MAME's answer of the run.
     std::pair<std::string, std::string> start() {
-        MameReportStart s = startMameReport(program, working, environment);
+        MameReportStart s = startMameReport(program, working, environment, true);
         std::string first = s.first.get().bytes;
         std::string later = s.later.valid() ? s.later.get().bytes : "(not asked)";
         return {first, later};

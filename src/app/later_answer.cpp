@@ -1,0 +1,41 @@
+#include "app/later_answer.h"
+
+#include "app/remembered_state.h"
+#include "catalogue/game_facts.h"
+#include "catalogue/romlists_file.h"
+#include "settings/emulator.h"
+#include "startup/data_steps.h"
+
+void takeLaterEmulatorAnswer(CommandLoop& loop) {
+    AppContext& c = *loop.context;
+    if (!c.emulator->takeLaterAnswer(c))
+        return;
+    RememberedState state = rememberState(c);
+    state.window.reset();
+    // The rows go: the window lets go of them first, and the categories
+    // changed since the start are read back from the file.
+    writeRomLists(c.categories);
+    c.screen->showList(nullptr, nullptr);
+    loop.presented = nullptr;
+    if (!readGamesAgain(c)) {
+        // Ends without writing the categories again: they were written
+        // above, and the record now holds none.
+        loop.aborted = true;
+        return;
+    }
+    // MAME's facts found so far go with the new sets, by name.
+    if (c.facts.table) {
+        attachFacts(c.facts, c.facts.table, c.romSets);
+        leaveOutUnrunnable(c.categories[ListAvailable], c.facts);
+        c.screen->factsChanged(c.facts);
+    }
+    showEmulatorGadgets(c);
+    c.categories.selections[ViewAvailable] = c.categories[ListAvailable].first();
+    c.categories.selected = c.categories.selections[ViewAvailable];
+    c.screen->showFilterText("");
+    restoreState(c, state, true);
+    attachCurrentList(c);
+    c.screen->showDescription(c.categories.selected ? c.categories.selected->entry->description
+                                                    : std::string_view());
+    presentSelection(loop);
+}
