@@ -82,6 +82,29 @@ def first_frame(argv, env, marker):
     return elapsed, usage.ru_maxrss
 
 
+def wait_for_mame_in(directory, mame, timeout=5.0):
+    """Waits until no MAME runs in that working directory: a start that
+    ends at its first frame leaves the MAME it asks in the background
+    running, which would otherwise run into the next command's time."""
+    program = os.path.realpath(mame)
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        busy = False
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                if (os.readlink(f"/proc/{pid}/cwd") == directory
+                        and os.path.realpath(f"/proc/{pid}/exe") == program):
+                    busy = True
+                    break
+            except OSError:
+                continue
+        if not busy:
+            return
+        time.sleep(0.005)
+
+
 def user_env(home, platform=None, display=None, **extra):
     """The environment of a start with its own state, cache and data."""
     env = dict(os.environ, XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
@@ -204,6 +227,7 @@ def main():
                                    JOYLARK_EXIT_AFTER_FIRST_FRAME="1")
                     env.pop("JOYLARK_MAME_DIR", None)
                     seconds, peak = first_frame([joylark], env, "first frame after")
+                    wait_for_mame_in(h, args.mame)
                     return {f"{name}.{key}": seconds, f"{name}.{key}_peak": peak}
                 return run
             found.append((f"{name}.installed_first", start("installed_first", True)))
@@ -240,6 +264,17 @@ def main():
                 seconds, peak = run_timed([joylark, "--mame-dir", directory, "--list"])
                 return {f"{name}.list_{games}": seconds, f"{name}.list_{games}_peak": peak}
             commands.append((f"{name}.list_{games}", size_list))
+
+    # The commands compared stand side by side (a figure of each build
+    # beside its floors), so that the order, turned each round, keeps them
+    # close in time.
+    places = ["floor", "list", "frame_offscreen", "frame_x", "qt_list", "qt_empty",
+              "installed_second", "mame_showconfig", "installed_first", "mame_listfull"]
+
+    def place(command):
+        figure = command[0].split(".")[-1]
+        return places.index(figure) if figure in places else len(places)
+    commands.sort(key=place)
 
     samples = {}
 
