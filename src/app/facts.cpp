@@ -1,30 +1,7 @@
 // The facts on the window thread.
 #include "app/facts.h"
 
-#include "catalogue/facts_cache.h"
 #include "catalogue/row_filter.h"
-#include "settings/emulator.h"
-
-std::optional<FactsJobInput> factsJobInput(const AppContext& c) {
-    const std::optional<LaunchPlace> lister = c.emulator->factsLister(c);
-    if (!lister)
-        return std::nullopt;
-    FactsJobInput input;
-    input.program = lister->name;
-    input.workingDirectory = lister->workingDirectory;
-    input.cachePath = factsCachePath(processEnvironment());
-    input.names.reserve(c.romSets.entries.size());
-    for (const GameEntry& entry : c.romSets.entries)
-        input.names.emplace_back(entry.name);
-    // The catalogue does not change once read: the job may look into it.
-    const GameList* catalogue = &c.catalogue;
-    if (!catalogue->entries.empty())
-        input.inCatalogue = [catalogue](std::string_view name) {
-            return findGameByName(*catalogue, name) != nullptr;
-        };
-    input.catalogueSize = c.catalogue.entries.size();
-    return input;
-}
 
 void showFactsLine(AppContext& c) {
     c.screen->showFactsLine(

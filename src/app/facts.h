@@ -9,11 +9,6 @@
 #include "app/commands.h"
 #include "startup/facts_job.h"
 
-// What the job needs of the record, copied, so that the job reads nothing
-// the window thread changes: the program, the sets on disk, the catalogue.
-// Nothing when the emulator has no listing of facts.
-std::optional<FactsJobInput> factsJobInput(const AppContext& context);
-
 // A table from the job: the rows learn their facts, MAME's unrunnable sets
 // leave the list of all games (the categories the user made keep theirs),
 // and the line under the list shows the selected game's facts. With the

@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     setAssign("PROGDIR", programDirectoryFor(executable, JOYLARK_DATA_DIR));
 
     if (commandLine.listView)
-        return runListing(*commandLine.listView, commandLine.mame);
+        return runListing(*commandLine.listView, commandLine.mame, commandLine.facts);
 
     // Before any thread: the environment changes.
     markNoSessionBus();

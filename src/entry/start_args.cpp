@@ -196,6 +196,8 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
                              viewNames() + ")";
                 return line;
             }
+        } else if (!attached && option == "--facts") {
+            line.facts = true;
         } else if (!attached && option == "--help") {
             line.help = true;
         } else if (!attached && option == "--version") {
@@ -206,6 +208,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             line.error = "unknown option " + std::string(word);
             return line;
         }
+    }
+    if (line.facts && !line.listView) {
+        line.error = "--facts works only with --list";
+        return line;
     }
     line.values = parseTemplateArguments(templateWords);
     return line;
@@ -244,6 +250,10 @@ std::string helpText() {
             "                  " +
             viewNames() +
             " (default available)\n"
+            "  --facts         with --list: what MAME's listing says of each game, after\n"
+            "                  the set and description, tab-separated: year, manufacturer,\n"
+            "                  driver status, parent (empty for a parent), players,\n"
+            "                  rotation; the sets MAME cannot start left out\n"
             "  --desktop       start as the desktop launcher does: the start values and\n"
             "                  MAMEDIR come from the tool types file\n"
             "  --help          show this text\n"

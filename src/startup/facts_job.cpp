@@ -12,6 +12,8 @@
 #include "host/compare_text.h"
 #include "host/file_identity.h"
 #include "host/thread_start.h"
+#include "host/user_directories.h"
+#include "settings/emulator.h"
 
 namespace {
 
@@ -153,6 +155,27 @@ void runFactsJob(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
     if (callbacks.progress)
         callbacks.progress(found.machines.size(), ask.size());
     callbacks.facts(std::make_shared<const FactsTable>(std::move(known)), true);
+}
+
+std::optional<FactsJobInput> factsJobInput(const AppContext& c) {
+    const std::optional<LaunchPlace> lister = c.emulator->factsLister(c);
+    if (!lister)
+        return std::nullopt;
+    FactsJobInput input;
+    input.program = lister->name;
+    input.workingDirectory = lister->workingDirectory;
+    input.cachePath = factsCachePath(processEnvironment());
+    input.names.reserve(c.romSets.entries.size());
+    for (const GameEntry& entry : c.romSets.entries)
+        input.names.emplace_back(entry.name);
+    // The catalogue does not change once read: the job may look into it.
+    const GameList* catalogue = &c.catalogue;
+    if (!catalogue->entries.empty())
+        input.inCatalogue = [catalogue](std::string_view name) {
+            return findGameByName(*catalogue, name) != nullptr;
+        };
+    input.catalogueSize = c.catalogue.entries.size();
+    return input;
 }
 
 std::unique_ptr<FactsJob> startFactsJob(FactsJobInput input, FactsJobCallbacks callbacks) {

@@ -9,11 +9,13 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "catalogue/machine_facts.h"
+#include "settings/app_context.h"
 
 struct FactsJobInput {
     std::string program;          // host path of the installed MAME
@@ -48,6 +50,11 @@ struct FactsJob {
     // and waits for the thread.
     ~FactsJob();
 };
+
+// What the job needs of the record, copied, so that the job reads nothing
+// the window thread changes: the program, the sets on disk, the catalogue.
+// Nothing when the emulator has no listing of facts.
+std::optional<FactsJobInput> factsJobInput(const AppContext& context);
 
 // The job started; nothing is called back after the job is destroyed.
 std::unique_ptr<FactsJob> startFactsJob(FactsJobInput input, FactsJobCallbacks callbacks);

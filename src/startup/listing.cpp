@@ -2,14 +2,66 @@
 // standard output.
 #include "startup/listing.h"
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
 
 #include "catalogue/categories.h"
 #include "startup/data_steps.h"
+#include "startup/facts_job.h"
 
-int runListing(std::string_view view, const std::optional<std::string>& mameProgram) {
+namespace {
+
+// MAME's facts taken into the record on this thread, as the window takes
+// them from its job.
+void learnFacts(AppContext& c) {
+    const std::optional<FactsJobInput> input = factsJobInput(c);
+    if (!input)
+        return;
+    std::shared_ptr<const FactsTable> table;
+    FactsJobCallbacks callbacks;
+    callbacks.facts = [&table](std::shared_ptr<const FactsTable> t, bool final) {
+        if (final)
+            table = std::move(t);
+    };
+    callbacks.warning = [](const std::string& message) {
+        std::fprintf(stderr, "joylark: %s\n", message.c_str());
+    };
+    const std::atomic<bool> cancelled{false};
+    runFactsJob(*input, callbacks, cancelled);
+    if (!table)
+        return;
+    attachFacts(c.facts, std::move(table), c.romSets);
+    c.filter.facts = &c.facts;
+    leaveOutUnrunnable(c.categories[ListAvailable], c.facts);
+}
+
+// A text of the facts as one field: a tab or line end in it would make
+// another field or line.
+void appendField(std::string& out, std::string_view text) {
+    out.push_back('\t');
+    for (char ch : text)
+        out.push_back(ch == '\t' || ch == '\n' || ch == '\r' ? ' ' : ch);
+}
+
+void appendFacts(std::string& out, const GameFacts& facts, const GameEntry& entry) {
+    const MachineFacts* m = facts.of(&entry);
+    if (m == nullptr || !m->has(FactInListing)) {
+        out.append("\t\t\t\t\t\t");
+        return;
+    }
+    appendField(out, facts.text(m->year));
+    appendField(out, facts.text(m->manufacturer));
+    appendField(out, statusWord(m->status));
+    appendField(out, facts.text(m->cloneOf));
+    appendField(out, std::to_string(m->players));
+    appendField(out, m->screen == ScreenType::None ? std::string() : std::to_string(m->rotation));
+}
+
+} // namespace
+
+int runListing(std::string_view view, const std::optional<std::string>& mameProgram, bool facts) {
     int index = -1;
     for (int number = 0; number < ViewCount; ++number) {
         if (view == viewWords[number])
@@ -24,6 +76,8 @@ int runListing(std::string_view view, const std::optional<std::string>& mameProg
     context->installed.programChoice = mameProgram;
     if (!loadGameData(*context))
         return 1;
+    if (facts)
+        learnFacts(*context);
     // Written 64 KB at a time: the whole listing in one text would be
     // megabytes of fresh memory (page faults) for nothing.
     std::string out;
@@ -46,6 +100,8 @@ int runListing(std::string_view view, const std::optional<std::string>& mameProg
         out.append(entry.name);
         out.push_back('\t');
         out.append(entry.description);
+        if (facts)
+            appendFacts(out, context->facts, entry);
         out.push_back('\n');
         if (out.size() >= chunk) {
             std::fwrite(out.data(), 1, out.size(), stdout);

@@ -14,6 +14,7 @@
 #include "app/later_answer.h"
 #include "app/launch.h"
 #include "catalogue/category_views.h"
+#include "common/listxml_fixture.h"
 #include "common/temp_dir.h"
 #include "common/test_files.h"
 #include "core/shutdown.h"
@@ -132,6 +133,34 @@ class InstalledMame : public ::testing::Test {
     std::vector<std::string> messages;
     FeedbackSink previousSink;
 };
+
+// --list --facts: MAME asked once for the sets on disk, the sets it
+// cannot start left out, each line with the facts; the second time from
+// the cache.
+TEST_F(InstalledMame, ListingWithFacts) {
+    useStandIn();
+    writeFile(home / "bin/listxml.xml", listXmlFixture);
+    ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    fs::create_directories(home / "mame/roms");
+    for (const char* set : {"pacman", "galaga", "pong", "z80"})
+        writeFile(home / "mame/roms" / (std::string(set) + ".zip"), "");
+    std::ofstream(home / "bin/listfull.txt", std::ios::app) << "z80               \"Zilog Z80\"\n";
+
+    const Run first = joylark({"--list", "--facts"});
+    EXPECT_EQ(first.result.exitStatus, 0) << first.errors;
+    EXPECT_EQ(first.output, "galaga\tGalaga (Namco rev. B)\t1981\tNamco\tgood\t\t2\t90\n"
+                            "pacman\tPac-Man (Midway)\t1980\tNamco (Midway license)\tgood\t"
+                            "puckman\t2\t90\n");
+    // One call; four sets of a catalogue of six are past a quarter of it,
+    // so the whole listing. pong is not in this listing and z80 is a
+    // device: neither is listed.
+    const std::string cwd = "cwd " + home.string() + "\n";
+    EXPECT_EQ(runs().count("[-listxml]\n" + cwd), 1u) << record();
+    fs::remove(home / "record");
+    EXPECT_EQ(joylark({"--list", "--facts"}).output, first.output);
+    EXPECT_EQ(record().find("-listxml"), std::string::npos);
+    ::unsetenv("XDG_CACHE_HOME");
+}
 
 TEST_F(InstalledMame, ListingWithNoMameDirectoryNamed) {
     useStandIn();

@@ -115,6 +115,7 @@ struct CommandLineCase {
     std::optional<std::string> mameDir = {};
     std::optional<std::string> mame = {};
     std::optional<std::string> listView = {};
+    bool facts = false;
     bool help = false, version = false, desktop = false;
     std::string errorPart = {}; // empty: no error expected
     Expected values = {};
@@ -143,6 +144,7 @@ TEST(CommandLineTest, OptionsAndTheTemplate) {
          .mameDir = "m",
          .listView = "preferred"},
         {.argv = {"--list", "--mame-dir", "m"}, .mameDir = "m", .listView = "available"},
+        {.argv = {"--facts", "--list", "hidden"}, .listView = "hidden", .facts = true},
         {.argv = {"--help"}, .help = true},
         {.argv = {"--version"}, .version = true},
         {.argv = {"--desktop"}, .desktop = true},
@@ -161,6 +163,8 @@ TEST(CommandLineTest, OptionsAndTheTemplate) {
         {.argv = {"--mame="}, .errorPart = "--mame needs"},
         {.argv = {"--mame-dri", "x"}, .errorPart = "--mame-dri"},
         {.argv = {"--help=yes"}, .errorPart = "--help=yes"},
+        {.argv = {"--facts"}, .errorPart = "--facts works only with --list"},
+        {.argv = {"--facts=yes", "--list"}, .errorPart = "--facts=yes"},
     };
     for (const CommandLineCase& c : cases) {
         std::string trace;
@@ -176,6 +180,7 @@ TEST(CommandLineTest, OptionsAndTheTemplate) {
         EXPECT_EQ(line.mameDir, c.mameDir);
         EXPECT_EQ(line.mame, c.mame);
         EXPECT_EQ(line.listView, c.listView);
+        EXPECT_EQ(line.facts, c.facts);
         EXPECT_EQ(line.help, c.help);
         EXPECT_EQ(line.version, c.version);
         EXPECT_EQ(line.desktop, c.desktop);
