@@ -69,9 +69,16 @@ void listClick(CommandLoop& loop, const UiEvent& event) {
 // A new filter text: the list shows the rows it lets through. The view's
 // remembered selection is selected while it is shown, and none otherwise;
 // taken away and given back, it is not presented again.
+void showFilteredList(CommandLoop& loop);
+
 void filterTyped(CommandLoop& loop, const std::string& text) {
+    setFilterText(loop.context->filter, loop.context->categories.shown(), text);
+    showFilteredList(loop);
+}
+
+// The list through the filter as it was just applied.
+void showFilteredList(CommandLoop& loop) {
     AppContext& c = *loop.context;
-    setFilterText(c.filter, c.categories.shown(), text);
     RomListNode* remembered = c.categories.selectionOf(c.categories.view);
     RomListNode* shown =
         placeOfRow(c.filter, c.categories.shown(), remembered) == notShown ? nullptr : remembered;
@@ -308,6 +315,17 @@ void menuPick(CommandLoop& loop, const UiEvent& event) {
     case MenuSavePrefs:
         c.emulator->savePrefs(c);
         break;
+    case MenuParentsOnly:
+    case MenuWorkingOnly:
+    case MenuNoMechanical:
+    case MenuNoBios: {
+        const unsigned bit = 1u << (event.number - MenuParentsOnly);
+        setShownGames(c.filter,
+                      event.value != 0 ? c.filter.shownGames | bit : c.filter.shownGames & ~bit);
+        applyFilter(c.filter, c.categories.shown());
+        showFilteredList(loop);
+        break;
+    }
     default:
         break;
     }

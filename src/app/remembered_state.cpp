@@ -16,6 +16,7 @@ RememberedState rememberState(const AppContext& context) {
     if (game != nullptr && game->entry != nullptr)
         state.game = std::string(game->entry->name);
     state.filter = context.filter.text;
+    state.shownGames = context.filter.shownGames;
     return state;
 }
 
@@ -33,7 +34,11 @@ void restoreState(AppContext& context, const RememberedState& state, bool sizeGi
             context.categories.selectionOf(state.view) = row;
         }
     }
-    if (!state.filter.empty()) {
+    if (state.shownGames != 0) {
+        setShownGames(context.filter, state.shownGames);
+        context.screen->showShownGames(state.shownGames);
+    }
+    if (!state.filter.empty() || state.shownGames != 0) {
         context.screen->showFilterText(state.filter);
         setFilterText(context.filter, context.categories.shown(), state.filter);
     }

@@ -180,3 +180,12 @@ bool passesFacts(const GameFacts& facts, const MachineFacts* machine,
     }
     return true;
 }
+
+std::vector<FactCondition> shownGamesConditions(unsigned shown) {
+    std::vector<FactCondition> conditions;
+    constexpr std::string_view words[] = {"parent", "status:working", "-mechanical", "-bios"};
+    for (std::size_t i = 0; i < std::size(words); ++i)
+        if ((shown & (1u << i)) != 0)
+            conditions.push_back(*parseFactWord(words[i]).condition);
+    return conditions;
+}

@@ -49,6 +49,17 @@ struct FactWord {
 };
 FactWord parseFactWord(std::string_view word);
 
+// The Show menu: kinds of games left out whatever is typed, as bits.
+enum ShownGames : unsigned {
+    ShowParentsOnly = 1u << 0,  // "parent"
+    ShowWorkingOnly = 1u << 1,  // "status:working"
+    ShowNoMechanical = 1u << 2, // "-mechanical"
+    ShowNoBios = 1u << 3,       // "-bios"
+};
+// The words of the bits in the state file, in bit order.
+inline constexpr const char* shownGamesWords[] = {"parents", "working", "nomechanical", "nobios"};
+std::vector<FactCondition> shownGamesConditions(unsigned shown);
+
 // Whether a game's facts pass every condition. A game whose facts are not
 // known passes only conditions that leave games out.
 bool passesFacts(const GameFacts& facts, const MachineFacts* machine,

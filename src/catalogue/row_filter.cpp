@@ -102,6 +102,11 @@ bool rowMatchesWords(const RomListNode& row, const std::vector<std::string>& wor
     return true;
 }
 
+void setShownGames(RowFilter& filter, unsigned shown) {
+    filter.shownGames = shown;
+    filter.standing = shownGamesConditions(shown);
+}
+
 bool rowMatchesFilter(const RowFilter& filter, const RomListNode& row) {
     if (!rowMatchesWords(row, filter.words))
         return false;

@@ -36,6 +36,7 @@ struct RowFilter {
     // Conditions that stay whatever is typed (the Show menu's), and the
     // facts the conditions are tested on (nullptr: none known yet).
     std::vector<FactCondition> standing;
+    unsigned shownGames = 0; // ShownGames, what `standing` is made of
     const GameFacts* facts = nullptr;
 
     const RowList* list = nullptr; // what `shown` indexes
@@ -45,6 +46,10 @@ struct RowFilter {
     // not kept.
     bool active() const { return !words.empty() || !conditions.empty() || !standing.empty(); }
 };
+
+// The Show menu's kinds of games (ShownGames) left out from now on; the
+// list must be filtered again (applyFilter).
+void setShownGames(RowFilter& filter, unsigned shown);
 
 // Whether the row passes the filter's words and conditions.
 bool rowMatchesFilter(const RowFilter& filter, const RomListNode& row);

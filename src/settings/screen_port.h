@@ -69,6 +69,11 @@ enum MenuData : int {
     MenuAutoLoad = 4,
     MenuLoadPrefs = 5,
     MenuSavePrefs = 6,
+    // The Show menu's check marks (value: ticked), ShownGames in this order.
+    MenuParentsOnly = 7,
+    MenuWorkingOnly = 8,
+    MenuNoMechanical = 9,
+    MenuNoBios = 10,
 };
 
 // Selected: checkbox ticked (0/1); Disabled: 0/1 (a group passes it on to
@@ -139,6 +144,8 @@ class ScreenPort {
     virtual void showDescription(std::string_view /*text*/) {}
     virtual void showGameCount(std::string_view /*text*/) {}
     virtual void showFilterText(std::string_view /*text*/) {}
+    // The Show menu's check marks (ShownGames).
+    virtual void showShownGames(unsigned /*shown*/) {}
     // The selected game's year, maker, status and parent, under its
     // description (none: empty).
     virtual void showFactsLine(std::string_view /*text*/) {}

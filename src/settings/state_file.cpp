@@ -2,6 +2,8 @@
 // writing it.
 #include "settings/state_file.h"
 
+#include "catalogue/fact_filter.h"
+
 #include <charconv>
 #include <vector>
 
@@ -71,6 +73,13 @@ std::string formatState(const RememberedState& state) {
         appendLine(out, "game", state.game);
     if (!state.filter.empty())
         appendLine(out, "filter", state.filter);
+    if (state.shownGames != 0) {
+        std::string words;
+        for (std::size_t i = 0; i < std::size(shownGamesWords); ++i)
+            if ((state.shownGames & (1u << i)) != 0)
+                words += (words.empty() ? "" : " ") + std::string(shownGamesWords[i]);
+        appendLine(out, "show", words);
+    }
     return out;
 }
 
@@ -106,6 +115,19 @@ RememberedState parseState(std::string_view bytes) {
             state.game.assign(value);
         } else if (keyword == "filter") {
             state.filter.assign(value);
+        } else if (keyword == "show") {
+            // A word of a later version is passed over, like its keywords.
+            for (std::size_t i = 0; i < std::size(shownGamesWords); ++i) {
+                const std::string_view word = shownGamesWords[i];
+                for (std::size_t at = value.find(word); at != std::string_view::npos;
+                     at = value.find(word, at + 1)) {
+                    const bool starts = at == 0 || value[at - 1] == ' ';
+                    const bool ends =
+                        at + word.size() == value.size() || value[at + word.size()] == ' ';
+                    if (starts && ends)
+                        state.shownGames |= 1u << i;
+                }
+            }
         }
     }
     return first ? RememberedState{} : state;

@@ -10,6 +10,7 @@
 //   view N
 //   game SETNAME
 //   filter TEXT
+//   show WORD...      (parents, working, nomechanical, nobios)
 //
 // The first line names the format. Every other line is optional; a
 // keyword the program does not know is passed over, so that a later
@@ -35,6 +36,7 @@ struct RememberedState {
     int view = 0;                      // 0 to 4, as the category chooser
     std::string game;                  // set name; empty: none remembered
     std::string filter;
+    unsigned shownGames = 0; // the Show menu's ShownGames
 
     bool operator==(const RememberedState&) const = default;
 };

@@ -182,6 +182,9 @@ UiEvent MainWindow::eventFrom(EventClass eventClass, int number) const {
     if (eventClass == EventClass::MenuPick) {
         if (number == MenuAutoLoad)
             event.value = autoLoadItem_->isChecked() ? 1 : 0;
+        if (number >= MenuParentsOnly && number <= MenuNoBios)
+            event.value =
+                shownGamesItems_[static_cast<std::size_t>(number - MenuParentsOnly)]->isChecked();
         return event;
     }
     if (eventClass != EventClass::GadgetUp)
@@ -317,6 +320,11 @@ void MainWindow::showView(int view, const ViewButtons& buttons) {
 
 void MainWindow::showDescription(std::string_view text) {
     setGadgetText(GidDescription, text);
+}
+
+void MainWindow::showShownGames(unsigned shown) {
+    for (std::size_t i = 0; i < shownGamesItems_.size(); ++i)
+        shownGamesItems_[i]->setChecked((shown & (1u << i)) != 0);
 }
 
 void MainWindow::showFactsLine(std::string_view text) {

@@ -93,6 +93,7 @@ class MainWindow : public QMainWindow, public ScreenPort {
     void showView(int view, const ViewButtons& buttons) override;
     void showDescription(std::string_view text) override;
     void showFactsLine(std::string_view text) override;
+    void showShownGames(unsigned shown) override;
     void showGameCount(std::string_view text) override;
     void showFilterText(std::string_view text) override;
     void showEmulatorOffer(const EmulatorGadgets& gadgets, const EmulatorOptions& values) override;
@@ -175,6 +176,8 @@ class MainWindow : public QMainWindow, public ScreenPort {
     RomListModel* listModel_ = nullptr;
     QAction* createGameListItem_ = nullptr;
     QAction* autoLoadItem_ = nullptr;
+    // The Show menu's items, in ShownGames order.
+    std::array<QAction*, 4> shownGamesItems_{};
 
     bool open_ = false;
     bool settingList_ = false;

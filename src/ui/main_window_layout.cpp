@@ -213,6 +213,14 @@ void MainWindow::buildMenus(bool autoLoad) {
     autoLoadItem_->setChecked(autoLoad);
     addMenuItem(this, prefs, "Load Prefs", QKeySequence(Qt::CTRL | Qt::Key_L), MenuLoadPrefs);
     addMenuItem(this, prefs, "Save Prefs", QKeySequence(Qt::CTRL | Qt::Key_S), MenuSavePrefs);
+    // What MAME's facts let the list leave out, whatever the filter says.
+    QMenu* show = strip->addMenu(QStringLiteral("Show"));
+    const char* labels[] = {"Parents only", "Working only", "No mechanical games", "No BIOS"};
+    for (int i = 0; i < 4; ++i) {
+        QAction* item = addMenuItem(this, show, labels[i], QKeySequence(), MenuParentsOnly + i);
+        item->setCheckable(true);
+        shownGamesItems_[static_cast<std::size_t>(i)] = item;
+    }
 }
 
 // The options column: one form of labelled rows, the screenshot box below.

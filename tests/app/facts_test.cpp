@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/facts.h"
+#include "app/remembered_state.h"
 #include "catalogue/listxml_reader.h"
 #include "common/listxml_fixture.h"
 #include "settings/emulator.h"
@@ -133,6 +134,20 @@ TEST_F(FactsTest, FactWordsNarrowTheListWithThePlainWords) {
     EXPECT_EQ(screen.gameCount, "1 of 4");
     EXPECT_EQ(shownFor("game color:red"), "");
     EXPECT_EQ(screen.gameCount, "0 of 4 \xc2\xb7 unknown key color");
+
+    // The Show menu's marks leave games out whatever is typed, and are
+    // remembered.
+    auto pick = [&](int item, long ticked) {
+        UiEvent event{EventClass::MenuPick, item};
+        event.value = ticked;
+        postEvent(loop, event);
+    };
+    pick(MenuParentsOnly, 1);
+    pick(MenuNoBios, 1);
+    EXPECT_EQ(shownFor("game"), "galaga puckman");
+    EXPECT_EQ(rememberState(*loop.context).shownGames, ShowParentsOnly | ShowNoBios);
+    pick(MenuParentsOnly, 0);
+    EXPECT_EQ(shownFor(""), "galaga pacman puckman");
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "catalogue/fact_filter.h"
 #include "common/temp_dir.h"
 #include "common/test_files.h"
 #include "settings/state_file.h"
@@ -53,6 +54,7 @@ TEST_F(StateFileTest, WhatIsWrittenIsReadBack) {
     state.game = "sf2ce";
     // Spaces at either end and bytes beyond ASCII are kept.
     state.filter = "  pac  Caf\xe9 \xc3\xa9 ";
+    state.shownGames = ShowWorkingOnly | ShowNoMechanical;
     // The directories are made, private to the user.
     ASSERT_TRUE(writeStateFile(path, state));
     EXPECT_EQ(readStateFile(path), state);
@@ -91,9 +93,11 @@ TEST_F(StateFileTest, ADamagedFileGivesTheDefaults) {
     const std::string path = dir + "/state";
     writeFile(path, good);
     ASSERT_EQ(readStateFile(path).view, 2);
-    // A keyword of a later version is passed over.
-    writeFile(path, good + "zoom 3\n");
+    // A keyword of a later version is passed over, and so is a word of
+    // the Show menu's line.
+    writeFile(path, good + "zoom 3\nshow nobios 3d parents nobiosx\n");
     EXPECT_EQ(readStateFile(path).game, "pacman");
+    EXPECT_EQ(readStateFile(path).shownGames, ShowParentsOnly | ShowNoBios);
 
     const std::string damaged[] = {
         "",
