@@ -248,9 +248,10 @@ TEST(MainWindowMenus, ItemsTextsShortcutsAndUserData) {
         QMenuBar* strip = f.window->menuBar();
         ASSERT_NE(strip, nullptr);
         const QList<QAction*> menus = strip->actions();
-        ASSERT_EQ(menus.size(), 2);
+        ASSERT_EQ(menus.size(), 3);
         EXPECT_EQ(menus[0]->text(), "Project");
         EXPECT_EQ(menus[1]->text(), "Prefs");
+        EXPECT_EQ(menus[2]->text(), "Show");
         struct Item {
             int menu;
             const char* text;
@@ -258,10 +259,12 @@ TEST(MainWindowMenus, ItemsTextsShortcutsAndUserData) {
             int data;
         };
         const Item items[] = {
-            {0, "Start MAME", "Ctrl+M", 1}, {0, "Create game list file", "Ctrl+G", 2},
-            {0, "Quit", "Ctrl+Q", 3},       {1, "Auto-load game prefs", "", 4},
-            {1, "Load Prefs", "Ctrl+L", 5}, {1, "Save Prefs", "Ctrl+S", 6}};
-        int index[2] = {0, 0};
+            {0, "Start MAME", "Ctrl+M", 1},    {0, "Create game list file", "Ctrl+G", 2},
+            {0, "Quit", "Ctrl+Q", 3},          {1, "Auto-load game prefs", "", 4},
+            {1, "Load Prefs", "Ctrl+L", 5},    {1, "Save Prefs", "Ctrl+S", 6},
+            {2, "Parents only", "", 7},        {2, "Working only", "", 8},
+            {2, "No mechanical games", "", 9}, {2, "No BIOS", "", 10}};
+        int index[3] = {0, 0, 0};
         for (const Item& item : items) {
             const QList<QAction*> entries = menus[item.menu]->menu()->actions();
             ASSERT_LT(index[item.menu], entries.size());
@@ -271,6 +274,8 @@ TEST(MainWindowMenus, ItemsTextsShortcutsAndUserData) {
             EXPECT_EQ(action->data().toInt(), item.data);
         }
         EXPECT_TRUE(f.menuItem(MenuAutoLoad)->isCheckable());
+        for (int item = MenuParentsOnly; item <= MenuNoBios; ++item)
+            EXPECT_TRUE(f.menuItem(item)->isCheckable()) << item;
         EXPECT_EQ(f.menuItem(MenuAutoLoad)->isChecked(), autoLoad);
         EXPECT_EQ(f.menuItem(MenuCreateGameList)->text(), "Create game list file");
         f.window->setMenuItemEnabled(MenuCreateGameList, false);
