@@ -2,6 +2,7 @@
 #include "app/facts.h"
 
 #include "catalogue/row_filter.h"
+#include "settings/emulator.h"
 
 void showFactsLine(AppContext& c) {
     c.screen->showFactsLine(

@@ -198,6 +198,12 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     }
     int& stdoutRead = stdoutFds[0];
     int& stdoutWrite = stdoutFds[1];
+    // Room for a megabyte in the pipe (the system's default bound): a
+    // child that prints hundreds of megabytes (mame -listxml) goes on
+    // writing while its reader takes in what came before, instead of
+    // waiting on a pipe of 64 KB. Without the room the pipe stays as it is.
+    if (ownStdoutPipe)
+        ::fcntl(stdoutRead, F_SETPIPE_SZ, 1 << 20);
 
     SpawnActions actions;
     posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);
