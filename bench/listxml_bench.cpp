@@ -13,11 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "catalogue/facts_cache.h"
 #include "catalogue/listxml_reader.h"
+#include "catalogue/row_filter.h"
 #include "common/temp_dir.h"
 
 namespace {
@@ -81,5 +83,39 @@ int main(int argc, char** argv) {
     std::sort(loads.begin(), loads.end());
     std::printf("facts cache load: %zu sets, %zu bytes, %.2f ms (median of 11)\n", loaded,
                 static_cast<std::size_t>(readWholeFile(path)->size()), loads[5]);
+
+    // The filter over every machine as a row, with the facts: one text
+    // each, as typed whole (every row tested), the median of eleven.
+    GameList sets;
+    for (const MachineFacts& m : table.machines)
+        appendGameEntry(sets, table.nameOf(m), table.nameOf(m));
+    GameFacts facts;
+    attachFacts(facts, std::make_shared<const FactsTable>(table), sets);
+    RowList rows;
+    std::vector<std::unique_ptr<RomListNode>> made;
+    for (const GameEntry& entry : sets.entries) {
+        auto row = std::make_unique<RomListNode>();
+        row->entry = &entry;
+        row->sortKey = entry.description;
+        made.push_back(std::move(row));
+    }
+    insertSortedAll(rows, std::move(made));
+    for (const char* text : {"pac", "year:1980-1985", "maker:namco -clone", "status:working parent",
+                             "vertical players:2 -mechanical", "control:trackball", "pac clone"}) {
+        RowFilter filter;
+        filter.facts = &facts;
+        std::vector<double> times;
+        for (int i = 0; i < 11; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            setFilterText(filter, rows, "");
+            setFilterText(filter, rows, text);
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                    .count());
+        }
+        std::sort(times.begin(), times.end());
+        std::printf("filter \"%s\" over %zu rows: %zu shown, %.2f ms (median of 11)\n", text,
+                    rows.size(), shownCount(filter, rows), times[5]);
+    }
     return loaded == table.machines.size() ? 0 : 1;
 }

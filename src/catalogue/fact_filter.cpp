@@ -131,6 +131,25 @@ FactWord parseFactWord(std::string_view word) {
 
 namespace {
 
+// The folded word in the text, letter case ignored, with no copy: this
+// runs for every row at every keystroke.
+bool containsFoldedText(std::string_view text, std::string_view word) {
+    if (word.size() > text.size())
+        return false;
+    for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < word.size()) {
+            const char t = text[i + k];
+            if ((t >= 'A' && t <= 'Z' ? static_cast<char>(t - 'A' + 'a') : t) != word[k])
+                break;
+            ++k;
+        }
+        if (k == word.size())
+            return true;
+    }
+    return false;
+}
+
 bool holds(const GameFacts& facts, const MachineFacts& m, const FactCondition& c) {
     switch (c.key) {
     case FactKey::Year: {
@@ -140,10 +159,8 @@ bool holds(const GameFacts& facts, const MachineFacts& m, const FactCondition& c
             return yearOf(year, n) && n >= c.low && n <= c.high;
         return equalText(year, c.text);
     }
-    case FactKey::Maker: {
-        const std::string maker = folded(facts.text(m.manufacturer));
-        return maker.find(c.text) != std::string::npos;
-    }
+    case FactKey::Maker:
+        return containsFoldedText(facts.text(m.manufacturer), c.text);
     case FactKey::Status:
         return (c.bits & (1u << static_cast<int>(m.status))) != 0;
     case FactKey::Players:
