@@ -183,38 +183,46 @@ std::vector<std::string> mameDirectories(std::string_view value, std::string_vie
                                          const EnvironmentLookup& environment) {
     std::vector<std::string> directories;
     std::size_t start = 0;
-    while (start <= value.size()) {
+    // As MAME walks a path: each ';' ends an entry, a last ';' starts none,
+    // and an empty entry is its working directory.
+    for (bool first = true; first || start < value.size(); first = false) {
         std::size_t end = value.find(';', start);
         if (end == std::string_view::npos)
             end = value.size();
         std::string directory = expandMamePath(value.substr(start, end - start), environment);
+        start = end + 1;
         while (directory.size() > 1 && directory.back() == '/')
             directory.pop_back();
-        if (!directory.empty()) {
-            // Relative entries mean what they mean to MAME, which runs in
-            // its working directory.
-            if (directory.front() != '/' && !workingDirectory.empty()) {
-                std::string absolute(workingDirectory);
-                if (absolute.back() != '/')
-                    absolute += '/';
-                directory = directory == "." ? absolute.substr(0, absolute.size() - 1)
-                                             : absolute + directory;
-            }
-            directories.push_back(std::move(directory));
+        if (directory.empty())
+            directory = ".";
+        // Relative entries mean what they mean to MAME, which runs in its
+        // working directory.
+        if (directory.front() != '/') {
+            if (workingDirectory.empty())
+                continue;
+            std::string absolute(workingDirectory);
+            if (absolute.back() != '/')
+                absolute += '/';
+            directory =
+                directory == "." ? absolute.substr(0, absolute.size() - 1) : absolute + directory;
         }
-        start = end + 1;
+        directories.push_back(std::move(directory));
     }
     return directories;
 }
 
 std::optional<std::string> readMameReport(const std::string& program,
                                           const std::string& workingDirectory,
-                                          const std::function<void(std::string_view)>& onMessages) {
+                                          const std::function<void(std::string_view)>& onMessages,
+                                          bool builtIn) {
     std::string report;
     ProcessIo io;
     io.onStdout = [&report](std::string_view bytes) { report.append(bytes); };
     io.onOutput = onMessages;
-    const ProcessResult result = runProcess({program, "-showconfig"}, workingDirectory, io);
+    std::vector<std::string> argv = {program, "-showconfig"};
+    if (builtIn)
+        argv.insert(argv.begin() + 1, "-noreadconfig");
+    const ProcessResult result = runProcess(argv, workingDirectory, io);
     if (!result.started || !result.exitedNormally || result.exitStatus != 0)
         return std::nullopt;
     return report;

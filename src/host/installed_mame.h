@@ -60,16 +60,19 @@ std::string expandMamePath(std::string_view entry, const EnvironmentLookup& envi
 
 // The directories of a search path option ("rompath", "inipath", ...):
 // split at ';', expanded, and made absolute against MAME's working
-// directory, in order. Empty entries are left out.
+// directory, in order. An empty entry (";a", "a;;b", or the whole value
+// empty) is the working directory, as it is to MAME; a last ';' adds none.
 std::vector<std::string> mameDirectories(std::string_view value, std::string_view workingDirectory,
                                          const EnvironmentLookup& environment);
 
 // Runs "PROGRAM -showconfig" in the working directory and returns what it
 // printed on standard output. Nothing when it could not be started or did
-// not end with status 0. Its standard error goes to onMessages.
+// not end with status 0. Its standard error goes to onMessages. builtIn
+// adds -noreadconfig: the values MAME starts with, before any ini file.
 std::optional<std::string> readMameReport(const std::string& program,
                                           const std::string& workingDirectory,
-                                          const std::function<void(std::string_view)>& onMessages);
+                                          const std::function<void(std::string_view)>& onMessages,
+                                          bool builtIn = false);
 
 // Runs "PROGRAM -showconfig" in the working directory and parses what it
 // printed. Nothing when it could not be started, did not end with status

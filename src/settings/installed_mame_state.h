@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/installed_mame.h"
+#include "settings/emulator_options.h"
 #include "settings/mame_ini.h"
 
 struct InstalledMame {
@@ -42,6 +43,16 @@ struct InstalledMame {
     // The effect chooser's names: "none" and the PNG effects of artpath.
     std::vector<std::string> effects;
 
-    // The per-game file read last, whichever game it belonged to.
-    MameIniFile gameIni;
+    // The mapped options as MAME reads them for every game (its report:
+    // mame.ini and the files before it), key and value.
+    std::vector<std::pair<std::string, std::string>> globalValues;
+    // The option values the window was last given from MAME's own files
+    // (the report, a game's ini files, a save), and the set whose files
+    // they are (empty for the global ones): what differs from them is
+    // what was changed in the window and not saved.
+    EmulatorOptions readOptions;
+    std::string readSet;
+    // The inipath MAME starts with before any mame.ini is read (its
+    // report with -noreadconfig), once asked for.
+    std::optional<std::string> builtinIniPath;
 };

@@ -11,6 +11,7 @@
 #include "host/feedback.h"
 #include "host/files.h"
 #include "settings/mame_options.h"
+#include "settings/option_rules.h"
 #include "settings/rc_file.h"
 
 namespace {
@@ -30,36 +31,116 @@ std::string joinDirectories(const std::vector<std::string>& directories) {
     return joined;
 }
 
-// The mapped options of a file, applied in mameOptionNames order.
-void applyMameIni(AppContext& context, const MameIniFile& file) {
-    for (const char* key : mameOptionNames) {
-        const std::optional<std::string> value = mameIniValue(file, key);
-        if (!value)
-            continue;
-        if (const auto rc = rcValueOfMameOption(key, *value, context.installed.effects))
-            applyRcValue(context, rc->first, rc->second);
+using MameValues = std::vector<std::pair<std::string, std::string>>;
+
+void setValue(MameValues& values, std::string_view key, std::string value) {
+    for (auto& [name, old] : values)
+        if (name == key) {
+            old = std::move(value);
+            return;
+        }
+    values.emplace_back(key, std::move(value));
+}
+
+// The mapped options a file sets laid over values, as MAME lays a later
+// ini file over the earlier ones.
+void layFileOver(MameValues& values, const MameIniFile& file) {
+    for (const char* key : mameOptionNames)
+        if (std::optional<std::string> value = mameIniValue(file, key))
+            setValue(values, key, std::move(*value));
+}
+
+MameValues mappedValuesOf(const MameConfig& config) {
+    MameValues values;
+    for (const char* key : mameOptionNames)
+        if (const std::string* value = mameOption(config, key))
+            values.emplace_back(key, *value);
+    return values;
+}
+
+// The option values MAME's values make, through the reader's rules,
+// applied together in mameOptionNames order: a game's frameskip 3 under a
+// global autoframeskip 1 is automatic, at most 3, as MAME runs it.
+EmulatorOptions optionsOf(AppContext& context, const MameValues& values) {
+    EmulatorOptions options = context.options;
+    for (const char* key : mameOptionNames)
+        for (const auto& [name, value] : values)
+            if (name == key)
+                if (const auto rc = rcValueOfMameOption(key, value, context.installed.effects))
+                    applyRcValueTo(options, rc->first, rc->second);
+    return options;
+}
+
+// The window given values read from MAME's files, kept as what a launch
+// need not send.
+void showReadOptions(AppContext& context, const EmulatorOptions& options, std::string_view set) {
+    context.options = options;
+    context.installed.readOptions = options;
+    context.installed.readSet = std::string(set);
+    showOptionsOn(*context.screen, context.options);
+}
+
+void takeGlobalValues(AppContext& context, const MameConfig& config) {
+    context.installed.globalValues = mappedValuesOf(config);
+    showReadOptions(context, optionsOf(context, context.installed.globalValues), "");
+}
+
+std::function<void(std::string_view)> consoleOf(AppContext& context) {
+    return [&context](std::string_view b) { context.screen->consoleOutput(b); };
+}
+
+// The first DIRECTORY/mame.ini of a search path that opens, as MAME finds
+// it.
+std::optional<std::string> firstMameIni(const std::vector<std::string>& directories) {
+    for (const std::string& directory : directories) {
+        std::string path = directory + "/mame.ini";
+        if (examinePath(path) == EntryKind::File && canOpenForReading(path))
+            return path;
     }
+    return std::nullopt;
 }
 
-// The mapped options MAME reported, applied in mameOptionNames order.
-void applyMameConfig(AppContext& context, const MameConfig& config) {
-    for (const char* key : mameOptionNames) {
-        const std::string* value = mameOption(config, key);
-        if (value == nullptr)
-            continue;
-        if (const auto rc = rcValueOfMameOption(key, *value, context.installed.effects))
-            applyRcValue(context, rc->first, rc->second);
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+// The mame.ini MAME reads last, and so the one a save must change. MAME
+// reads mame.ini twice: the first found along its built-in inipath, then
+// the first found along the inipath that file set. An inipath set in the
+// second file governs only the other ini files. When the second search
+// finds the same file as the first (no user file yet), a new one goes in
+// the first directory of that inipath, where MAME's second search finds it.
+std::optional<std::string> mameIniToSave(AppContext& context) {
+    InstalledMame& m = context.installed;
+    if (!m.builtinIniPath) {
+        const std::optional<std::string> report =
+            readMameReport(m.program, m.workingDirectory, consoleOf(context), true);
+        const MameConfig builtIn = report ? parseMameConfig(*report) : MameConfig{};
+        if (const std::string* value = mameOption(builtIn, "inipath"))
+            m.builtinIniPath = *value;
     }
-}
-
-void setMappedOptions(const AppContext& context, MameIniFile& file) {
-    for (const auto& [key, value] : mameOptionValues(context.options, context.installed.effects))
-        setMameIniOption(file, key, value);
-}
-
-// Saves as the rc writer does, with its messages.
-void writeIni(std::string_view path, const MameIniFile& file) {
-    savePrefsFile(path, joinMameIni(file));
+    if (!m.builtinIniPath) {
+        if (m.iniDirectories.empty())
+            return std::nullopt;
+        return m.iniDirectories.front() + "/mame.ini";
+    }
+    const EnvironmentLookup environment = processEnvironment();
+    const std::optional<std::string> first =
+        firstMameIni(mameDirectories(*m.builtinIniPath, m.workingDirectory, environment));
+    std::string inipath = *m.builtinIniPath;
+    if (first)
+        if (const std::optional<std::string> bytes = readWholeFile(*first))
+            if (std::optional<std::string> value = mameIniValue(splitMameIni(*bytes), "inipath"))
+                inipath = std::move(*value);
+    const std::vector<std::string> directories =
+        mameDirectories(inipath, m.workingDirectory, environment);
+    const std::optional<std::string> second = firstMameIni(directories);
+    if (second && !(first && sameFile(*first, *second)))
+        return second;
+    if (directories.empty())
+        return std::nullopt;
+    return directories.front() + "/mame.ini";
 }
 
 } // namespace
@@ -110,7 +191,7 @@ void takeMameConfig(AppContext& context, const MameConfig& config, const std::st
     context.options.artwork = 0;
     m.effects = findMameEffects(mameDirectories(valueOf(config, "artpath"), here, environment));
 
-    applyMameConfig(context, config);
+    takeGlobalValues(context, config);
 }
 
 bool reloadMameConfig(AppContext& context) {
@@ -123,79 +204,143 @@ bool reloadMameConfig(AppContext& context) {
     }
     // Only the option values are taken again: the directories scanned at
     // start stay those of the rows shown.
-    applyMameConfig(context, *config);
+    takeGlobalValues(context, *config);
     return true;
 }
 
 void saveMameIni(AppContext& context) {
     try {
-        const std::optional<std::string> directory = mameSaveDirectory(context);
-        if (!directory) {
+        const std::optional<std::string> path = mameIniToSave(context);
+        std::error_code error;
+        if (path)
+            std::filesystem::create_directories(std::filesystem::path(*path).parent_path(), error);
+        if (!path || examinePath(std::filesystem::path(*path).parent_path().string()) !=
+                         EntryKind::Directory) {
             showMessage("Error: Could not write prefs file");
             return;
         }
-        const std::string path = *directory + "/mame.ini";
         std::optional<std::string> bytes;
-        if (examinePath(path) == EntryKind::Missing) {
-            // MAME reads the first mame.ini of its inipath; a new one there
-            // starts as everything MAME uses now, so nothing it read from
-            // another file is lost.
-            bytes = readMameReport(
-                context.installed.program, context.installed.workingDirectory,
-                [&context](std::string_view b) { context.screen->consoleOutput(b); });
+        if (examinePath(*path) == EntryKind::Missing) {
+            // A new mame.ini starts as everything MAME uses now, so nothing
+            // it read from another file is lost.
+            bytes = readMameReport(context.installed.program, context.installed.workingDirectory,
+                                   consoleOf(context));
             if (!bytes || parseMameConfig(*bytes).options.empty()) {
                 showMessage(mameConfigurationError);
                 return;
             }
         } else {
-            bytes = readWholeFile(path);
+            bytes = readWholeFile(*path);
             if (!bytes) {
                 showMessage("Error: Could not write prefs file");
                 return;
             }
         }
+        // Only what was changed in the window: the values a game's own
+        // files gave it stay out of the global file.
         MameIniFile file = splitMameIni(*bytes);
-        setMappedOptions(context, file);
-        writeIni(path, file);
+        const std::vector<std::string>& effects = context.installed.effects;
+        const auto now = mameOptionValues(context.options, effects);
+        const auto read = mameOptionValues(context.installed.readOptions, effects);
+        MameValues global = context.installed.globalValues;
+        for (std::size_t i = 0; i < now.size(); ++i)
+            if (now[i].second != read[i].second) {
+                setMameIniOption(file, now[i].first, now[i].second);
+                setValue(global, now[i].first, now[i].second);
+            }
+        if (!savePrefsFile(*path, joinMameIni(file)))
+            return;
+        context.installed.globalValues = std::move(global);
+        context.installed.readOptions = context.options;
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory!");
     }
 }
 
+// The set's own NAME.ini: the first along inipath, as MAME reads only the
+// first it finds; a new one goes in the first directory.
 std::string mameGameIniPath(const AppContext& context, std::string_view setName) {
     const std::vector<std::string>& directories = context.installed.iniDirectories;
     if (directories.empty())
         return {};
+    for (const std::string& directory : directories) {
+        std::string path = directory + "/" + std::string(setName) + ".ini";
+        if (examinePath(path) == EntryKind::File)
+            return path;
+    }
     return directories.front() + "/" + std::string(setName) + ".ini";
 }
 
+namespace {
+
+// A per-game file's lines: none when it is missing; nothing after the
+// message when it cannot be read.
+std::optional<MameIniFile> readGameIniFile(const std::string& path) {
+    if (path.empty() || examinePath(path) == EntryKind::Missing)
+        return MameIniFile{};
+    const std::optional<std::string> bytes = readWholeFile(path);
+    if (!bytes) {
+        showMessage("Error: Could not examine prefs file");
+        return std::nullopt;
+    }
+    return splitMameIni(*bytes);
+}
+
+} // namespace
+
 void readMameGameIni(AppContext& context, std::string_view setName) {
     try {
-        context.installed.gameIni.lines.clear();
-        const std::string path = mameGameIniPath(context, setName);
-        // A game without its own file changes nothing, silently.
-        if (path.empty() || !canOpenForReading(path))
+        // A game without its own file shows the values MAME gives it from
+        // the files below, never those of the game shown before.
+        const std::optional<MameIniFile> own = readGameIniFile(mameGameIniPath(context, setName));
+        if (!own)
             return;
-        const std::optional<std::string> bytes = readWholeFile(path);
-        if (!bytes) {
-            showMessage("Error: Could not examine prefs file");
-            return;
-        }
-        context.installed.gameIni = splitMameIni(*bytes);
-        applyMameIni(context, context.installed.gameIni);
+        MameValues values = context.installed.globalValues;
+        layFileOver(values, *own);
+        showReadOptions(context, optionsOf(context, values), setName);
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory");
     }
 }
 
 void writeMameGameIni(AppContext& context, std::string_view setName) {
-    setMappedOptions(context, context.installed.gameIni);
-    writeIni(mameGameIniPath(context, setName), context.installed.gameIni);
+    const std::string path = mameGameIniPath(context, setName);
+    // Read again, so that what was written into it meanwhile stays.
+    std::optional<MameIniFile> file = readGameIniFile(path);
+    if (!file)
+        return;
+    const MameValues& below = context.installed.globalValues;
+    MameValues own = below;
+    layFileOver(own, *file);
+    const std::vector<std::string>& effects = context.installed.effects;
+    const auto now = mameOptionValues(context.options, effects);
+    const auto read = mameOptionValues(context.installed.readOptions, effects);
+    const auto ownNow = mameOptionValues(optionsOf(context, own), effects);
+    const auto low = mameOptionValues(optionsOf(context, below), effects);
+    // Another game's values shown, unchanged, are not this game's: they
+    // stay as its files have them.
+    const bool ownShown = context.installed.readSet == setName;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+        const std::string& key = now[i].first;
+        const std::string& value =
+            ownShown || now[i].second != read[i].second ? now[i].second : ownNow[i].second;
+        // Only what differs from the files below, or a line already there
+        // (left as the user wrote it while its value stands).
+        const std::optional<std::string> there = mameIniValue(*file, key);
+        if (there ? *there != value : value != low[i].second)
+            setMameIniOption(*file, key, value);
+    }
+    if (!savePrefsFile(path, joinMameIni(*file)))
+        return;
+    MameValues saved = below;
+    layFileOver(saved, *file);
+    showReadOptions(context, optionsOf(context, saved), setName);
 }
 
 std::vector<std::string> mameLaunchArgumentsFor(const AppContext& context, const GameEntry& game) {
     return mameLaunchArguments(context.installed.program, game.name, context.options,
-                               context.installed.effects, context.installed.extraLaunchArguments);
+                               context.installed.readOptions, context.installed.effects,
+                               context.installed.extraLaunchArguments);
 }
 
 bool createMameGameList(AppContext& context) {

@@ -8,25 +8,24 @@ namespace {
 
 constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
+std::string_view lineEnd(const std::string& line) {
+    if (std::string_view(line).ends_with("\r\n"))
+        return "\r\n";
+    if (std::string_view(line).ends_with('\n'))
+        return "\n";
+    if (std::string_view(line).ends_with('\r'))
+        return "\r";
+    return "";
+}
+
 // A line's text without its line end, and without the byte order mark
 // that may stand before the first line's text.
 std::string_view lineText(const std::string& line, bool first) {
     std::string_view text = line;
     if (first && text.starts_with(byteOrderMark))
         text.remove_prefix(byteOrderMark.size());
-    if (text.ends_with('\n'))
-        text.remove_suffix(1);
-    if (text.ends_with('\r'))
-        text.remove_suffix(1);
+    text.remove_suffix(lineEnd(line).size());
     return text;
-}
-
-std::string_view lineEnd(const std::string& line) {
-    if (std::string_view(line).ends_with("\r\n"))
-        return "\r\n";
-    if (std::string_view(line).ends_with('\n'))
-        return "\n";
-    return "";
 }
 
 } // namespace
@@ -34,9 +33,15 @@ std::string_view lineEnd(const std::string& line) {
 MameIniFile splitMameIni(std::string_view bytes) {
     MameIniFile file;
     std::size_t start = 0;
+    // MAME ends a line at a CR, an LF or a CR LF.
     while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        end = end == std::string_view::npos ? bytes.size() : end + 1;
+        std::size_t end = bytes.find_first_of("\r\n", start);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        else if (bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n')
+            end += 2;
+        else
+            ++end;
         file.lines.emplace_back(bytes.substr(start, end - start));
         start = end;
     }

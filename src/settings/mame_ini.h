@@ -1,7 +1,7 @@
 // MAME's own settings files, mame.ini and NAME.ini, held as their bytes
 // line by line, so that a save changes only the lines of the options it
 // sets and keeps every other byte: comments, blanks, line ends (LF or
-// CR LF), a byte order mark, options it does not know, duplicates.
+// CR LF or CR alone), a byte order mark, options it does not know, duplicates.
 #pragma once
 
 #include <optional>
@@ -10,7 +10,7 @@
 #include <vector>
 
 struct MameIniFile {
-    // Each line with its own line end ("\n" or "\r\n"); the last line may
+    // Each line with its own line end ("\n", "\r\n" or "\r"); the last line may
     // have none. Joined, they are the file's bytes.
     std::vector<std::string> lines;
 };

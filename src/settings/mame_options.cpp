@@ -82,20 +82,26 @@ mameOptionValues(const EmulatorOptions& o, const std::vector<std::string>& effec
 
 std::vector<std::string> mameLaunchArguments(const std::string& program, std::string_view setName,
                                              const EmulatorOptions& o,
+                                             const EmulatorOptions& baseline,
                                              const std::vector<std::string>& effects,
                                              const std::vector<std::string>& extra) {
     std::vector<std::string> argv;
     argv.reserve(10 + extra.size());
     argv.push_back(program);
     argv.emplace_back(setName);
-    argv.emplace_back(o.autoFrameskip ? "-autoframeskip" : "-noautoframeskip");
-    argv.emplace_back("-frameskip");
-    argv.push_back(frameskipValue(o));
-    argv.emplace_back(o.fullscreen ? "-nowindow" : "-window");
-    argv.emplace_back("-samplerate");
-    argv.push_back(formatInteger(o.sampleFreq));
-    argv.emplace_back("-effect");
-    argv.push_back(effectValue(o, effects));
+    const auto now = mameOptionValues(o, effects);
+    const auto read = mameOptionValues(baseline, effects);
+    // Only what MAME would not read itself: every option sent stands over
+    // all of its ini layers. In the panel's order.
+    for (const std::size_t i : {1, 0, 2, 3, 4}) {
+        if (now[i].second == read[i].second)
+            continue;
+        const std::string& key = now[i].first;
+        if (key == "autoframeskip" || key == "window")
+            argv.push_back((now[i].second == "1" ? "-" : "-no") + key);
+        else
+            argv.insert(argv.end(), {"-" + key, now[i].second});
+    }
     argv.insert(argv.end(), extra.begin(), extra.end());
     return argv;
 }

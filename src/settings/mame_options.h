@@ -38,10 +38,13 @@ std::optional<std::pair<int, std::string>> rcValueOfMameOption(std::string_view 
 std::vector<std::pair<std::string, std::string>>
 mameOptionValues(const EmulatorOptions& options, const std::vector<std::string>& effects);
 
-// The launch: the program, the set, then each mapped option
-// ("-autoframeskip" or "-noautoframeskip", "-frameskip N", "-window" or
-// "-nowindow", "-samplerate N", "-effect NAME"), then the extra words.
+// The launch: the program, the set, then each mapped option whose value
+// differs from the baseline's (what MAME reads from its files for the
+// game): "-autoframeskip" or "-noautoframeskip", "-frameskip N",
+// "-window" or "-nowindow", "-samplerate N", "-effect NAME"; then the
+// extra words.
 std::vector<std::string> mameLaunchArguments(const std::string& program, std::string_view setName,
                                              const EmulatorOptions& options,
+                                             const EmulatorOptions& baseline,
                                              const std::vector<std::string>& effects,
                                              const std::vector<std::string>& extra = {});

@@ -24,6 +24,8 @@ void readRcFile(AppContext& context, RcFile& file, std::string_view path);
 // Applies the value text of one option slot as the reader applies the line
 // of a file: the option values, then shown.
 void applyRcValue(AppContext& context, int slot, const std::string& value);
+// The same into option values alone, nothing shown.
+void applyRcValueTo(EmulatorOptions& options, int slot, const std::string& value);
 
 // Replaces line n (n > 0) or appends (n == 0); returns the line's number.
 std::int32_t setLineOrAppend(LineList& list, std::int32_t n, std::string_view text);
@@ -33,5 +35,5 @@ std::string joinTexts(std::string_view a, std::string_view b);
 // and replaces the file atomically.
 void writeRcFile(const EmulatorOptions& options, RcFile& file, std::string_view path);
 // Replaces a settings file with bytes, and reports a failure with the
-// writer's messages.
-void savePrefsFile(std::string_view path, std::string_view bytes);
+// writer's messages. False then.
+bool savePrefsFile(std::string_view path, std::string_view bytes);

@@ -79,6 +79,10 @@ void applyValue(EmulatorOptions& o, int slot, const std::string& value) {
 
 } // namespace
 
+void applyRcValueTo(EmulatorOptions& options, int slot, const std::string& value) {
+    applyValue(options, slot, value);
+}
+
 void applyRcValue(AppContext& context, int slot, const std::string& value) {
     applyValue(context.options, slot, value);
     showOptionsOn(*context.screen, context.options);

@@ -72,17 +72,18 @@ void writeRcFile(const EmulatorOptions& options, RcFile& file, std::string_view 
     }
 }
 
-void savePrefsFile(std::string_view path, std::string_view bytes) {
+bool savePrefsFile(std::string_view path, std::string_view bytes) {
     // Replaced atomically: a failed write leaves the old file whole rather
     // than cut short after the lines that got out.
     switch (replaceFileAtomically(path, bytes)) {
     case WriteResult::Ok:
-        break;
+        return true;
     case WriteResult::CannotCreate:
         showMessage("Error: Could not write prefs file");
-        break;
+        return false;
     case WriteResult::WriteFailed:
         showMessage("Error while writing prefs file");
-        break;
+        return false;
     }
+    return false;
 }

@@ -6,8 +6,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -399,14 +401,13 @@ TEST_F(InstalledMame, SettingsFilesAndTheLaunch) {
     const std::string oldLine = "samplerate                22050\n";
     expected.replace(expected.find(oldLine), oldLine.size(), "samplerate                44100\n");
     EXPECT_EQ(readFile(home / ".mame/mame.ini"), expected);
-    // Saved again into the file as the user left it: their lines stay.
+    // Saved again into the file as the user left it: their lines stay, and
+    // only what was changed since is written.
     writeFile(home / ".mame/mame.ini", "# mine\r\nsamplerate 8000\r\nbogus  x\r\n");
     context.options.fullscreen = 1;
     saveMameIni(context);
     EXPECT_EQ(readFile(home / ".mame/mame.ini"),
-              "# mine\r\nsamplerate                44100\r\nbogus  x\r\n"
-              "frameskip                 2\r\nautoframeskip             0\r\n"
-              "window                    0\r\neffect                    scanlines\r\n");
+              "# mine\r\nsamplerate 8000\r\nbogus  x\r\nwindow                    0\r\n");
     EXPECT_TRUE(messages.empty());
 
     // Per-game settings: NAME.ini in the first inipath directory, with the
@@ -416,11 +417,9 @@ TEST_F(InstalledMame, SettingsFilesAndTheLaunch) {
     RomListNode* pong = rows.rows[1].get();
     ASSERT_EQ(pong->entry->name, "pong");
     context.categories.selected = pong;
+    context.options.sampleFreq = 8000;
     saveGameSettings(context, "pong");
-    EXPECT_EQ(readFile(home / ".mame/pong.ini"),
-              "frameskip                 2\nautoframeskip             0\n"
-              "window                    0\nsamplerate                44100\n"
-              "effect                    scanlines\n");
+    EXPECT_EQ(readFile(home / ".mame/pong.ini"), "samplerate                8000\n");
     EXPECT_EQ(pong->marks[2], CellImage::PrefsSmall);
     writeFile(home / ".mame/pacman.ini", "# pacman\nwindow 1\nsamplerate 11025\n");
     loadGameSettings(context, "pacman");
@@ -443,14 +442,14 @@ TEST_F(InstalledMame, SettingsFilesAndTheLaunch) {
     EXPECT_EQ(screen.effectLabels, context.installed.effects);
     EXPECT_EQ(screen.frameskipMaximum, 10);
 
-    // The launch: "mame NAME" and the mapped options, in the home directory,
-    // with the window closed meanwhile.
+    // The launch: "mame NAME" and what was changed in the window since
+    // MAME's files were read, in the home directory, with the window closed
+    // meanwhile.
     fs::remove(home / "record");
+    context.options.fullscreen = 1;
     EXPECT_TRUE(launchEmulator(context));
     EXPECT_EQ(screen.windowEvents, (std::vector<std::string>{"close", "open"}));
-    EXPECT_EQ(record(), "[pong]\n[-noautoframeskip]\n[-frameskip]\n[2]\n[-window]\n"
-                        "[-samplerate]\n[11025]\n[-effect]\n[scanlines]\ncwd " +
-                            home.string() + "\n");
+    EXPECT_EQ(record(), "[pong]\n[-nowindow]\ncwd " + home.string() + "\n");
     EXPECT_TRUE(fs::exists(home / ".local/share/joylark/romlists"));
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
@@ -517,6 +516,189 @@ TEST_F(InstalledMame, PongOnDebiansMame) {
     // MAME writes the game's configuration when it ends normally.
     EXPECT_TRUE(fs::exists(home / ".mame/cfg/pong.cfg")) << screen.console;
     EXPECT_TRUE(messages.empty());
+}
+
+// What Debian's mame 0.251 itself believes after each action, over a small
+// inipath tree in the test's home: for Pong, the options of the running
+// machine (printed by an autoboot script, under the launch Joylark makes);
+// for no game, its -showconfig. Each value checked is one MAME reads from
+// the files, or one the launch sends.
+TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
+    const std::string mame = "/usr/games/mame";
+    if (!fs::exists(mame))
+        GTEST_SKIP() << "Debian's mame is not installed";
+    writeFile(home / "options.lua",
+              "local t = {}\n"
+              "for _, k in ipairs({'autoframeskip', 'frameskip', 'window', 'samplerate', "
+              "'effect'}) do\n"
+              "  local v = manager.options.entries[k]:value()\n"
+              "  if v == true then v = 1 elseif v == false then v = 0 end\n"
+              "  t[#t + 1] = k .. ' ' .. tostring(v)\n"
+              "end\n"
+              "print('OPTIONS ' .. table.concat(t, ';'))\n"
+              "manager.machine:exit()\n");
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    const std::string missing = "(missing)";
+    struct Case {
+        const char* what;
+        Files files; // under the home
+        std::function<void(AppContext&)> action;
+        bool pong;            // Pong's running options, or else -showconfig
+        std::string launched; // the launch's words after "mame pong"
+        std::string believed; // "key value;..." of the options MAME has
+        Files after;          // files as they must be, or missing
+    };
+    const std::vector<Case> cases = {
+        {"Save Prefs goes to the mame.ini MAME reads, not to the inipath it sets",
+         {{".mame/mame.ini", "inipath $HOME/.mame/ini;$HOME/.mame;/etc/mame\n"}},
+         [&](AppContext& c) {
+             c.options.fullscreen = 0;
+             saveMameIni(c);
+         },
+         false,
+         "",
+         "window 1",
+         {{".mame/ini/mame.ini", missing}}},
+        {"Save Prefs with no mame.ini of the user's: a new ~/.mame/mame.ini",
+         {},
+         [&](AppContext& c) {
+             c.options.fullscreen = 0;
+             saveMameIni(c);
+         },
+         true,
+         "",
+         "window 1;samplerate 48000",
+         {}},
+        {"a NAME.ini in a later inipath folder: loaded, and saved where it is",
+         {{".mame/mame.ini", "inipath $HOME/.mame/ini;$HOME/.mame\n"},
+          {".mame/pong.ini", "samplerate 11025\nframeskip 3\n"}},
+         [](AppContext& c) {
+             readMameGameIni(c, "pong");
+             EXPECT_EQ(c.options.sampleFreq, 11025);
+             c.options.sampleFreq = 22050;
+             writeMameGameIni(c, "pong");
+         },
+         true,
+         "",
+         "frameskip 3;samplerate 22050",
+         {{".mame/ini/pong.ini", missing},
+          {".mame/pong.ini", "samplerate                22050\nframeskip 3\n"}}},
+        {"no value leaks from one game to the next, nor into mame.ini",
+         {{".mame/pong.ini", "window 1\nsamplerate 11025\n"}},
+         [](AppContext& c) {
+             readMameGameIni(c, "pong");
+             readMameGameIni(c, "breakout");
+             EXPECT_EQ(c.options.fullscreen, 1);
+             c.options.effect = 0;
+             saveMameIni(c);
+             readMameGameIni(c, "pong");
+             writeMameGameIni(c, "breakout");
+         },
+         false,
+         "",
+         "window 0;samplerate 48000",
+         {{".mame/breakout.ini", ""}}},
+        {"the launch sends only what was changed and not saved",
+         {{".mame/mame.ini", "autoframeskip 1\n"}, {".mame/pong.ini", "frameskip 3\n"}},
+         [](AppContext& c) {
+             readMameGameIni(c, "pong");
+             c.options.sampleFreq = 22050;
+         },
+         true,
+         " -samplerate 22050",
+         "autoframeskip 1;frameskip 3;window 0;samplerate 22050",
+         {}},
+        {"CR line ends read and kept",
+         {{".mame/mame.ini", "window 1\rbrightness 1.5\rframeskip 3"}},
+         [](AppContext& c) {
+             EXPECT_EQ(c.options.fullscreen, 0);
+             c.options.sampleFreq = 22050;
+             saveMameIni(c);
+         },
+         false,
+         "",
+         "window 1;frameskip 3;samplerate 22050;brightness 1.5",
+         {{".mame/mame.ini",
+           "window 1\rbrightness 1.5\rframeskip 3\rsamplerate                22050"
+           "\r"}}},
+        {"an empty inipath entry is the working folder",
+         {{".mame/mame.ini", "inipath ;$HOME/.mame\n"}, {"pong.ini", "samplerate 11025\n"}},
+         [](AppContext& c) {
+             readMameGameIni(c, "pong");
+             EXPECT_EQ(c.options.sampleFreq, 11025);
+             EXPECT_TRUE(hasMameGameIni(c, "pong"));
+             c.options.fullscreen = 0;
+             writeMameGameIni(c, "pong");
+         },
+         true,
+         "",
+         "window 1;samplerate 11025",
+         {{"pong.ini", "samplerate 11025\nwindow                    1\n"},
+          {".mame/pong.ini", missing}}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        fs::remove_all(home / ".mame");
+        fs::remove(home / "pong.ini");
+        for (const auto& [name, bytes] : k.files) {
+            fs::create_directories((home / name).parent_path());
+            writeFile(home / name, bytes);
+        }
+        AppContext context;
+        context.emulator = &installedMameEmulator();
+        context.installed.program = mame;
+        context.installed.workingDirectory = home.string();
+        const std::optional<MameConfig> config = readMameConfig(mame, home.string(), {});
+        ASSERT_TRUE(config.has_value());
+        takeMameConfig(context, *config, "", processEnvironment());
+        k.action(context);
+        for (const auto& [name, bytes] : k.after) {
+            if (bytes == missing)
+                EXPECT_FALSE(fs::exists(home / name)) << name;
+            else
+                EXPECT_EQ(readFile(home / name), bytes) << name;
+        }
+
+        std::vector<std::string> argv = {mame, "-showconfig"};
+        if (k.pong) {
+            GameList games;
+            argv = mameLaunchArgumentsFor(context, appendGameEntry(games, "pong", "Pong"));
+            std::string launched;
+            for (std::size_t i = 2; i < argv.size(); ++i)
+                launched += " " + argv[i];
+            EXPECT_EQ(launched, k.launched);
+            argv.insert(argv.end(), {"-video", "none", "-sound", "none", "-nothrottle",
+                                     "-skip_gameinfo", "-seconds_to_run", "5", "-autoboot_script",
+                                     (home / "options.lua").string()});
+        }
+        std::string output;
+        ProcessIo io;
+        io.onStdout = [&output](std::string_view b) { output.append(b); };
+        runProcess(argv, home.string(), io);
+        std::map<std::string, std::string> believed;
+        if (k.pong) {
+            const std::size_t at = output.find("OPTIONS ");
+            ASSERT_NE(at, std::string::npos) << output;
+            std::string line = output.substr(at + 8, output.find('\n', at) - at - 8);
+            for (std::size_t start = 0; start < line.size();) {
+                const std::size_t end = std::min(line.find(';', start), line.size());
+                const std::string pair = line.substr(start, end - start);
+                believed[pair.substr(0, pair.find(' '))] = pair.substr(pair.find(' ') + 1);
+                start = end + 1;
+            }
+        } else {
+            for (const auto& [key, value] : parseMameConfig(output).options)
+                believed[key] = value;
+        }
+        std::string expected = k.believed + ";";
+        for (std::size_t start = 0; start < expected.size();) {
+            const std::size_t end = expected.find(';', start);
+            const std::string pair = expected.substr(start, end - start);
+            const std::string key = pair.substr(0, pair.find(' '));
+            EXPECT_EQ(believed[key], pair.substr(pair.find(' ') + 1)) << key;
+            start = end + 1;
+        }
+    }
 }
 
 } // namespace

@@ -153,12 +153,15 @@ TEST(MamePaths, ExpandedAsMameExpandsThem) {
         EXPECT_EQ(expandMamePath(entry, environment), expanded) << entry;
 
     // A search path: split at ';', in order, relative entries in MAME's
-    // working directory, empty entries left out.
+    // working directory, and so is an empty entry (MAME 0.251 reads
+    // pong.ini from its working directory with inipath ";/x", "/x;;/y" and
+    // "", not with "/x;").
     EXPECT_EQ(mameDirectories("$HOME/mame/roms;;roms;/usr/share/games/mame/roms/;.", "/work/dir",
                               environment),
-              (std::vector<std::string>{"/home/u/mame/roms", "/work/dir/roms",
+              (std::vector<std::string>{"/home/u/mame/roms", "/work/dir", "/work/dir/roms",
                                         "/usr/share/games/mame/roms", "/work/dir"}));
-    EXPECT_TRUE(mameDirectories("", "/w", environment).empty());
+    EXPECT_EQ(mameDirectories("", "/w", environment), std::vector<std::string>{"/w"});
+    EXPECT_EQ(mameDirectories(";/x;", "/w", environment), (std::vector<std::string>{"/w", "/x"}));
 }
 
 // A stand-in mame: prints a report on standard output and a message on

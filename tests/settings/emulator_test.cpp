@@ -56,10 +56,8 @@ TEST_F(EmulatorTest, EachNamesItsLaunchPictureAndFiles) {
              m.iniDirectories = {ini, "/etc/mame"};
              c.options.effect = 1;
          },
-         "/opt/mame/mame pacman -noautoframeskip -frameskip 0 -nowindow -samplerate 44100 "
-         "-effect crt -rompath /a;/b",
-         (root / "home").string(), "/opt/mame/mame", snap + "/pacman/0001.png", ini + "/pacman.ini",
-         noOption},
+         "/opt/mame/mame pacman -effect crt -rompath /a;/b", (root / "home").string(),
+         "/opt/mame/mame", snap + "/pacman/0001.png", ini + "/pacman.ini", noOption},
     };
     GameList games;
     const GameEntry& pacman = appendGameEntry(games, "pacman", "Pac-Man");

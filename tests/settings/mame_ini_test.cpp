@@ -122,10 +122,10 @@ TEST(MameOptions, PanelValuesForMame) {
                                                                 {"window", "0"},
                                                                 {"samplerate", "44100"},
                                                                 {"effect", "none"}}));
-    EXPECT_EQ(
-        mameLaunchArguments("/usr/games/mame", "pong", o, effects),
-        (std::vector<std::string>{"/usr/games/mame", "pong", "-noautoframeskip", "-frameskip", "0",
-                                  "-nowindow", "-samplerate", "44100", "-effect", "none"}));
+    // Nothing changed since MAME's files were read: nothing is sent.
+    const EmulatorOptions read = o;
+    EXPECT_EQ(mameLaunchArguments("/usr/games/mame", "pong", o, read, effects),
+              (std::vector<std::string>{"/usr/games/mame", "pong"}));
 
     o.autoFrameskip = 1;
     o.frameskipEnabled = 1;
@@ -135,10 +135,16 @@ TEST(MameOptions, PanelValuesForMame) {
     o.effect = 2;
     o.scaleX = 3.0;
     o.artwork = 1;
-    EXPECT_EQ(mameLaunchArguments("mame", "galaga", o, effects, {"-rompath", "/a;/b"}),
+    EXPECT_EQ(mameLaunchArguments("mame", "galaga", o, read, effects, {"-rompath", "/a;/b"}),
               (std::vector<std::string>{"mame", "galaga", "-autoframeskip", "-frameskip", "10",
                                         "-window", "-samplerate", "22050", "-effect", "scanlines",
                                         "-rompath", "/a;/b"}));
+    // Only the options changed; frame skipping turned off is sent as such.
+    const EmulatorOptions saved = o;
+    o.autoFrameskip = 0;
+    o.fullscreen = 1;
+    EXPECT_EQ(mameLaunchArguments("mame", "galaga", o, saved, effects),
+              (std::vector<std::string>{"mame", "galaga", "-noautoframeskip", "-nowindow"}));
     o.frameskip = 4;
     o.frameskipEnabled = 0; // a disabled frameskip is 0 whatever the field holds
     o.effect = 7;           // out of the chooser's range
