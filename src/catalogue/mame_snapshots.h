@@ -7,10 +7,9 @@
 #include <vector>
 
 // The picture of a set among MAME's snapshots, as the snapname option
-// names them, from the first snapshot directory that has one:
-// - "%g/%i": the directory NAME holds NNNN.png, the highest number being
-//   the newest snapshot;
-// - "%g": NAME.png.
-// Otherwise, and when no directory has the picture, "MAME:NAME.png".
+// names them (%g the set's name, %i MAME's number, other text as it
+// stands, ".png" added), from the first snapshot directory that has one:
+// the newest such file, as MAME numbers a new shot with the lowest number
+// free. Otherwise, and for a pattern with other codes, "MAME:NAME.png".
 std::string mameSnapshotPath(const std::vector<std::string>& snapshotDirectories,
                              std::string_view snapname, std::string_view setName);

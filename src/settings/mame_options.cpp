@@ -30,11 +30,16 @@ std::vector<std::string> findMameEffects(const std::vector<std::string>& artDire
         if (!listing)
             continue;
         for (const DirectoryEntry& entry : *listing) {
-            // MAME adds ".png" to the effect's name, in that letter case.
+            // MAME cuts the effect's name at its last dot and adds ".png",
+            // in that letter case: "my.scan" would be my.png, so a name
+            // with a dot of its own is offered whole. The lut-*.png beside
+            // the effects are colour tables of MAME's shaders.
             const std::string_view name = entry.name;
-            if (entry.isDirectory || !entry.exists || name.size() <= 4 || !name.ends_with(".png"))
+            if (entry.isDirectory || !entry.exists || name.size() <= 4 || !name.ends_with(".png") ||
+                name.starts_with("lut-"))
                 continue;
-            names.emplace_back(name.substr(0, name.size() - 4));
+            const std::string_view stem = name.substr(0, name.size() - 4);
+            names.emplace_back(stem.find('.') == std::string_view::npos ? stem : name);
         }
     }
     std::sort(names.begin(), names.end(),

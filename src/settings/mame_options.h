@@ -21,8 +21,9 @@ inline constexpr const char* mameOptionNames[] = {"frameskip", "autoframeskip", 
 inline constexpr std::int32_t mameMaxFrameskip = 10;
 
 // The effects the chooser offers: "none", then the PNG files at the top of
-// the artpath directories, by name without ".png", each name once, in
-// compareText order.
+// the artpath directories (but the lut-*.png colour tables), by name
+// without ".png" (with it when the name has a dot of its own), each name
+// once, in compareText order.
 std::vector<std::string> findMameEffects(const std::vector<std::string>& artDirectories);
 
 // One of MAME's options as the rc slot and value text the settings reader

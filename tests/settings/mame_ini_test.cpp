@@ -8,6 +8,8 @@
 #include "common/test_files.h"
 #include "settings/mame_ini.h"
 #include "settings/mame_options.h"
+#include "settings/option_rules.h"
+#include "settings/rc_file.h"
 
 namespace {
 
@@ -182,14 +184,40 @@ TEST(MameOptions, EffectsAreThePngFilesOfTheArtpath) {
     const std::filesystem::path root = makeTempDir("joylark-effects");
     std::filesystem::create_directories(root / "a/bgfx.png");
     std::filesystem::create_directories(root / "b");
-    for (const char* file : {"a/scanlines.png", "a/Aperture.png", "a/readme.txt", "a/none.png",
-                             "b/scanlines.png", "b/slot-mask.png", "b/x.PNG", "b/.png"})
+    for (const char* file :
+         {"a/scanlines.png", "a/Aperture.png", "a/readme.txt", "a/none.png", "b/scanlines.png",
+          "b/slot-mask.png", "b/x.PNG", "b/.png", "b/my.scan.png", "b/lut-default.png"})
         writeFile(root / file, "");
-    EXPECT_EQ(findMameEffects(
-                  {(root / "a").string(), (root / "missing").string(), (root / "b").string()}),
-              (std::vector<std::string>{"none", "Aperture", "scanlines", "slot-mask"}));
+    EXPECT_EQ(
+        findMameEffects(
+            {(root / "a").string(), (root / "missing").string(), (root / "b").string()}),
+        (std::vector<std::string>{"none", "Aperture", "my.scan.png", "scanlines", "slot-mask"}));
     EXPECT_EQ(findMameEffects({}), (std::vector<std::string>{"none"}));
     std::filesystem::remove_all(root);
+}
+
+// MAME's autoframeskip 1 with frameskip 5 (automatic, at most 5) leaves
+// both frame-skip switches free; one alone locks the other as before.
+TEST(MameOptions, AutomaticFrameskipWithAnUpperLimitLocksNeither) {
+    std::vector<std::string> effects = {"none"};
+    EmulatorOptions o;
+    for (const auto& [key, value] : {std::pair{"frameskip", "5"}, {"autoframeskip", "1"}}) {
+        const auto rc = rcValueOfMameOption(key, value, effects);
+        applyRcValueTo(o, rc->first, rc->second);
+    }
+    EXPECT_EQ(o.autoFrameskip, 1);
+    EXPECT_EQ(o.frameskip, 5);
+    OptionRules rules = optionRules(o);
+    EXPECT_FALSE(rules.fixedFrameskipOff || rules.frameskipNumberOff || rules.autoFrameskipOff);
+    o.frameskipEnabled = 0;
+    rules = optionRules(o);
+    EXPECT_TRUE(rules.fixedFrameskipOff && rules.frameskipNumberOff);
+    EXPECT_FALSE(rules.autoFrameskipOff);
+    o.autoFrameskip = 0;
+    o.frameskipEnabled = 1;
+    rules = optionRules(o);
+    EXPECT_TRUE(rules.autoFrameskipOff);
+    EXPECT_FALSE(rules.fixedFrameskipOff || rules.frameskipNumberOff);
 }
 
 } // namespace
