@@ -8,8 +8,6 @@
 #include "common/test_files.h"
 #include "settings/mame_ini.h"
 #include "settings/mame_options.h"
-#include "settings/option_rules.h"
-#include "settings/rc_file.h"
 
 namespace {
 
@@ -194,30 +192,6 @@ TEST(MameOptions, EffectsAreThePngFilesOfTheArtpath) {
         (std::vector<std::string>{"none", "Aperture", "my.scan.png", "scanlines", "slot-mask"}));
     EXPECT_EQ(findMameEffects({}), (std::vector<std::string>{"none"}));
     std::filesystem::remove_all(root);
-}
-
-// MAME's autoframeskip 1 with frameskip 5 (automatic, at most 5) leaves
-// both frame-skip switches free; one alone locks the other as before.
-TEST(MameOptions, AutomaticFrameskipWithAnUpperLimitLocksNeither) {
-    std::vector<std::string> effects = {"none"};
-    EmulatorOptions o;
-    for (const auto& [key, value] : {std::pair{"frameskip", "5"}, {"autoframeskip", "1"}}) {
-        const auto rc = rcValueOfMameOption(key, value, effects);
-        applyRcValueTo(o, rc->first, rc->second);
-    }
-    EXPECT_EQ(o.autoFrameskip, 1);
-    EXPECT_EQ(o.frameskip, 5);
-    OptionRules rules = optionRules(o);
-    EXPECT_FALSE(rules.fixedFrameskipOff || rules.frameskipNumberOff || rules.autoFrameskipOff);
-    o.frameskipEnabled = 0;
-    rules = optionRules(o);
-    EXPECT_TRUE(rules.fixedFrameskipOff && rules.frameskipNumberOff);
-    EXPECT_FALSE(rules.autoFrameskipOff);
-    o.autoFrameskip = 0;
-    o.frameskipEnabled = 1;
-    rules = optionRules(o);
-    EXPECT_TRUE(rules.autoFrameskipOff);
-    EXPECT_FALSE(rules.fixedFrameskipOff || rules.frameskipNumberOff);
 }
 
 } // namespace

@@ -231,7 +231,7 @@ TEST_F(ScreenshotView, APalettePictureKeepsItsColours) {
 TEST_F(ScreenshotView, MameSnapshotsOnTheInstalledMame) {
     std::filesystem::create_directories(dir_ + "/snap/pac");
     for (const auto& [name, colour] :
-         {std::pair{"0000", Qt::red}, std::pair{"0002", Qt::blue}, std::pair{"0001", Qt::red}}) {
+         {std::pair{"0000", Qt::red}, std::pair{"0001", Qt::red}, std::pair{"0002", Qt::blue}}) {
         QImage picture(1552, 240, QImage::Format_RGB32); // Pong's
         picture.fill(colour);
         ASSERT_TRUE(picture.save(QString::fromStdString(dir_ + "/snap/pac/" + name + ".png")));
@@ -248,7 +248,7 @@ TEST_F(ScreenshotView, MameSnapshotsOnTheInstalledMame) {
     installed.snapname = "%g/%i";
     showScreenshotOf(*f_.context, "pac");
     EXPECT_EQ(w.screenshot().size(), QSize(133, 100));
-    EXPECT_EQ(w.screenshot().toImage().pixel(66, 50), qRgb(0, 0, 255)); // 0002.png
+    EXPECT_EQ(w.screenshot().toImage().pixel(66, 50), qRgb(0, 0, 255)); // 0002.png, the newest
     showScreenshotOf(*f_.context, "wide"); // no snapshot: MAME:wide.png, 400 x 100
     EXPECT_EQ(w.screenshot().size(), QSize(133, 100));
     EXPECT_TRUE(messages_.empty());
