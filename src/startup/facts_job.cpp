@@ -82,20 +82,25 @@ void runFactsJob(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
     // Views of the cached names and of the input's: nothing is added to
     // `known` until the names are sorted out.
     NameSet knownNames;
-    knownNames.reserve(known.machines.size() + input.names.size());
+    knownNames.reserve(known.machines.size() + input.names.size() +
+                       (input.sets ? input.sets->entries.size() : 0));
     for (const MachineFacts& m : known.machines)
         knownNames.insert(known.nameOf(m));
     // Names MAME cannot know are settled without asking it.
     FactsTable settled;
     std::vector<std::string> ask;
-    for (const std::string& name : input.names) {
+    std::vector<std::string_view> names(input.names.begin(), input.names.end());
+    if (input.sets != nullptr)
+        for (const GameEntry& entry : input.sets->entries)
+            names.push_back(entry.name);
+    for (const std::string_view name : names) {
         // A name twice would be a machine twice in MAME's answer.
         if (!knownNames.insert(name).second)
             continue;
         if (name.empty() || name.front() == '-' || (input.inCatalogue && !input.inCatalogue(name)))
             addUnlisted(settled, name);
         else
-            ask.push_back(name);
+            ask.emplace_back(name);
     }
     const bool settledWithoutMame = !settled.machines.empty();
     appendTable(known, settled);
@@ -165,9 +170,7 @@ std::optional<FactsJobInput> factsJobInput(const AppContext& c) {
     input.program = lister->name;
     input.workingDirectory = lister->workingDirectory;
     input.cachePath = factsCachePath(processEnvironment());
-    input.names.reserve(c.romSets.entries.size());
-    for (const GameEntry& entry : c.romSets.entries)
-        input.names.emplace_back(entry.name);
+    input.sets = &c.romSets;
     // The catalogue does not change once read: the job may look into it.
     const GameList* catalogue = &c.catalogue;
     if (!catalogue->entries.empty())

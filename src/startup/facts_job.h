@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "catalogue/game_list.h"
 #include "catalogue/machine_facts.h"
 #include "settings/app_context.h"
 
@@ -21,8 +22,12 @@ struct FactsJobInput {
     std::string program;          // host path of the installed MAME
     std::string workingDirectory; // where MAME runs
     std::string cachePath;        // factsCachePath; empty: no cache
-    // The set names found on disk, each once.
+    // The set names found on disk: these, and those of `sets`, which the
+    // job reads on its own thread so that the window thread copies
+    // nothing (the sets do not change once scanned, and the record
+    // outlives the job).
     std::vector<std::string> names;
+    const GameList* sets = nullptr;
     // Whether MAME's catalogue (-listfull) knows a name; a name it does
     // not know is not asked for. Empty when there is no catalogue to ask.
     std::function<bool(std::string_view)> inCatalogue;
