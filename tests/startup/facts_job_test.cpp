@@ -144,6 +144,18 @@ TEST_F(FactsJobTest, ACacheThatCannotBeWrittenIsSaidOnceAndTheFactsStillCome) {
               std::vector<std::string>{"could not write the game facts cache " + input.cachePath});
 }
 
+TEST_F(FactsJobTest, ACancelledJobHandsOverNothingAndWritesNoCache) {
+    input.names = {"pacman", "galaga"};
+    std::atomic<bool> cancelled{false};
+    int tables = 0;
+    FactsJobCallbacks callbacks;
+    callbacks.progress = [&](std::size_t, std::size_t) { cancelled = true; };
+    callbacks.facts = [&](std::shared_ptr<const FactsTable>, bool) { ++tables; };
+    runFactsJob(input, callbacks, cancelled);
+    EXPECT_EQ(tables, 0);
+    EXPECT_FALSE(std::filesystem::exists(input.cachePath));
+}
+
 TEST(FactsJobArguments, NeverPassAnOptionAsASetName) {
     EXPECT_EQ(listXmlArguments("mame", {"pacman", "-rompath", "", "galaga"}, false),
               (std::vector<std::string>{"mame", "-listxml", "pacman", "galaga"}));
