@@ -9,6 +9,7 @@
 #include "host/command_output.h"
 #include "host/compare_text.h"
 #include "host/feedback.h"
+#include "host/file_identity.h"
 #include "host/files.h"
 #include "settings/mame_options.h"
 #include "settings/option_rules.h"
@@ -343,13 +344,57 @@ std::vector<std::string> mameLaunchArgumentsFor(const AppContext& context, const
                                context.installed.extraLaunchArguments);
 }
 
+namespace {
+
+constexpr const char* listedProgramPath = "MAME:gamelist.program";
+
+// The program's identity as one line: a change of any part (an upgrade
+// that keeps the package's mtime still changes the ctime) means another
+// program than the one listed.
+std::optional<std::string> programIdentityLine(const std::string& program) {
+    const std::optional<FileIdentity> f = identifyFile(program);
+    if (!f)
+        return std::nullopt;
+    return std::to_string(f->inode) + " " + std::to_string(f->size) + " " +
+           std::to_string(f->mtimeSeconds) + "." + std::to_string(f->mtimeNanoseconds) + " " +
+           std::to_string(f->ctimeSeconds) + "." + std::to_string(f->ctimeNanoseconds) + "\n";
+}
+
+// What -listfull prints: its heading, then one "name  "description""
+// line for each system, each line ended.
+bool wholeListing(std::string_view bytes) {
+    if (!bytes.starts_with("Name:") || !bytes.ends_with('\n'))
+        return false;
+    std::size_t start = bytes.find('\n') + 1;
+    if (start >= bytes.size())
+        return false;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find('\n', start);
+        const std::string_view line = bytes.substr(start, end - start);
+        const std::size_t blank = line.find(' ');
+        const std::size_t quote = line.find('"');
+        if (blank == 0 || blank == std::string_view::npos || quote == std::string_view::npos ||
+            quote < blank || line.size() < quote + 2 || !line.ends_with('"'))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 bool createMameGameList(AppContext& context) {
     if (!lockPath("MAME:"))
         return false;
     StatusWindow status("Please wait while creating game list file");
-    replaceFileWithCommandOutput(
+    // The program's identity taken before it runs, so that one replaced
+    // meanwhile is listed again next time.
+    const std::optional<std::string> identity = programIdentityLine(context.installed.program);
+    const CommandOutputResult result = replaceFileWithCommandOutput(
         {context.installed.program, "-listfull"}, context.installed.workingDirectory,
         "MAME:gamelist", [&context](std::string_view b) { context.screen->consoleOutput(b); });
+    if (result.replaced && identity)
+        replaceFileAtomically(listedProgramPath, *identity);
     return true;
 }
 
@@ -357,10 +402,9 @@ bool mameGameListOutdated(const AppContext& context) {
     const std::optional<std::string> gamelist = resolvePath("MAME:gamelist");
     if (!gamelist)
         return false;
-    std::error_code error;
-    const auto listed = std::filesystem::last_write_time(*gamelist, error);
-    if (error)
+    const std::optional<std::string> listing = readWholeFile("MAME:gamelist");
+    if (!listing || !wholeListing(*listing))
         return true;
-    const auto installed = std::filesystem::last_write_time(context.installed.program, error);
-    return !error && installed > listed;
+    const std::optional<std::string> listed = readWholeFile(listedProgramPath);
+    return !listed || *listed != programIdentityLine(context.installed.program);
 }

@@ -60,6 +60,8 @@ std::vector<std::string> mameLaunchArgumentsFor(const AppContext& context, const
 // "PROGRAM -listfull" into MAME:gamelist under the listing's status window,
 // replaced only by a whole listing. False when MAME: does not exist.
 bool createMameGameList(AppContext& context);
-// True when MAME:gamelist is missing or older than the MAME program (an
-// upgrade lists other games).
+// True when MAME:gamelist is missing, does not read as a whole listing,
+// or was made by another program than the one here now (its inode, size,
+// mtime or ctime differ: an upgrade lists other games). The identity
+// listed is kept in MAME:gamelist.program.
 bool mameGameListOutdated(const AppContext& context);

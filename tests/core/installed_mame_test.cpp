@@ -454,6 +454,34 @@ TEST_F(InstalledMame, SettingsFilesAndTheLaunch) {
     EXPECT_TRUE(messages.empty()) << messages.front();
 }
 
+// The listing is made again when the program is another (a ctime change
+// alone, as an upgrade that keeps the package's mtime), or when the kept
+// one does not read as a whole listing.
+TEST_F(InstalledMame, ListingMadeAgainForAnotherProgramOrACutListing) {
+    useStandIn();
+    fs::create_directories(home / "data");
+    setAssign("MAME", (home / "data").string());
+    AppContext context;
+    context.installed.program = (home / "bin/mame").string();
+    context.installed.workingDirectory = home.string();
+    EXPECT_TRUE(mameGameListOutdated(context));
+    ASSERT_TRUE(createMameGameList(context));
+    EXPECT_FALSE(mameGameListOutdated(context));
+    const auto mtime = fs::last_write_time(home / "bin/mame");
+    fs::permissions(home / "bin/mame", fs::perms::owner_write, fs::perm_options::remove);
+    fs::last_write_time(home / "bin/mame", mtime);
+    EXPECT_TRUE(mameGameListOutdated(context));
+    ASSERT_TRUE(createMameGameList(context));
+    EXPECT_FALSE(mameGameListOutdated(context));
+    const std::string whole = readFile(home / "data/gamelist");
+    for (const std::string& damaged :
+         {whole.substr(0, whole.size() - 1), whole.substr(0, whole.find('\n') + 1), std::string(),
+          whole + "pacman  \"Pac-Man\n"}) {
+        writeFile(home / "data/gamelist", damaged);
+        EXPECT_TRUE(mameGameListOutdated(context)) << damaged;
+    }
+}
+
 // A named MAME directory whose roms MAME's rompath lacks: scanned first,
 // and handed to MAME with the rest of rompath, so that it finds the sets
 // listed. A rompath that has it already is left alone.
