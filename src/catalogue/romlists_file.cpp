@@ -323,10 +323,12 @@ std::string formatRomLists(const Categories& categories) {
     return bytes;
 }
 
-void writeRomLists(const Categories& categories) {
+bool writeRomLists(const Categories& categories) {
     // Silent either way; a failed write leaves the old file whole.
     try {
-        replaceFileAtomically("MAME:romlists", formatRomLists(categories));
+        return replaceFileAtomically("MAME:romlists", formatRomLists(categories)) ==
+               WriteResult::Ok;
     } catch (const std::bad_alloc&) {
+        return false;
     }
 }

@@ -20,5 +20,6 @@ void readRomLists(Categories& categories, const GameList& romSets);
 // The file's bytes for the current lists. A set name that would not read
 // back as itself (one with a line feed, or one equal to a header) is left out.
 std::string formatRomLists(const Categories& categories);
-// Replaces the file atomically; silent on failure (the old file stays).
-void writeRomLists(const Categories& categories);
+// Replaces the file atomically; silent on failure (the old file stays),
+// which it tells by false.
+bool writeRomLists(const Categories& categories);

@@ -18,11 +18,18 @@
 #include "core/shutdown.h"
 #include "host/thread_start.h"
 #include "settings/emulator.h"
+#include "ui/feedback_ui.h"
 #include "ui/pending_input.h"
 
 namespace {
 
 void scheduleDrain(CommandLoop& loop);
+
+bool isQuitEvent(const UiEvent& event) {
+    return event.eventClass == EventClass::CloseWindow ||
+           (event.eventClass == EventClass::GadgetUp && event.number == GidQuit) ||
+           (event.eventClass == EventClass::MenuPick && event.number == MenuQuit);
+}
 
 // Input already queued behind a quit command is still handled: the end is
 // decided one turn of the event loop later, when nothing is pending.
@@ -75,11 +82,18 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     loop.autoLoadGamePrefs = arguments.autoLoadGamePrefs;
     // A quit signal is one more close request in the queue: handled in
     // its turn, after start-up if it comes during it.
+    // The quit itself (requestQuit) is asked for by the handler already:
+    // every child waited for stops, and start-up gives up at its next step.
+    // A requester open now is closed: nobody may be there to answer it.
     installQuitSignals([&loop] {
+        closeOpenRequesters();
         postEvent(loop, UiEvent{EventClass::CloseWindow, 0});
         scheduleDrain(loop);
     });
     auto onEvent = [&loop](const UiEvent& event) {
+        // Quit while a command waits for a child (the listing) stops it.
+        if (loop.draining && isQuitEvent(event))
+            requestQuit(false);
         postEvent(loop, event);
         if (event.eventClass != EventClass::TextTyped)
             scheduleDrain(loop);

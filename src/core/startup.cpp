@@ -199,6 +199,8 @@ Program runWindowSteps(StartUpRun& run, WindowAhead& ahead, Program program,
             waitForStatusPaint();
             return true;
         });
+        if (program.window == nullptr || c.screen != program.window.get())
+            return fail(std::move(program)); // a quit came first
         if (!c.screen->openWindow()) {
             showMessage("Error: Could not open window");
             return fail(std::move(program));
@@ -239,7 +241,9 @@ Program finishStartUp(StartUpRunPointer run, std::function<void(const UiEvent&)>
     program.consoleScreen = std::make_unique<ConsoleScreen>();
     program.consoleScreen->console = program.console.get();
     program.context->screen = program.consoleScreen.get();
-    if (!ok) {
+    // A quit that came while the data steps ran ends the program here:
+    // nothing has been changed that would need saving.
+    if (!ok || quitRequested()) {
         // Without a thread for the data steps nothing has told why.
         if (run->workerMissing)
             showMessage("Error: Not enough memory");

@@ -2,6 +2,8 @@
 // the output read as it comes.
 #include "host/child_process.h"
 
+#include <signal.h>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -13,6 +15,8 @@
 #include <chrono>
 #include <climits>
 
+#include "host/cancel_flag.h"
+#include "host/running_children.h"
 #include "host/session_bus.h"
 
 namespace {
@@ -59,7 +63,27 @@ ProcessResult resultOf(int status) {
     return result;
 }
 
-ProcessResult waitForChild(pid_t pid) {
+// Whether the child has ended, without reaping it: while it is a zombie
+// its process group number is still its own, so the group may be sent a
+// signal safely. block: wait until it has.
+bool childEnded(pid_t pid, bool block) {
+    for (;;) {
+        siginfo_t info{};
+        const int got = ::waitid(P_PID, static_cast<id_t>(pid), &info,
+                                 WEXITED | WNOWAIT | (block ? 0 : WNOHANG));
+        if (got == 0)
+            return info.si_pid == pid;
+        if (errno != EINTR)
+            return true; // nothing to wait for: reaped by someone else
+    }
+}
+
+// Reaps the child, once it has ended; anyone left in its process group
+// goes with it.
+ProcessResult reapChild(pid_t pid) {
+    childEnded(pid, true);
+    ::kill(-pid, SIGKILL);
+    forgetRunningChild(pid);
     int status = 0;
     pid_t waited;
     do
@@ -71,6 +95,22 @@ ProcessResult waitForChild(pid_t pid) {
         return result;
     }
     return resultOf(status);
+}
+
+// How long a child that is asked to end (SIGTERM) may take before it is
+// made to (SIGKILL).
+constexpr int endGraceMs = 1000;
+
+ProcessResult stopChild(pid_t pid, Stopped why) {
+    ::kill(-pid, SIGTERM);
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(endGraceMs);
+    while (!childEnded(pid, false) && Clock::now() < until)
+        ::usleep(5000);
+    ::kill(-pid, SIGKILL);
+    ProcessResult result = reapChild(pid);
+    result.stopped = why;
+    return result;
 }
 
 // One pipe from the child and where its bytes go.
@@ -118,51 +158,66 @@ void passOnWhatIsLeft(const OutputPipe& pipe) {
 // leaves behind (started in the background) may hold a pipe open long after
 // the child has ended. The output is read as it comes, which keeps a child
 // that writes a lot from blocking on a full pipe; a pipe of -1 is not
-// there. A pidfd wakes the wait when the child ends; without one (an old
-// kernel) the wait looks again every tick.
-ProcessResult superviseChild(pid_t pid, const OutputPipe (&pipes)[2],
-                             const std::function<void()>& whileWaiting) {
+// there. A pidfd wakes the wait when the child ends, and the cancel flags'
+// descriptors when one is set; without them the wait looks again every
+// tick.
+ProcessResult superviseChild(pid_t pid, const OutputPipe (&pipes)[2], const ProcessIo& io) {
     using Clock = std::chrono::steady_clock;
     constexpr auto tick = std::chrono::milliseconds(waitingTickMs);
     // By number: the glibc header of the wrapper is not usable from C++.
     const int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    bool open[2] = {pipes[0].fd >= 0, pipes[1].fd >= 0};
-    Clock::time_point lastWaiting = Clock::now();
-    for (;;) {
-        // poll passes over a negative descriptor.
-        pollfd watched[3] = {{open[0] ? pipes[0].fd : -1, POLLIN, 0},
-                             {open[1] ? pipes[1].fd : -1, POLLIN, 0},
-                             {pidFd, POLLIN, 0}};
-        const bool ticking = whileWaiting || pidFd < 0;
-        const int ready = ::poll(watched, 3, ticking ? waitingTickMs : -1);
-        if (ready < 0 && errno != EINTR) {
-            if (pidFd >= 0)
-                ::close(pidFd);
-            return waitForChild(pid);
+    struct PidFd {
+        int fd;
+        ~PidFd() {
+            if (fd >= 0)
+                ::close(fd);
         }
+    } pidFdGuard{pidFd};
+    const CancelFlag& quit = quitFlag();
+    const int cancelFd = io.cancel != nullptr ? io.cancel->descriptor() : -1;
+    const bool blind = pidFd < 0 || quit.descriptor() < 0 || (io.cancel && cancelFd < 0);
+    const Clock::time_point started = Clock::now();
+    const auto limit = std::chrono::milliseconds(io.timeLimitMs);
+    bool open[2] = {pipes[0].fd >= 0, pipes[1].fd >= 0};
+    Clock::time_point lastWaiting = started;
+    for (;;) {
+        if (quit.cancelled() || (io.cancel != nullptr && io.cancel->cancelled()))
+            return stopChild(pid, Stopped::Cancelled);
+        int timeout = io.whileWaiting || blind ? waitingTickMs : -1;
+        if (io.timeLimitMs > 0) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                started + limit - Clock::now());
+            if (left.count() <= 0)
+                return stopChild(pid, Stopped::TimedOut);
+            if (timeout < 0 || left.count() < timeout)
+                timeout = static_cast<int>(left.count()) + 1;
+        }
+        // poll passes over a negative descriptor.
+        pollfd watched[5] = {{open[0] ? pipes[0].fd : -1, POLLIN, 0},
+                             {open[1] ? pipes[1].fd : -1, POLLIN, 0},
+                             {pidFd, POLLIN, 0},
+                             {quit.descriptor(), POLLIN, 0},
+                             {cancelFd, POLLIN, 0}};
+        const int ready = ::poll(watched, 5, timeout);
+        if (ready < 0 && errno != EINTR)
+            return reapChild(pid);
         for (int i = 0; i < 2 && ready > 0; ++i) {
-            if (open[i] && (watched[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0)
+            if (open[i] && (watched[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
                 open[i] = passOnOutput(pipes[i]);
+                if (io.keepGoing && !io.keepGoing())
+                    return stopChild(pid, Stopped::Refused);
+            }
         }
 
-        int status = 0;
-        const pid_t waited = ::waitpid(pid, &status, WNOHANG);
-        if (waited == pid || (waited < 0 && errno != EINTR)) {
-            if (pidFd >= 0)
-                ::close(pidFd);
+        if (childEnded(pid, false)) {
             for (int i = 0; i < 2; ++i) {
                 if (open[i])
                     passOnWhatIsLeft(pipes[i]);
             }
-            if (waited < 0) {
-                ProcessResult result;
-                result.started = true;
-                return result;
-            }
-            return resultOf(status);
+            return reapChild(pid);
         }
-        if (whileWaiting && Clock::now() - lastWaiting >= tick) {
-            whileWaiting();
+        if (io.whileWaiting && Clock::now() - lastWaiting >= tick) {
+            io.whileWaiting();
             lastWaiting = Clock::now();
         }
     }
@@ -219,15 +274,22 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     if (!workingDirectory.empty())
         posix_spawn_file_actions_addchdir_np(actions.get(), workingDirectory.c_str());
 
+    // A group of its own, so that stopping it reaches whatever it started.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+
     pid_t pid = -1;
     // glibc reports a failed exec (and a failed file action) as the result
     // of posix_spawn, so "could not be run" needs no second channel.
     const bool searchPath = program.find('/') == std::string::npos;
     const int spawnError = searchPath
-                               ? ::posix_spawnp(&pid, program.c_str(), actions.get(), nullptr,
+                               ? ::posix_spawnp(&pid, program.c_str(), actions.get(), &attributes,
                                                 arguments.data(), environmentForChildren())
-                               : ::posix_spawn(&pid, program.c_str(), actions.get(), nullptr,
+                               : ::posix_spawn(&pid, program.c_str(), actions.get(), &attributes,
                                                arguments.data(), environmentForChildren());
+    posix_spawnattr_destroy(&attributes);
     closeIfOpen(writeEnd);
     closeIfOpen(stdoutWrite);
     if (spawnError != 0) {
@@ -235,20 +297,21 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
         closeIfOpen(stdoutRead);
         return {};
     }
+    noteRunningChild(pid);
 
     try {
         const OutputPipe pipes[2] = {{readEnd, &io.onOutput}, {stdoutRead, &io.onStdout}};
-        const ProcessResult result = superviseChild(pid, pipes, io.whileWaiting);
+        const ProcessResult result = superviseChild(pid, pipes, io);
         // Whoever still holds a pipe writes into nothing from here on.
         closeIfOpen(readEnd);
         closeIfOpen(stdoutRead);
         return result;
     } catch (...) {
-        // A callback failed (out of memory): stop reading, so that the
-        // child ends on a broken pipe, and do not leave it as a zombie.
+        // A callback failed (out of memory): the child is ended, and not
+        // left as a zombie.
         closeIfOpen(readEnd);
         closeIfOpen(stdoutRead);
-        waitForChild(pid);
+        stopChild(pid, Stopped::Refused);
         throw;
     }
 }

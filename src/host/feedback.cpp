@@ -55,8 +55,23 @@ void showMessage(std::string_view message, std::string_view details) {
     std::fflush(stderr);
 }
 
-void* openStatusWindow(std::string_view text) {
-    return currentSink().openStatus ? currentSink().openStatus(text) : nullptr;
+bool askToRetry(std::string_view message) {
+    if (currentSink().askRetry && !quitBySignal())
+        return currentSink().askRetry(message);
+    std::fwrite("joylark: ", 1, 9, stderr);
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+    return false;
+}
+
+void* openStatusWindow(std::string_view text, CancelFlag* cancel) {
+    return currentSink().openStatus ? currentSink().openStatus(text, cancel) : nullptr;
+}
+
+void turnStatusWindows() {
+    if (currentSink().turnStatus)
+        currentSink().turnStatus();
 }
 
 void closeStatusWindow(void* handle) {
@@ -64,7 +79,8 @@ void closeStatusWindow(void* handle) {
         currentSink().closeStatus(handle);
 }
 
-StatusWindow::StatusWindow(std::string_view text) : handle_(openStatusWindow(text)) {}
+StatusWindow::StatusWindow(std::string_view text, CancelFlag* cancel)
+    : handle_(openStatusWindow(text, cancel)) {}
 
 StatusWindow::~StatusWindow() {
     close();

@@ -9,16 +9,24 @@
 #include <functional>
 #include <string_view>
 
+#include "host/cancel_flag.h"
+
 struct FeedbackSink {
     std::function<void(std::string_view message)> showMessage;
     // Returns a handle for closeStatus, or nullptr when no window could
-    // be shown (the step runs anyway).
-    std::function<void*(std::string_view text)> openStatus;
+    // be shown (the step runs anyway). With a cancel flag, the window of a
+    // step that takes longer than a moment offers "Cancel", which sets it.
+    std::function<void*(std::string_view text, CancelFlag* cancel)> openStatus;
     std::function<void(void* handle)> closeStatus;
     // A message with the details the user needs to act on it (where
     // something was looked for, how to name it). A sink without this shows
     // the message alone.
     std::function<void(std::string_view message, std::string_view details)> showDetails = {};
+    // Lets the windows take input while a step that can be cancelled waits
+    // on the thread that owns them. May be empty.
+    std::function<void()> turnStatus = {};
+    // A message with "Retry" and "Quit anyway": true for Retry.
+    std::function<bool(std::string_view message)> askRetry = {};
 };
 
 // Installs a sink and returns the one it replaces.
@@ -37,15 +45,23 @@ void showMessage(std::string_view message);
 // standard error.
 void showMessage(std::string_view message, std::string_view details);
 
+// Asks whether to try again what failed on the way out; without a
+// requester (no sink has one, or a quit signal came, so nobody may be there
+// to answer) the message goes to standard error and the answer is no.
+bool askToRetry(std::string_view message);
+
 // A status window by hand: the handle (nullptr when none could be shown)
 // goes back to closeStatusWindow.
-void* openStatusWindow(std::string_view text);
+void* openStatusWindow(std::string_view text, CancelFlag* cancel = nullptr);
 void closeStatusWindow(void* handle);
+// For a step that waits for a child: the status windows take their input
+// (their Cancel) meanwhile.
+void turnStatusWindows();
 
 // A status window open for the lifetime of the object.
 class StatusWindow {
   public:
-    explicit StatusWindow(std::string_view text);
+    explicit StatusWindow(std::string_view text, CancelFlag* cancel = nullptr);
     ~StatusWindow();
     StatusWindow(const StatusWindow&) = delete;
     StatusWindow& operator=(const StatusWindow&) = delete;
@@ -56,9 +72,22 @@ class StatusWindow {
 };
 
 // Runs one step under its status window; the window is gone before the
-// next step's opens, and before a failure is released. The step's result.
+// next step's opens, and before a failure is released. The step's result;
+// false without running it once the program is to quit (quitRequested),
+// so that a quit during start-up ends it at the next step.
 template <typename Step> bool underStatus(std::string_view text, Step step) {
+    if (quitRequested())
+        return false;
     StatusWindow status(text);
+    const bool ok = step();
+    status.close();
+    return ok;
+}
+// The same, for a step that can be cancelled through the flag.
+template <typename Step> bool underStatus(std::string_view text, CancelFlag* cancel, Step step) {
+    if (quitRequested())
+        return false;
+    StatusWindow status(text, cancel);
     const bool ok = step();
     status.close();
     return ok;

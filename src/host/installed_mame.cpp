@@ -214,24 +214,38 @@ std::vector<std::string> mameDirectories(std::string_view value, std::string_vie
 std::optional<std::string> readMameReport(const std::string& program,
                                           const std::string& workingDirectory,
                                           const std::function<void(std::string_view)>& onMessages,
-                                          bool builtIn) {
+                                          bool builtIn, const CancelFlag* cancel,
+                                          Stopped* stopped) {
     std::string report;
     ProcessIo io;
     io.onStdout = [&report](std::string_view bytes) { report.append(bytes); };
     io.onOutput = onMessages;
+    io.cancel = cancel;
+    io.timeLimitMs = mameReportTimeLimitMs;
     std::vector<std::string> argv = {program, "-showconfig"};
     if (builtIn)
         argv.insert(argv.begin() + 1, "-noreadconfig");
     const ProcessResult result = runProcess(argv, workingDirectory, io);
-    if (!result.started || !result.exitedNormally || result.exitStatus != 0)
+    if (stopped != nullptr)
+        *stopped = result.stopped;
+    if (!result.started || result.stopped != Stopped::No || !result.exitedNormally ||
+        result.exitStatus != 0)
         return std::nullopt;
     return report;
 }
 
+std::string mameReportTimedOutMessage(const std::string& program) {
+    return "Error: Could not read the MAME configuration: " + program +
+           " -showconfig gave no answer within " + std::to_string(mameReportTimeLimitMs / 1000) +
+           " seconds";
+}
+
 std::optional<MameConfig> readMameConfig(const std::string& program,
                                          const std::string& workingDirectory,
-                                         const std::function<void(std::string_view)>& onMessages) {
-    const std::optional<std::string> report = readMameReport(program, workingDirectory, onMessages);
+                                         const std::function<void(std::string_view)>& onMessages,
+                                         const CancelFlag* cancel, Stopped* stopped) {
+    const std::optional<std::string> report =
+        readMameReport(program, workingDirectory, onMessages, false, cancel, stopped);
     if (!report)
         return std::nullopt;
     MameConfig config = parseMameConfig(*report);
@@ -243,7 +257,8 @@ std::optional<MameConfig> readMameConfig(const std::string& program,
 MameReport askMameForReport(const std::string& program, const std::string& workingDirectory) {
     MameReport report;
     std::optional<std::string> bytes = readMameReport(
-        program, workingDirectory, [&report](std::string_view b) { report.messages.append(b); });
+        program, workingDirectory, [&report](std::string_view b) { report.messages.append(b); },
+        nullptr, &report.stopped);
     if (!bytes)
         return report;
     MameConfig config = parseMameConfig(*bytes);

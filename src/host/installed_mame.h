@@ -6,12 +6,14 @@
 
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "host/child_process.h"
 #include "host/user_directories.h"
 
 // The host path of a program: a name with a slash as it stands, otherwise
@@ -65,21 +67,32 @@ std::string expandMamePath(std::string_view entry, const EnvironmentLookup& envi
 std::vector<std::string> mameDirectories(std::string_view value, std::string_view workingDirectory,
                                          const EnvironmentLookup& environment);
 
+// MAME answers -showconfig in well under a second; one that has not after
+// this long is not going to.
+inline constexpr int mameReportTimeLimitMs = 10000;
+
 // Runs "PROGRAM -showconfig" in the working directory and returns what it
-// printed on standard output. Nothing when it could not be started or did
-// not end with status 0. Its standard error goes to onMessages. builtIn
-// adds -noreadconfig: the values MAME starts with, before any ini file.
+// printed on standard output. Nothing when it could not be started, did
+// not end with status 0, or was stopped: cancelled (cancel, or the
+// program's quit) or past mameReportTimeLimitMs; `stopped`, when given,
+// tells which. Its standard error goes to onMessages. builtIn adds
+// -noreadconfig: the values MAME starts with, before any ini file.
 std::optional<std::string> readMameReport(const std::string& program,
                                           const std::string& workingDirectory,
                                           const std::function<void(std::string_view)>& onMessages,
-                                          bool builtIn = false);
+                                          bool builtIn = false, const CancelFlag* cancel = nullptr,
+                                          Stopped* stopped = nullptr);
+
+// The message for a report that did not come in time: it names the program.
+std::string mameReportTimedOutMessage(const std::string& program);
 
 // Runs "PROGRAM -showconfig" in the working directory and parses what it
-// printed. Nothing when it could not be started, did not end with status
-// 0, or printed no option. Its standard error goes to onMessages.
+// printed. Nothing as readMameReport, or when it printed no option.
 std::optional<MameConfig> readMameConfig(const std::string& program,
                                          const std::string& workingDirectory,
-                                         const std::function<void(std::string_view)>& onMessages);
+                                         const std::function<void(std::string_view)>& onMessages,
+                                         const CancelFlag* cancel = nullptr,
+                                         Stopped* stopped = nullptr);
 
 // The report read while the program goes on with other steps: MAME takes
 // a good part of a start's time to load, and nothing before the ROM scan
@@ -91,6 +104,7 @@ struct MameReport {
     // What it printed on standard output, as it came (empty when it did
     // not run or failed).
     std::string bytes;
+    Stopped stopped = Stopped::No; // why MAME was stopped, if it was
 };
 // Asks MAME for its report on this thread.
 MameReport askMameForReport(const std::string& program, const std::string& workingDirectory);

@@ -5,10 +5,9 @@
 #include <string>
 
 #include "host/assigns.h"
-#include "host/command_output.h"
-#include "host/feedback.h"
 #include "host/files.h"
 #include "settings/executables.h"
+#include "settings/game_listing.h"
 
 bool createGameListFile(AppContext& context) {
     if (!lockPath("MAME:"))
@@ -18,11 +17,6 @@ bool createGameListFile(AppContext& context) {
     if (!mameDirectory || !program)
         return false;
 
-    StatusWindow status("Please wait while creating game list file");
-    // A listing that failed, was cut or was killed part-way leaves the old
-    // gamelist (or none) as it was; the outcome is not reported.
-    replaceFileWithCommandOutput(
-        {*program, "-lf"}, *mameDirectory, "MAME:gamelist",
-        [&context](std::string_view bytes) { context.screen->consoleOutput(bytes); });
+    runGameListing(context, {*program, "-lf"}, *mameDirectory);
     return true;
 }

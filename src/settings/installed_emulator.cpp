@@ -46,7 +46,12 @@ struct InstalledMameEmulator final : Emulator {
             if (!report.messages.empty())
                 context.screen->consoleOutput(report.messages);
             if (!report.config) {
-                showMessage(mameConfigurationError);
+                // Cancelled (the step's Cancel, or a quit): the user knows
+                // why.
+                if (report.stopped == Stopped::TimedOut)
+                    showMessage(mameReportTimedOutMessage(m.program));
+                else if (report.stopped != Stopped::Cancelled)
+                    showMessage(mameConfigurationError);
                 return std::nullopt;
             }
             takeMameConfig(context, *report.config, m.romsFirst, processEnvironment());

@@ -11,6 +11,7 @@
 #include "host/feedback.h"
 #include "host/file_identity.h"
 #include "host/files.h"
+#include "settings/game_listing.h"
 #include "settings/mame_options.h"
 #include "settings/option_rules.h"
 #include "settings/rc_file.h"
@@ -386,14 +387,12 @@ bool wholeListing(std::string_view bytes) {
 bool createMameGameList(AppContext& context) {
     if (!lockPath("MAME:"))
         return false;
-    StatusWindow status("Please wait while creating game list file");
     // The program's identity taken before it runs, so that one replaced
     // meanwhile is listed again next time.
     const std::optional<std::string> identity = programIdentityLine(context.installed.program);
-    const CommandOutputResult result = replaceFileWithCommandOutput(
-        {context.installed.program, "-listfull"}, context.installed.workingDirectory,
-        "MAME:gamelist", [&context](std::string_view b) { context.screen->consoleOutput(b); });
-    if (result.replaced && identity)
+    const bool replaced = runGameListing(context, {context.installed.program, "-listfull"},
+                                         context.installed.workingDirectory);
+    if (replaced && identity)
         replaceFileAtomically(listedProgramPath, *identity);
     return true;
 }

@@ -8,6 +8,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "host/cancel_flag.h"
+
 namespace {
 
 int signalPipe[2] = {-1, -1};
@@ -18,7 +20,9 @@ constexpr int quitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 extern "C" void onQuitSignal(int number) {
     if (signalsSeen.fetch_add(1) > 0) {
-        // Already on the way out: the user means it.
+        // Already on the way out: the user means it. No child the program
+        // waited for outlives it.
+        killRunningChildren();
         struct sigaction fallback {};
         fallback.sa_handler = SIG_DFL;
         ::sigaction(number, &fallback, nullptr);
@@ -26,6 +30,9 @@ extern "C" void onQuitSignal(int number) {
         return;
     }
     const int saved = errno;
+    // Whatever the program waits for now (a child, a step of start-up)
+    // stops for it; the event loop takes the way out.
+    requestQuit(true);
     const char byte = 1;
     [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
     errno = saved;
@@ -36,6 +43,8 @@ extern "C" void onQuitSignal(int number) {
 void catchQuitSignals() {
     if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
+    // Made now: the handler must find it there.
+    (void)quitFlag();
     for (const int number : quitSignals) {
         struct sigaction action {};
         if (::sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN)

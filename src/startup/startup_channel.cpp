@@ -26,13 +26,16 @@ StartUpChannel::StartUpChannel() {
         wake();
         changed_.wait(lock, [&] { return messagesAnswered_ >= number; });
     };
-    workerSink_.openStatus = [this](std::string_view text) -> void* {
+
+    workerSink_.openStatus = [this](std::string_view text, CancelFlag* cancel) -> void* {
         std::uintptr_t id;
         {
             std::lock_guard lock(mutex_);
             id = nextId_++;
         }
-        post({Kind::OpenStatus, id, std::string(text)});
+        Request request{Kind::OpenStatus, id, std::string(text)};
+        request.cancel = cancel;
+        post(std::move(request));
         return reinterpret_cast<void*>(id);
     };
     workerSink_.closeStatus = [this](void* handle) {
@@ -120,7 +123,7 @@ bool StartUpChannel::handle(const std::function<void(std::string_view)>& toConso
         }
         switch (request.kind) {
         case Kind::OpenStatus:
-            shown_.emplace_back(request.id, openStatusWindow(request.text));
+            shown_.emplace_back(request.id, openStatusWindow(request.text, request.cancel));
             break;
         case Kind::CloseStatus: {
             const auto it = std::find_if(shown_.begin(), shown_.end(),

@@ -61,6 +61,9 @@ class StartUpChannel {
         std::string text;
         bool ok = false;
         std::string details = {}; // a message's
+        // A status window's Cancel: the flag is the worker's and outlives
+        // the window, which the worker closes before its step ends.
+        CancelFlag* cancel = nullptr;
     };
     void post(Request request);
     // Wakes the window thread's event loop.

@@ -17,8 +17,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <cstdio>
 #include <vector>
 
+#include "host/cancel_flag.h"
 #include "host/feedback.h"
 #include "ui/main_window.h"
 
@@ -58,7 +60,19 @@ std::unique_ptr<QMessageBox> makeErrorRequester(std::string_view message,
     return box;
 }
 
-std::unique_ptr<QWidget> makeStatusWindow(std::string_view text) {
+namespace {
+
+void centreOnScreen(QWidget* window) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), window->size());
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
+} // namespace
+
+std::unique_ptr<QWidget> makeStatusWindow(std::string_view text, CancelFlag* cancel) {
     auto window = std::make_unique<QFrame>(nullptr, Qt::Tool | Qt::FramelessWindowHint |
                                                         Qt::WindowDoesNotAcceptFocus);
     window->setObjectName(QStringLiteral("statusWindow"));
@@ -72,12 +86,26 @@ std::unique_ptr<QWidget> makeStatusWindow(std::string_view text) {
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignCenter);
     box->addWidget(label);
-    window->adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(0, 0), window->size());
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
+    if (cancel != nullptr) {
+        // Hidden at first: most steps are over before anyone could press it.
+        auto* button = new QPushButton(QStringLiteral("Cancel"));
+        button->setObjectName(QStringLiteral("statusCancel"));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->hide();
+        box->addWidget(button, 0, Qt::AlignCenter);
+        QObject::connect(button, &QPushButton::clicked, button, [button, cancel] {
+            button->setEnabled(false);
+            cancel->cancel();
+        });
+        QWidget* shown = window.get();
+        QTimer::singleShot(cancelButtonDelayMs, button, [button, shown] {
+            button->show();
+            shown->adjustSize();
+            centreOnScreen(shown);
+        });
     }
+    window->adjustSize();
+    centreOnScreen(window.get());
     return window;
 }
 
@@ -142,7 +170,39 @@ struct OpenStatus {
 };
 std::vector<OpenStatus> openStatusWindows;
 
+// The requesters being answered now, innermost last.
+std::vector<QPointer<QMessageBox>> openRequesters;
+
+// Shows a requester and waits for its answer; a quit signal closes it.
+void runRequester(QMessageBox& requester) {
+    openRequesters.emplace_back(&requester);
+    requester.exec();
+    std::erase_if(openRequesters, [&requester](const QPointer<QMessageBox>& open) {
+        return open == nullptr || open == &requester;
+    });
+}
+
 } // namespace
+
+std::unique_ptr<QMessageBox> makeRetryRequester(std::string_view message) {
+    std::unique_ptr<QMessageBox> box = makeErrorRequester(message);
+    QAbstractButton* ok = box->buttons().value(0);
+    box->removeButton(ok);
+    delete ok;
+    box->addButton(QStringLiteral("Retry"), QMessageBox::AcceptRole);
+    QPushButton* quit = box->addButton(QStringLiteral("Quit anyway"), QMessageBox::RejectRole);
+    box->setDefaultButton(quit);
+    box->setEscapeButton(quit);
+    return box;
+}
+
+void closeOpenRequesters() {
+    const std::vector<QPointer<QMessageBox>> open = openRequesters;
+    for (const QPointer<QMessageBox>& requester : open) {
+        if (requester != nullptr)
+            requester->done(QMessageBox::Rejected);
+    }
+}
 
 void setStatusPaintWait(bool wait) {
     statusPaintWait = wait;
@@ -175,6 +235,16 @@ namespace {
 // the status windows are hidden while the requester is shown, and those
 // still open come back after it.
 void showRequester(std::string_view message, std::string_view details) {
+    // Nobody may be there to answer: the message goes to standard error.
+    if (quitBySignal()) {
+        std::fwrite(message.data(), 1, message.size(), stderr);
+        std::fputc('\n', stderr);
+        if (!details.empty()) {
+            std::fwrite(details.data(), 1, details.size(), stderr);
+            std::fputc('\n', stderr);
+        }
+        return;
+    }
     std::vector<QPointer<QWidget>> hidden;
     for (const OpenStatus& status : openStatusWindows) {
         if (status.window != nullptr && status.window->isVisible()) {
@@ -183,7 +253,7 @@ void showRequester(std::string_view message, std::string_view details) {
         }
     }
     std::unique_ptr<QMessageBox> requester = makeErrorRequester(message, details);
-    requester->exec();
+    runRequester(*requester);
     for (const QPointer<QWidget>& window : hidden) {
         if (window != nullptr)
             window->show();
@@ -196,8 +266,14 @@ void installQtFeedback() {
     FeedbackSink sink;
     sink.showMessage = [](std::string_view message) { showRequester(message, {}); };
     sink.showDetails = showRequester;
-    sink.openStatus = [](std::string_view text) -> void* {
-        QWidget* window = makeStatusWindow(text).release();
+    sink.askRetry = [](std::string_view message) {
+        std::unique_ptr<QMessageBox> requester = makeRetryRequester(message);
+        runRequester(*requester);
+        return requester->clickedButton() != nullptr &&
+               requester->buttonRole(requester->clickedButton()) == QMessageBox::AcceptRole;
+    };
+    sink.openStatus = [](std::string_view text, CancelFlag* cancel) -> void* {
+        QWidget* window = makeStatusWindow(text, cancel).release();
         auto* mark = new PaintMark(window);
         openStatusWindows.push_back({window, mark});
         window->show();
@@ -211,5 +287,6 @@ void installQtFeedback() {
                       [window](const OpenStatus& status) { return status.window == window; });
         delete window;
     };
+    sink.turnStatus = [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 10); };
     setFeedbackSink(std::move(sink));
 }

@@ -14,8 +14,13 @@ inline constexpr const char* requesterTitle =
 // plain text, its details (if any) below it, one button "OK".
 std::unique_ptr<QMessageBox> makeErrorRequester(std::string_view message,
                                                 std::string_view details = {});
-// The status window for a text, not yet shown.
-std::unique_ptr<QWidget> makeStatusWindow(std::string_view text);
+class CancelFlag;
+
+// The status window for a text, not yet shown. With a cancel flag it holds
+// a "Cancel" button, shown once the step has taken longer than a moment
+// (cancelButtonDelayMs), that sets the flag.
+std::unique_ptr<QWidget> makeStatusWindow(std::string_view text, CancelFlag* cancel = nullptr);
+inline constexpr int cancelButtonDelayMs = 700;
 
 // Whether a status window is waited for until painted (the default, for a
 // step that keeps this thread busy) or only shown (while the event loop
@@ -30,6 +35,15 @@ void waitForStatusPaint();
 // Whether a status window opened less than withinMs ago has yet to be
 // painted on the screen: work that can wait is put off until it has been.
 bool statusWindowsAwaitPaint(int withinMs);
+
+// The requester on the way out when a save failed: the message, "Retry"
+// and "Quit anyway" (the default).
+std::unique_ptr<QMessageBox> makeRetryRequester(std::string_view message);
+
+// Closes the requesters open now, as if answered with their default
+// (escape) button: a quit signal must not wait for anyone to answer them.
+// Once a quit signal came, messages go to standard error instead.
+void closeOpenRequesters();
 
 // Routes showMessage and status windows to the Qt windows.
 void installQtFeedback();

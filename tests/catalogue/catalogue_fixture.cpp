@@ -97,7 +97,7 @@ void CatalogueTest::SetUp() {
     setAssign("PROGDIR", progdir.string());
     FeedbackSink sink;
     sink.showMessage = [this](std::string_view m) { messages.emplace_back(m); };
-    sink.openStatus = [this](std::string_view t) -> void* {
+    sink.openStatus = [this](std::string_view t, CancelFlag*) -> void* {
         statusTexts.emplace_back(t);
         return this;
     };

@@ -76,7 +76,10 @@ class InstalledMame : public ::testing::Test {
         setAssign("MAME", "");
         previousSink = setFeedbackSink(
             FeedbackSink{[this](std::string_view m) { messages.emplace_back(m); },
-                         [](std::string_view) -> void* { return nullptr; }, [](void*) {}});
+                         [](std::string_view, CancelFlag*) -> void* { return nullptr; },
+                         [](void*) {},
+                         {},
+                         {}});
     }
     void TearDown() override {
         setFeedbackSink(previousSink);

@@ -58,11 +58,13 @@ ProgramFixture::ProgramFixture() {
     ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
     previousSink =
         setFeedbackSink(FeedbackSink{[this](std::string_view m) { messages.emplace_back(m); },
-                                     [this](std::string_view t) -> void* {
+                                     [this](std::string_view t, CancelFlag*) -> void* {
                                          statusTexts.emplace_back(t);
                                          return nullptr;
                                      },
-                                     [](void*) {}});
+                                     [](void*) {},
+                                     {},
+                                     {}});
 }
 
 ProgramFixture::~ProgramFixture() {

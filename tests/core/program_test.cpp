@@ -250,12 +250,15 @@ TEST(Program, EventsQueuedBehindAQuitAreStillHandled) {
 // and still writes the categories (the assign is back by then).
 TEST(Program, AFailedLaunchEndsTheProgramAndStillWritesTheCategories) {
     ProgramFixture f;
-    const FeedbackSink fixtureSink = setFeedbackSink(
-        FeedbackSink{[&f](std::string_view m) {
-                         f.messages.emplace_back(m);
-                         setAssign("MAME", f.mameDir);
-                     },
-                     [](std::string_view) -> void* { return nullptr; }, [](void*) {}});
+    const FeedbackSink fixtureSink =
+        setFeedbackSink(FeedbackSink{[&f](std::string_view m) {
+                                         f.messages.emplace_back(m);
+                                         setAssign("MAME", f.mameDir);
+                                     },
+                                     [](std::string_view, CancelFlag*) -> void* { return nullptr; },
+                                     [](void*) {},
+                                     {},
+                                     {}});
     const bool endedByItself = runProgram([&] {
         click(18);
         setAssign("MAME", f.mameDir + "/gone");

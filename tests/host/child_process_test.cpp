@@ -7,7 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "common/temp_dir.h"
+#include "host/cancel_flag.h"
 #include "host/files.h"
 
 namespace {
@@ -153,6 +157,87 @@ TEST_F(ChildProcessTest, WhileWaitingIsCalledWhileTheChildRuns) {
     const ProcessResult result = runProcess({script("quiet", "sleep 0.4\n")}, dir.path(), io);
     EXPECT_TRUE(result.exitedNormally);
     EXPECT_GE(turns, 4);
+}
+
+// Whether a process is still there, a zombie not counted.
+bool processAlive(pid_t pid) {
+    const std::optional<std::string> stat = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    if (!stat)
+        return false;
+    const std::size_t close = stat->rfind(')');
+    return close == std::string::npos || stat->substr(close + 2, 1) != "Z";
+}
+
+// A child the program no longer waits for is stopped, with whatever it
+// started in the background: by its Cancel, by the program's quit, by
+// its time limit, by the caller's limit on its output; one that shrugs
+// off SIGTERM is killed.
+TEST_F(ChildProcessTest, StoppedChildrenGoWithTheirGroup) {
+    struct Case {
+        const char* what;
+        const char* body;
+        std::function<void(ProcessIo&, CancelFlag&)> arrange;
+        std::function<void(CancelFlag&)> meanwhile; // 100 ms after the start
+        Stopped stopped;
+        int signal;
+    };
+    const char* hangs = "sleep 100 & echo $! > helper\nwhile :; do sleep 1; done\n";
+    const Case cases[] = {
+        {"cancelled", hangs, [](ProcessIo& io, CancelFlag& f) { io.cancel = &f; },
+         [](CancelFlag& f) { f.cancel(); }, Stopped::Cancelled, SIGTERM},
+        {"quit", hangs, [](ProcessIo&, CancelFlag&) {}, [](CancelFlag&) { requestQuit(true); },
+         Stopped::Cancelled, SIGTERM},
+        {"time limit",
+         hangs,
+         [](ProcessIo& io, CancelFlag&) { io.timeLimitMs = 300; },
+         {},
+         Stopped::TimedOut,
+         SIGTERM},
+        {"output refused",
+         "sleep 100 & echo $! > helper\nyes\n",
+         [](ProcessIo& io, CancelFlag&) {
+             auto seen = std::make_shared<std::size_t>(0);
+             io.onStdout = [seen](std::string_view b) { *seen += b.size(); };
+             io.keepGoing = [seen] { return *seen < 1000000; };
+         },
+         {},
+         Stopped::Refused,
+         SIGTERM},
+        {"SIGTERM ignored", "trap '' TERM\nsleep 100 & echo $! > helper\nwhile :; do :; done\n",
+         [](ProcessIo& io, CancelFlag& f) { io.cancel = &f; }, [](CancelFlag& f) { f.cancel(); },
+         Stopped::Cancelled, SIGKILL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(dir / "helper");
+        CancelFlag flag;
+        ProcessIo io;
+        c.arrange(io, flag);
+        std::thread other;
+        if (c.meanwhile) {
+            other = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                c.meanwhile(flag);
+            });
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const ProcessResult result = runProcess({script("hang", c.body)}, dir.path(), io);
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (other.joinable())
+            other.join();
+        resetQuitForTesting();
+
+        EXPECT_TRUE(result.started);
+        EXPECT_EQ(result.stopped, c.stopped);
+        EXPECT_FALSE(result.exitedNormally);
+        EXPECT_EQ(result.signal, c.signal);
+        EXPECT_LT(took, std::chrono::seconds(5));
+        const pid_t helper = std::stoi(readWholeFile(dir / "helper").value_or("0"));
+        ASSERT_GT(helper, 0);
+        for (int i = 0; i < 100 && processAlive(helper); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_FALSE(processAlive(helper)) << "the child's background process was left";
+    }
 }
 
 TEST_F(ChildProcessTest, HowTheChildEnded) {

@@ -10,10 +10,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "common/temp_dir.h"
 #include "host/assigns.h"
+#include "host/cancel_flag.h"
 #include "host/files.h"
 #include "host/write_faults.h"
 
@@ -101,6 +104,58 @@ TEST_F(CommandOutputTest, OnlyAWholeListingReplacesTheFile) {
     }
 }
 
+// A listing that never ends is stopped: past the byte limit, past the line
+// limit, when the disk is full, when it is cancelled. Each time the old
+// gamelist stays and no temporary file is left.
+TEST_F(CommandOutputTest, EndlessListingIsStoppedAndLeavesTheOldFile) {
+    struct Case {
+        const char* what;
+        const char* script;
+        CommandOutputLimits limits;
+        bool cancel;
+        std::optional<std::size_t> diskFullAfter;
+        bool overBytes;
+        bool overLines;
+        Stopped stopped;
+    };
+    const char* endless = "yes 'pacman  \"Pac-Man\"'\n";
+    const char* silent = "echo 'pacman  \"Pac-Man\"'\nsleep 100\n";
+    const Case cases[] = {
+        {"bytes", endless, {1 << 20, 0}, false, std::nullopt, true, false, Stopped::Refused},
+        {"lines", "yes\n", {0, 10000}, false, std::nullopt, false, true, Stopped::Refused},
+        {"full disk", endless, {}, false, 4096, false, false, Stopped::Refused},
+        {"cancelled", silent, {}, true, std::nullopt, false, false, Stopped::Cancelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mame.write("gamelist", oldGamelist);
+        if (c.diskFullAfter)
+            setWriteFaultForTesting(*c.diskFullAfter);
+        CancelFlag cancel;
+        std::thread canceller;
+        if (c.cancel)
+            canceller = std::thread([&cancel] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                cancel.cancel();
+            });
+        const auto start = std::chrono::steady_clock::now();
+        const CommandOutputResult result = replaceFileWithCommandOutput(
+            {lister(c.script), "-lf"}, mame.path(), "MAME:gamelist", {}, c.limits, &cancel);
+        const auto took = std::chrono::steady_clock::now() - start;
+        if (canceller.joinable())
+            canceller.join();
+        clearWriteFaultForTesting();
+
+        EXPECT_FALSE(result.replaced);
+        EXPECT_EQ(result.overBytes, c.overBytes);
+        EXPECT_EQ(result.overLines, c.overLines);
+        EXPECT_EQ(result.process.stopped, c.stopped);
+        EXPECT_LT(took, std::chrono::seconds(5));
+        EXPECT_EQ(readWholeFile("MAME:gamelist"), oldGamelist);
+        EXPECT_EQ(namesInMame(), std::vector<std::string>{"gamelist"});
+    }
+}
+
 TEST_F(CommandOutputTest, RefusedTargetRunsNothing) {
     std::filesystem::create_directory(mame / "gamelist");
     const CommandOutputResult result = list("touch " + mame / "ran" + "\necho 'a  \"A\"'\n");
@@ -136,7 +191,7 @@ TEST_F(CommandOutputTest, PlantedLinksUnderTemporaryNamesAreNotFollowed) {
 }
 
 // The full disk for real: MAME: on a small tmpfs with the old gamelist
-// on it, and a listing far larger than the room left. Needs the right to
+// on it, and a listing without end. Needs the right to
 // mount (root in a container that allows it).
 TEST_F(CommandOutputTest, FullFileSystemKeepsTheOldGamelist) {
     if (::mount("tmpfs", mame.path().c_str(), "tmpfs", 0, "size=64k") != 0)
@@ -150,9 +205,9 @@ TEST_F(CommandOutputTest, FullFileSystemKeepsTheOldGamelist) {
         old += "game" + std::to_string(i) + "  \"Game " + std::to_string(i) + "\"\n";
     mame.write("gamelist", old);
 
-    const CommandOutputResult result = list("yes 'pacman  \"Pac-Man\"' | head -n 120000\n");
-    EXPECT_TRUE(result.process.exitedNormally);
-    EXPECT_EQ(result.process.exitStatus, 0);
+    // One that would never end: stopped once the disk is full.
+    const CommandOutputResult result = list("yes 'pacman  \"Pac-Man\"'\n");
+    EXPECT_EQ(result.process.stopped, Stopped::Refused);
     EXPECT_FALSE(result.replaced);
     EXPECT_EQ(readWholeFile("MAME:gamelist"), old);
     EXPECT_EQ(namesInMame(), std::vector<std::string>{"gamelist"});

@@ -50,7 +50,7 @@ TEST(FeedbackTest, SinkReceivesMessagesAndStatusWindows) {
     int token = 0;
     FeedbackSink sink;
     sink.showMessage = [&](std::string_view m) { events.push_back("message " + std::string(m)); };
-    sink.openStatus = [&](std::string_view t) -> void* {
+    sink.openStatus = [&](std::string_view t, CancelFlag*) -> void* {
         events.push_back("open " + std::string(t));
         return &token;
     };
@@ -82,7 +82,7 @@ TEST(FeedbackTest, SinkReceivesMessagesAndStatusWindows) {
 TEST(FeedbackTest, StatusWindowThatCouldNotOpenIsNotClosed) {
     int closes = 0;
     FeedbackSink sink;
-    sink.openStatus = [](std::string_view) -> void* { return nullptr; };
+    sink.openStatus = [](std::string_view, CancelFlag*) -> void* { return nullptr; };
     sink.closeStatus = [&](void*) { ++closes; };
     const FeedbackSink previous = setFeedbackSink(sink);
     { StatusWindow status("No screen"); }

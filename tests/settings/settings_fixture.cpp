@@ -41,7 +41,7 @@ void SettingsTest::SetUp() {
     setAssign("MAME", mame.string());
     FeedbackSink sink;
     sink.showMessage = [this](std::string_view m) { messages.emplace_back(m); };
-    sink.openStatus = [](std::string_view) -> void* { return nullptr; };
+    sink.openStatus = [](std::string_view, CancelFlag*) -> void* { return nullptr; };
     sink.closeStatus = [](void*) {};
     previousSink = setFeedbackSink(sink);
     context->options = startOptions();

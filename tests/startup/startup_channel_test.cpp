@@ -20,21 +20,23 @@ TEST(StartUpChannel, StatusWindowsOfStepsEndedBeforeServingAreLeftOut) {
     int token = 0;
     const FeedbackSink previous = setFeedbackSink(
         {[&shown](std::string_view m) { shown.push_back("message " + std::string(m)); },
-         [&](std::string_view t) -> void* {
+         [&](std::string_view t, CancelFlag*) -> void* {
              shown.push_back("open " + std::string(t));
              return &token;
          },
-         [&shown](void*) { shown.push_back("close"); }});
+         [&shown](void*) { shown.push_back("close"); },
+         {},
+         {}});
     StartUpChannel channel;
     const FeedbackSink& worker = channel.workerSink();
-    worker.closeStatus(worker.openStatus("Starting..."));
-    worker.closeStatus(worker.openStatus("Loading prefs..."));
-    void* running = worker.openStatus("Loading images...");
+    worker.closeStatus(worker.openStatus("Starting...", nullptr));
+    worker.closeStatus(worker.openStatus("Loading prefs...", nullptr));
+    void* running = worker.openStatus("Loading images...", nullptr);
     channel.beginServing();
     EXPECT_TRUE(channel.serveRequests({}));
 
     worker.closeStatus(running);
-    worker.closeStatus(worker.openStatus("Loading game list..."));
+    worker.closeStatus(worker.openStatus("Loading game list...", nullptr));
     channel.finish(true);
     EXPECT_FALSE(channel.serveRequests({}));
     EXPECT_TRUE(channel.endServing());

@@ -73,8 +73,8 @@ class ScreenshotWindowTest : public testing::Test {
     void SetUp() override {
         dir_ = makeTempDir("joylark-shots");
         setAssign("MAME", dir_);
-        previousSink_ = setFeedbackSink(
-            {[this](std::string_view m) { messages_.emplace_back(m); }, nullptr, nullptr});
+        previousSink_ = setFeedbackSink({[this](std::string_view m) { messages_.emplace_back(m); },
+                                         nullptr, nullptr, nullptr, nullptr});
         f_.build();
         ASSERT_TRUE(f_.window->openWindow());
     }
