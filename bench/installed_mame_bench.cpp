@@ -119,6 +119,22 @@ void BM_scanRomPath(benchmark::State& state) {
     for (auto _ : state)
         scanOnce(s, state);
 }
+// A report of many option names (a hostile or broken MAME): read in time
+// linear in its size. 20,000 and 100,000 names, each named twice.
+void BM_parseManyOptionNames(benchmark::State& state) {
+    std::string report;
+    for (int round = 0; round < 2; ++round)
+        for (long i = 0; i < state.range(0); ++i)
+            report += "option" + std::to_string(i) + "                 value" +
+                      std::to_string(round) + "\n";
+    for (auto _ : state) {
+        MameConfig config = parseMameConfig(report);
+        benchmark::DoNotOptimize(config);
+    }
+    state.counters["names"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_parseManyOptionNames)->Arg(20000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_scanRomPath)->Unit(benchmark::kMillisecond);
 
 // What a start pays: the report, then the scan of what it names.

@@ -185,7 +185,12 @@ bool mayBeWritten(const std::string& path, const struct stat& info) {
 }
 
 // The in-place save of a file whose directory takes no new file: emptied,
-// written and flushed, as the old writers did.
+// written and flushed, as the old writers did. This write can tear: a kill
+// (or a full disk) between the emptying and the flush leaves the file cut
+// short, and so the categories of "MAME:romlists" in such a directory (8 of
+// 60 kills in a trial). It is kept because refusing the save there would
+// lose every change instead; the atomic replacement is the rule everywhere
+// a new file can be made.
 WriteResult writeInPlace(const std::string& target, std::string_view bytes) {
     FileDescriptor fd(openRetrying(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK));
     struct stat info {};
@@ -416,7 +421,7 @@ bool deleteFile(std::string_view path) {
     return hostPath && ::unlink(hostPath->c_str()) == 0;
 }
 
-std::optional<std::string> readWholeFile(std::string_view path) {
+std::optional<std::string> readWholeFile(std::string_view path, std::size_t limit) {
     const std::optional<std::string> hostPath = resolvePath(path);
     if (!hostPath)
         return std::nullopt;
@@ -430,6 +435,8 @@ std::optional<std::string> readWholeFile(std::string_view path) {
     std::string bytes;
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    if (static_cast<std::uintmax_t>(info.st_size) > limit)
         return std::nullopt;
     if (info.st_size > 0)
         bytes.reserve(static_cast<std::size_t>(info.st_size));
@@ -445,6 +452,8 @@ std::optional<std::string> readWholeFile(std::string_view path) {
         }
         if (got == 0)
             break;
+        if (static_cast<std::size_t>(got) > limit - bytes.size())
+            return std::nullopt; // grown past the limit while read
         bytes.append(buffer, static_cast<std::size_t>(got));
     }
     return bytes;

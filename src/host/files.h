@@ -99,8 +99,10 @@ bool makeDirectory(std::string_view path);
 bool makeDirectories(std::string_view path, unsigned mode);
 bool deleteFile(std::string_view path);
 
-// The whole file, or nothing when it cannot be opened or read.
-std::optional<std::string> readWholeFile(std::string_view path);
+// The whole file, or nothing when it cannot be opened or read, or holds
+// more than limit bytes.
+std::optional<std::string> readWholeFile(std::string_view path,
+                                         std::size_t limit = static_cast<std::size_t>(-1));
 
 enum class WriteResult { Ok, CannotCreate, WriteFailed };
 

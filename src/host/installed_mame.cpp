@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <unordered_map>
 
 #include "host/child_process.h"
 #include "host/thread_start.h"
@@ -112,6 +113,9 @@ std::optional<MameIniLine> splitMameIniLine(std::string_view line) {
 
 MameConfig parseMameConfig(std::string_view bytes) {
     MameConfig config;
+    // Where each name stands, so that a report of many names is read in
+    // linear time.
+    std::unordered_map<std::string_view, std::size_t> places;
     // A file MAME wrote itself (-createconfig) begins with a UTF-8 byte
     // order mark.
     std::size_t start = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
@@ -120,14 +124,12 @@ MameConfig parseMameConfig(std::string_view bytes) {
         if (end == std::string_view::npos)
             end = bytes.size();
         if (std::optional<MameIniLine> line = splitMameIniLine(bytes.substr(start, end - start))) {
-            bool replaced = false;
-            for (auto& option : config.options)
-                if (option.first == line->key) {
-                    option.second = std::move(line->value);
-                    replaced = true;
-                }
-            if (!replaced)
+            // The key is a view into bytes, which outlive the table.
+            const auto [place, added] = places.try_emplace(line->key, config.options.size());
+            if (added)
                 config.options.emplace_back(std::string(line->key), std::move(line->value));
+            else
+                config.options[place->second].second = std::move(line->value);
         }
         start = end + 1;
     }

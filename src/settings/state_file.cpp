@@ -150,7 +150,7 @@ std::string asHostPath(const std::string& path) {
 RememberedState readStateFile(const std::string& hostPath) {
     if (hostPath.empty())
         return {};
-    const std::optional<std::string> bytes = readWholeFile(asHostPath(hostPath));
+    const std::optional<std::string> bytes = readWholeFile(asHostPath(hostPath), stateFileLimit);
     return bytes ? parseState(*bytes) : RememberedState{};
 }
 

@@ -18,6 +18,7 @@
 // are the rest of their line, byte for byte.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ RememberedState parseState(std::string_view bytes);
 std::string stateFilePath();
 
 // The defaults when the file is missing, unreadable or damaged; no message.
+// A file larger than stateFileLimit counts as damaged: the real one is a
+// few hundred bytes, and one of megabytes is not worth the memory.
+inline constexpr std::size_t stateFileLimit = 64 * 1024;
 RememberedState readStateFile(const std::string& hostPath);
 
 // Writes the file atomically, making its directories when they are

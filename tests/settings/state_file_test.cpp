@@ -115,6 +115,8 @@ TEST_F(StateFileTest, ADamagedFileGivesTheDefaults) {
         "joylark state 1\nwindow 10 20 640 99999999999\n",
         "joylark state 1\ngame pacman\nwindow 10 20 6",
         std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+        // Good but far too large: a filter of 200 kB (the file is not read).
+        good + "filter " + std::string(200000, 'x') + "\n",
     };
     for (const std::string& bytes : damaged) {
         writeFile(path, bytes);
