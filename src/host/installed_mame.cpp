@@ -260,7 +260,7 @@ MameReport askMameForReport(const std::string& program, const std::string& worki
     MameReport report;
     std::optional<std::string> bytes = readMameReport(
         program, workingDirectory, [&report](std::string_view b) { report.messages.append(b); },
-        nullptr, &report.stopped);
+        false, nullptr, &report.stopped);
     if (!bytes)
         return report;
     MameConfig config = parseMameConfig(*bytes);

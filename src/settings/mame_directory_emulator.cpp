@@ -74,8 +74,12 @@ struct MameDirectoryLayout final : Emulator {
     void readGameSettings(AppContext& context, std::string_view setName) const override {
         readRcFile(context, context.gameRc, ::gameSettingsPath(setName));
     }
+    // The game's file as it is now, when it has one: only the option lines
+    // change.
     void writeGameSettings(AppContext& context, std::string_view setName) const override {
-        writeRcFile(context.options, context.gameRc, ::gameSettingsPath(setName));
+        const std::string path = ::gameSettingsPath(setName);
+        rereadRcLines(context.gameRc, path);
+        writeRcFile(context.options, context.gameRc, path);
     }
     bool makeSettingsDirectory(const AppContext&) const override {
         return lockPath("MAME:rc") || makeDirectory("MAME:rc");

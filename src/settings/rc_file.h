@@ -21,6 +21,12 @@ void splitRcLines(LineList& list, std::string_view bytes);
 // values of the record, and shows the options when it read any.
 void readRcFile(AppContext& context, RcFile& file, std::string_view path);
 
+// The file's lines and index read again, no option value touched: for a
+// save, so that lines written since the last read (by the user, or by the
+// emulator while a game ran) stay. False, leaving file as it was, when the
+// file does not open or read.
+bool rereadRcLines(RcFile& file, std::string_view path);
+
 // Applies the value text of one option slot as the reader applies the line
 // of a file: the option values, then shown.
 void applyRcValue(AppContext& context, int slot, const std::string& value);

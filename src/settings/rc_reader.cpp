@@ -131,3 +131,24 @@ void readRcFile(AppContext& context, RcFile& file, std::string_view path) {
     if (applied)
         showOptionsOn(*context.screen, context.options);
 }
+
+bool rereadRcLines(RcFile& file, std::string_view path) {
+    if (!canOpenForReading(path))
+        return false;
+    const std::optional<std::string> bytes = readWholeFile(path);
+    if (!bytes)
+        return false;
+    RcFile fresh;
+    splitRcLines(fresh.lines, *bytes);
+    const std::int32_t count = lineCount(fresh.lines);
+    for (std::int32_t n = 1; n <= count; ++n) {
+        const auto pair = splitRcLine(*lineAt(fresh.lines, n));
+        if (!pair)
+            continue;
+        const int slot = slotOfKey(pair->first);
+        if (slot >= 0)
+            fresh.keys.lineOf[static_cast<std::size_t>(slot)] = n;
+    }
+    file = std::move(fresh);
+    return true;
+}

@@ -71,6 +71,22 @@ TEST_F(GameSettingsTest, SaveWritesTheLinesOfTheGameLoadedLast) {
     EXPECT_EQ(readFile(mame / "rc/pacmanrc"), "# pacman\nvideomode 3\nws 2\n");
 }
 
+// The game's own file is read again at the save: a line added since it was
+// loaded (by the emulator while the game ran, or by hand) stays, and only
+// the option lines change.
+TEST_F(GameSettingsTest, SaveKeepsLinesAddedToTheFileSinceItWasRead) {
+    writeFile(mame / "rc/pacmanrc", "# pacman\nws 2\n");
+    loadGameSettings(*context, "pacman");
+    writeFile(mame / "rc/pacmanrc", "# pacman\nws 2\nvideomode 3\n");
+    context->options.scaleX = 1.5;
+    saveGameSettings(*context, "pacman");
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(readFile(mame / "rc/pacmanrc"),
+              "# pacman\nwidthscale\t1.5\nvideomode 3\nautoframeskip\t0\nframeskip\t0\n"
+              "fullscreen\t1\nsamplefreq\t44100\nheightscale\t1\neffect\t0\nartwork\t0\n"
+              "use_backdrops\t1\nuse_overlays\t1\nuse_bezels\t1\n");
+}
+
 TEST_F(GameSettingsTest, SaveMakesTheDirectoryAndMarksEveryRowOfTheGame) {
     std::filesystem::remove(mame / "rc");
     addRowTo(context->categories[ListPreferred], "galaga");
