@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -16,6 +17,7 @@
 #include "core/first_frame_probe.h"
 #include "core/quit_signals.h"
 #include "core/shutdown.h"
+#include "host/instance_lock.h"
 #include "host/thread_start.h"
 #include "settings/emulator.h"
 #include "ui/feedback_ui.h"
@@ -89,6 +91,16 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
         closeOpenRequesters();
         postEvent(loop, UiEvent{EventClass::CloseWindow, 0});
         scheduleDrain(loop);
+    });
+    // A second start on this MAME directory asks for the window.
+    const int raise = raiseRequestDescriptor();
+    QSocketNotifier raiseRequests(raise >= 0 ? raise : 0, QSocketNotifier::Read);
+    raiseRequests.setEnabled(raise >= 0);
+    QObject::connect(&raiseRequests, &QSocketNotifier::activated, &raiseRequests, [&loop] {
+        while (takeRaiseRequest()) {
+        }
+        if (loop.context)
+            loop.context->screen->raiseWindow();
     });
     auto onEvent = [&loop](const UiEvent& event) {
         // Quit while a command waits for a child (the listing) stops it.

@@ -13,6 +13,8 @@
 #include "entry/tool_types.h"
 #include "entry/version.h"
 #include "host/assigns.h"
+#include "host/installed_mame.h"
+#include "host/instance_lock.h"
 #include "host/session_bus.h"
 #include "settings/emulator.h"
 #include "startup/data_steps.h"
@@ -68,6 +70,21 @@ int main(int argc, char** argv) {
 
     if (commandLine.listView)
         return runListing(*commandLine.listView, commandLine.mame, commandLine.facts);
+
+    // One run per MAME directory: two would overwrite each other's
+    // categories at quit. A second start asks the first to raise its
+    // window and ends; --list, above, is never refused.
+    {
+        const std::optional<std::string> named =
+            assignExists("MAME") ? resolvePath("MAME:") : std::nullopt;
+        const std::string directory = named ? *named : joylarkDataDirectory(processEnvironment());
+        if (!directory.empty() && takeInstanceLock(directory) == InstanceLock::HeldElsewhere) {
+            if (askToRaise(directory))
+                return 0;
+            std::fprintf(stderr, "joylark: Joylark runs already on %s\n", directory.c_str());
+            return 1;
+        }
+    }
 
     // Before any thread: the environment changes.
     markNoSessionBus();

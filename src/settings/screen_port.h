@@ -186,6 +186,8 @@ class ScreenPort {
     // false when it could not be opened.
     virtual void closeWindow() {}
     virtual bool openWindow() { return true; }
+    // A second start on the same MAME directory: the window to the front.
+    virtual void raiseWindow() {}
     // Bytes a child process wrote to its standard output or error.
     virtual void consoleOutput(std::string_view /*bytes*/) {}
     // Around a game: when it starts; now and then while it runs (the

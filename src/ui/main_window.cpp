@@ -449,6 +449,16 @@ void MainWindow::gameStarts() {
     consoleGameStarted(console_);
 }
 
+void MainWindow::raiseWindow() {
+    // Hidden while a game runs: the game is what the user went back to.
+    if (!open_)
+        return;
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+}
+
 void MainWindow::whileGameRuns() {
     turnConsoleEvents();
 }

@@ -113,6 +113,7 @@ class MainWindow : public QMainWindow, public ScreenPort {
     void consoleOutput(std::string_view bytes) override;
     void gameStarts() override;
     void whileGameRuns() override;
+    void raiseWindow() override;
     void gameEnded(bool failed) override;
 
     // Hands one user action to the core with the sender's value, unless

@@ -2,6 +2,7 @@
 // cannot be written, and files that vanish between the scan and their use.
 // The program runs in this process on the offscreen platform, driven by
 // clicks and key presses as in program_test.cpp.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -149,3 +150,40 @@ TEST(ProgramVanishingFiles, TheRcDirectoryRemovedBeforeASave) {
 }
 
 } // namespace
+
+// A save that fails on the way out (a full disk) says so: Retry writes the
+// categories once there is room again; Quit anyway leaves the old file.
+// After a quit signal the message goes to standard error instead.
+TEST(ProgramWriteFaults, AFailedSaveAtQuitOffersRetryOrQuitAnyway) {
+    for (const bool retry : {true, false}) {
+        SCOPED_TRACE(retry ? "Retry" : "Quit anyway");
+        ProgramFixture f;
+        f.write("romlists", "Preferred:\ngalaga\n");
+        std::vector<std::string> asked;
+        FeedbackSink sink{[&f](std::string_view m) { f.messages.emplace_back(m); },
+                          [](std::string_view, CancelFlag*) -> void* { return nullptr; },
+                          [](void*) {}};
+        sink.askRetry = [&](std::string_view message) {
+            asked.emplace_back(message);
+            clearWriteFaultForTesting(); // room again
+            return retry && asked.size() == 1;
+        };
+        const FeedbackSink previous = setFeedbackSink(sink);
+        runProgram([&] {
+            QTest::mouseClick(gadget<QAbstractButton>(18), Qt::LeftButton); // prefer
+            setWriteFaultForTesting(0);
+            press(Qt::Key_Q);
+        });
+        clearWriteFaultForTesting();
+        setFeedbackSink(previous);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.front().rfind("Error: Could not save the categories (MAME:romlists)", 0),
+                  0u)
+            << asked.front();
+        EXPECT_EQ(asked.size(), 1u);
+        if (retry)
+            EXPECT_NE(f.read("romlists").find("dkong"), std::string::npos);
+        else
+            EXPECT_EQ(f.read("romlists"), "Preferred:\ngalaga\n");
+    }
+}
