@@ -381,41 +381,118 @@ const std::vector<std::string>& keystrokes(bool everyRow) {
     return everyRow ? scanning : typing;
 }
 
-// One keystroke in the filter field over a view of all 45,000 scanned
-// sets, as the command loop handles it: the rows filtered, the list shown
-// anew with its selection, the count, and the list painted.
-void BM_filterKeystroke(benchmark::State& state) {
+// The filter alone, no window: "s" over the 45,000 scanned sets of a list
+// just attached (prepared:0, so the ranked filter prepares its texts), or
+// of one whose texts are prepared (prepared:1).
+void BM_applyFilter(benchmark::State& state) {
+    AppContext& c = *loaded;
+    RowFilter filter;
+    filter.ranked = state.range(0) != 0;
+    const RowList& list = c.categories[ListAvailable];
+    setFilterText(filter, list, "s");
+    for (auto _ : state) {
+        if (state.range(1) == 0)
+            applyFilter(filter, list);
+        else
+            setFilterText(filter, list, "s");
+    }
+    state.counters["shown"] = static_cast<double>(shownCount(filter, list));
+}
+BENCHMARK(BM_applyFilter)
+    ->ArgNames({"ranked", "prepared"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The start-up step that makes the filter's texts of all 45,000 scanned
+// sets.
+void BM_prepareFilterTexts(benchmark::State& state) {
+    for (auto _ : state) {
+        RowFilter filter;
+        prepareFilterTexts(filter, loaded->romSets);
+        benchmark::DoNotOptimize(filter.texts.empty());
+    }
+}
+BENCHMARK(BM_prepareFilterTexts)->Unit(benchmark::kMillisecond);
+
+// A command loop over a shown window whose first view holds all 45,000
+// scanned sets, the hidden ones too; ranked:0 gives it the plain filter.
+struct FilterLoop {
     CommandLoop loop;
-    loop.autoLoadGamePrefs = false;
-    ShownWindow window(loadRecord());
-    loop.context = std::move(window.context);
-    AppContext& c = *loop.context;
-    std::vector<std::unique_ptr<RomListNode>> copies;
-    for (const auto& row : c.categories[ListHiddenRoms].rows)
-        copies.push_back(copyRow(*row));
-    c.screen->showList(nullptr, nullptr);
-    insertSortedAll(c.categories[ListAvailable], std::move(copies));
-    attachCurrentList(c);
+    ShownWindow window;
+    explicit FilterLoop(bool ranked) : window(loadRecord()) {
+        loop.autoLoadGamePrefs = false;
+        loop.context = std::move(window.context);
+        AppContext& c = *loop.context;
+        c.filter.ranked = ranked;
+        std::vector<std::unique_ptr<RomListNode>> copies;
+        for (const auto& row : c.categories[ListHiddenRoms].rows)
+            copies.push_back(copyRow(*row));
+        c.screen->showList(nullptr, nullptr);
+        insertSortedAll(c.categories[ListAvailable], std::move(copies));
+        attachCurrentList(c);
+    }
+    ~FilterLoop() { window.context = std::move(loop.context); }
+    AppContext& context() { return *loop.context; }
+    // The filter field's text changed, as the command loop handles it: the
+    // rows filtered, the list shown anew with its selection, the count;
+    // then the list painted.
+    void type(const std::string& text) {
+        UiEvent typed{EventClass::Filter, FilterTyped};
+        typed.text = text;
+        dispatchEvent(loop, typed);
+        window.window->listView()->repaint();
+    }
+};
+
+// One keystroke in the filter field over the 45,000 rows, ranked:1 as the
+// program filters, ranked:0 the plain filter it is measured against.
+void BM_filterKeystroke(benchmark::State& state) {
+    FilterLoop filter(state.range(1) != 0);
+    AppContext& c = filter.context();
     const std::vector<std::string>& texts = keystrokes(state.range(0) != 0);
-    QTreeView* view = window.window->listView();
     std::size_t next = 0;
     std::size_t shownAfterP = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        UiEvent typed{EventClass::Filter, FilterTyped};
-        typed.text = texts[next];
-        state.ResumeTiming();
-        dispatchEvent(loop, typed);
-        view->repaint();
+        filter.type(texts[next]);
         if (texts[next] == "p")
             shownAfterP = shownCount(c.filter, c.categories.shown());
         next = (next + 1) % texts.size();
     }
     state.counters["rows"] = static_cast<double>(c.categories.shown().size());
     state.counters["shownAfterP"] = static_cast<double>(shownAfterP);
-    window.context = std::move(loop.context);
 }
-BENCHMARK(BM_filterKeystroke)->ArgName("scan")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_filterKeystroke)
+    ->ArgNames({"scan", "ranked"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// The n-th letter of "street" typed after the letters before it. The first
+// comes right after the list was attached (another view, a move), so it
+// also looks up the rows' texts; letter 0 is the first letter when the
+// games' texts are not made yet (a start makes them ahead). The fifth may
+// match with a typo, so it tests every row again; the others narrow.
+void BM_filterLetter(benchmark::State& state) {
+    FilterLoop filter(state.range(1) != 0);
+    AppContext& c = filter.context();
+    const std::string word = "street";
+    const bool firstOfRun = state.range(0) == 0;
+    const auto letters = std::max<std::size_t>(static_cast<std::size_t>(state.range(0)), 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        filter.type(word.substr(0, letters - 1));
+        if (letters == 1)
+            attachCurrentList(c);
+        if (firstOfRun)
+            setKindOf(c.filter, {});
+        state.ResumeTiming();
+        filter.type(word.substr(0, letters));
+    }
+    state.counters["shown"] = static_cast<double>(shownCount(c.filter, c.categories.shown()));
+}
+BENCHMARK(BM_filterLetter)
+    ->ArgNames({"letter", "ranked"})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // The offscreen platform says so each time a window is shown; nothing else
 // from Qt is dropped.

@@ -41,10 +41,29 @@ BENCHMARKS = [
     ("BM_showScreenshot", "showScreenshot, 640 x 480 PNG into 200 x 100", 16),
     ("BM_switchCategory/paint:0", "switch category, 45,000 rows each", 16),
     ("BM_switchCategory/paint:1", "switch category and paint the list", 16),
-    ("BM_filterKeystroke/scan:0",
-     "filter keystroke, typing and erasing \"pac man\" over 45,000 rows (list shown and painted)", 16),
-    ("BM_filterKeystroke/scan:1",
-     "filter keystroke that tests all 45,000 rows (list shown and painted)", 16),
+    ("BM_filterKeystroke/scan:0/ranked:1",
+     "filter keystroke, typing and erasing \"pac man\" over 45,000 rows (ranked, list shown and painted)", 16),
+    ("BM_filterKeystroke/scan:1/ranked:1",
+     "filter keystroke that tests all 45,000 rows (ranked, list shown and painted)", 16),
+    ("BM_filterKeystroke/scan:0/ranked:0",
+     "the same typing with the plain filter (unranked)", 16),
+    ("BM_filterKeystroke/scan:1/ranked:0",
+     "the same scan with the plain filter (unranked)", 16),
+] + [(f"BM_filterLetter/letter:{n}/ranked:1",
+      f"filter keystroke, letter {n} of \"street\" (ranked, painted)"
+      + (", the list just attached" if n == 1 else ", every row again for a typo" if n == 5 else ""), 16)
+     for n in range(1, 7)]
+
+# Ranked against plain in the same run: (ranked, plain, label, at most).
+RATIOS = [
+    ("BM_filterKeystroke/scan:0/ranked:1", "BM_filterKeystroke/scan:0/ranked:0",
+     "ranked against the plain filter, typing and erasing \"pac man\"", 1.5),
+    ("BM_filterKeystroke/scan:1/ranked:1", "BM_filterKeystroke/scan:1/ranked:0",
+     "ranked against the plain filter, every row tested", 1.5),
+] + [(f"BM_filterLetter/letter:{n}/ranked:1", f"BM_filterLetter/letter:{n}/ranked:0",
+      f"ranked against the plain filter, letter {n} of \"street\"", 1.5) for n in range(1, 7)] + [
+    ("BM_filterLetter/letter:6/ranked:1", "BM_filterLetter/letter:1/ranked:1",
+     "ranked filter, sixth letter against the first", 1.0),
 ]
 
 
@@ -280,6 +299,10 @@ def main():
             lines.append(row(label, format_ms(ms), "—", None))
         else:
             lines.append(row(label, format_ms(ms), f"≤ {target:g} ms", ms <= target))
+    for name, base, label, most in RATIOS:
+        if name in figures and base in figures:
+            ratio = figures[name] / figures[base]
+            lines.append(row(label, f"{ratio:.2f} ×", f"≤ {most:g} ×", ratio <= most))
     lines += whole_rows(whole, "after")
     if game_return is not None:
         runs = game_return["runs"]

@@ -26,6 +26,8 @@ void takeFacts(CommandLoop& loop, std::shared_ptr<const FactsTable> table, bool 
     const PictureShape shapeBefore = shapeOfSelected();
     attachFacts(c.facts, std::move(table), c.romSets);
     c.filter.facts = &c.facts;
+    // Now rather than at the next letter typed.
+    orderByFacts(c.filter, c.romSets);
     RowList& all = c.categories[ListAvailable];
     RomListNode*& remembered = c.categories.selectionOf(ViewAvailable);
     // The selection goes with its row: the row after it takes its place.

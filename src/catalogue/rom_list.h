@@ -25,6 +25,11 @@ struct RomListNode {
     // Columns 0 to 2: preferred mark, working/non-working mark, own-settings
     // mark. Column 3 is the description (sortKey).
     std::array<CellImage, 3> marks{CellImage::None, CellImage::None, CellImage::None};
+    // Where the filter keeps the game's texts for matching, once it has
+    // looked them up (MatchTexts); it checks them against the game, so a
+    // stale value only costs a lookup. Kept in the row, which the filter
+    // reads anyway, instead of a search per row after each change of list.
+    mutable std::uint32_t filterTexts = 0xffffffffu;
 
     std::string_view description() const { return sortKey; }
 

@@ -1,4 +1,6 @@
-// The game list's filter: a substring search of folded words over the
+// The game list's filter: each row ranked against the typed pieces over
+// the list's prepared texts, the matches ordered by one counting sort; and
+// the plain filter, a substring search of folded words over the
 // description and the set name of each row.
 #include "catalogue/row_filter.h"
 
@@ -107,15 +109,17 @@ void setShownGames(RowFilter& filter, unsigned shown) {
     filter.standing = shownGamesConditions(shown);
 }
 
-bool rowMatchesFilter(const RowFilter& filter, const RomListNode& row) {
-    if (!rowMatchesWords(row, filter.words))
-        return false;
+bool rowPassesFacts(const RowFilter& filter, const RomListNode& row) {
     if (filter.conditions.empty() && filter.standing.empty())
         return true;
     static const GameFacts none;
     const GameFacts& facts = filter.facts ? *filter.facts : none;
     const MachineFacts* m = filter.facts ? facts.of(row.entry) : nullptr;
     return passesFacts(facts, m, filter.conditions) && passesFacts(facts, m, filter.standing);
+}
+
+bool rowMatchesFilter(const RowFilter& filter, const RomListNode& row) {
+    return rowMatchesWords(row, filter.words) && rowPassesFacts(filter, row);
 }
 
 namespace {
@@ -151,13 +155,9 @@ void testRows(const RowList& list, const RowFilter& filter, std::size_t count,
     }
 }
 
-} // namespace
-
-void applyFilter(RowFilter& filter, const RowList& list) {
-    filter.list = &list;
+// The plain filter over every row, or over the rows it showed before.
+void applyPlain(RowFilter& filter, const RowList& list) {
     filter.shown.clear();
-    if (!filter.active())
-        return;
     // Room for every row at once: the vector grows once per longer list,
     // not in steps as rows are kept.
     filter.shown.reserve(list.size());
@@ -166,39 +166,7 @@ void applyFilter(RowFilter& filter, const RowList& list) {
         [&](std::size_t k) { filter.shown.push_back(static_cast<std::uint32_t>(k)); });
 }
 
-void setFilterText(RowFilter& filter, const RowList& list, std::string_view text) {
-    std::vector<std::string> words;
-    std::vector<std::string> factWords;
-    std::vector<FactCondition> conditions;
-    std::string problem;
-    for (std::string& word : filterWords(text)) {
-        const FactWord fact = parseFactWord(word);
-        if (!fact.isFactWord) {
-            words.push_back(std::move(word));
-            continue;
-        }
-        if (fact.condition) {
-            conditions.push_back(*fact.condition);
-            factWords.push_back(std::move(word));
-            continue;
-        }
-        if (problem.empty())
-            problem = fact.problem;
-        words.push_back(std::move(word));
-    }
-    // A fact word typed on ("year:198" to "year:1981") may let through
-    // games that the shorter one did not: only the same fact words narrow.
-    const bool typedOn = filter.list == &list && filter.active() && factWords == filter.factWords &&
-                         narrows(filter.words, words);
-    filter.text.assign(text);
-    filter.words = std::move(words);
-    filter.factWords = std::move(factWords);
-    filter.conditions = std::move(conditions);
-    filter.problem = std::move(problem);
-    if (!typedOn || !filter.active()) {
-        applyFilter(filter, list);
-        return;
-    }
+void narrowPlain(RowFilter& filter, const RowList& list) {
     // In place: the rows kept move down over those left out, never past
     // the one being read.
     std::vector<std::uint32_t>& shown = filter.shown;
@@ -207,6 +175,215 @@ void setFilterText(RowFilter& filter, const RowList& list, std::string_view text
         list, filter, shown.size(), [&](std::size_t k) { return shown[k]; },
         [&](std::size_t k) { shown[kept++] = shown[k]; });
     shown.resize(kept);
+}
+
+// Which texts each row of the list has, unless that is known already: the
+// games' texts are made the first time, later lists of the same games only
+// look them up. A row and its game lie wherever they were made: fetched a
+// few rows ahead.
+void prepareTexts(RowFilter& filter, const RowList& list) {
+    if (filter.rowTextsList == &list && filter.rowTexts.size() == list.size())
+        return;
+    filter.rowTextsList = nullptr;
+    filter.rowTexts.resize(list.size());
+    constexpr std::size_t ahead = 16;
+    const auto& rows = list.rows;
+    const std::size_t count = rows.size();
+    const bool making = filter.texts.empty();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 3 * ahead < count)
+            __builtin_prefetch(rows[i + 3 * ahead].get());
+        // The games and their texts are read only when the texts are made.
+        if (making && i + 2 * ahead < count)
+            __builtin_prefetch(rows[i + 2 * ahead]->entry);
+        if (making && i + ahead < count)
+            if (const GameEntry* next = rows[i + ahead]->entry) {
+                __builtin_prefetch(next->description.data());
+                __builtin_prefetch(next->name.data());
+            }
+        if (i + ahead < count)
+            filter.texts.prefetchRecord(rows[i + ahead]->filterTexts);
+        const RomListNode& row = *rows[i];
+        if (row.entry == nullptr) {
+            filter.rowTexts[i] = filter.texts.add(nullptr, row.description(), {}, {});
+            continue;
+        }
+        if (!filter.texts.holds(row.filterTexts, row.entry))
+            row.filterTexts = filter.texts.of(*row.entry, filter.kindOf);
+        filter.rowTexts[i] = row.filterTexts;
+    }
+    filter.rowTextsList = &list;
+}
+
+// The order of a match among the others: its rank, then its kind,
+// then its length; equal keys keep the list's order.
+constexpr std::size_t lengthSteps = 256;
+constexpr std::size_t orderKeys = rankCount * 4 * lengthSteps;
+
+std::uint16_t orderKey(MatchRank rank, const MatchTexts::Order& order) {
+    const std::size_t group = (static_cast<std::size_t>(rank) - 1) * 4 +
+                              (order.kind.clone ? 2 : 0) + (order.kind.preliminary ? 1 : 0);
+    const std::size_t length = std::min<std::size_t>(order.shownLength, lengthSteps - 1);
+    return static_cast<std::uint16_t>(group * lengthSteps + length);
+}
+
+// Ranks the rows at the given positions (ascending), keeps the matches in
+// `matched` and puts them in order in `shown`. With fromAll the positions
+// are those of every row; otherwise they are `matched` itself, read ahead
+// of where the matches are written back.
+void rankRows(RowFilter& filter, const RowList& list, bool fromAll) {
+    std::vector<std::uint32_t>& matched = filter.matched;
+    const std::size_t count = fromAll ? filter.rowTexts.size() : matched.size();
+    if (fromAll)
+        matched.resize(count);
+    filter.keys.resize(count);
+    std::size_t kept = 0;
+    const bool facts = !filter.conditions.empty() || !filter.standing.empty();
+    if (filter.query.pieces.empty()) {
+        // Fact words alone order nothing.
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::uint32_t position = fromAll ? static_cast<std::uint32_t>(k) : matched[k];
+            if (!rowPassesFacts(filter, *list.rows[position]))
+                continue;
+            matched[kept] = position;
+            filter.keys[kept++] = 0;
+        }
+    } else {
+        PreparedQuery prepared = prepareQuery(filter.query);
+        // The games' texts lie in the order they were made, not the
+        // list's: each fetched a few rows ahead, its record first.
+        constexpr std::size_t ahead = 8;
+        const auto textsAt = [&](std::size_t k) {
+            return filter.rowTexts[fromAll ? k : matched[k]];
+        };
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k + 2 * ahead < count)
+                filter.texts.prefetchRecord(textsAt(k + 2 * ahead));
+            if (k + ahead < count)
+                filter.texts.prefetchBytes(textsAt(k + ahead));
+            const std::uint32_t position = fromAll ? static_cast<std::uint32_t>(k) : matched[k];
+            const std::uint32_t texts = filter.rowTexts[position];
+            const MatchRank rank = rankOf(prepared, filter.texts.text(texts));
+            if (rank == MatchRank::None || (facts && !rowPassesFacts(filter, *list.rows[position])))
+                continue;
+            matched[kept] = position;
+            filter.keys[kept++] = orderKey(rank, filter.texts.order(texts));
+        }
+    }
+    matched.resize(kept);
+    // A counting sort: the keys are few, and it keeps equal keys in the
+    // list's order.
+    std::vector<std::uint32_t>& counts = filter.counts;
+    counts.assign(orderKeys + 1, 0);
+    for (std::size_t k = 0; k < kept; ++k)
+        ++counts[filter.keys[k] + 1];
+    for (std::size_t key = 1; key <= orderKeys; ++key)
+        counts[key] += counts[key - 1];
+    filter.shown.resize(kept);
+    filter.placeOfMatched.resize(kept);
+    for (std::size_t k = 0; k < kept; ++k) {
+        const std::uint32_t place = counts[filter.keys[k]]++;
+        filter.shown[place] = matched[k];
+        filter.placeOfMatched[k] = place;
+    }
+}
+
+void clearShown(RowFilter& filter) {
+    filter.shown.clear();
+    filter.matched.clear();
+    filter.placeOfMatched.clear();
+}
+
+} // namespace
+
+void prepareFilterTexts(RowFilter& filter, const GameList& games) {
+    constexpr std::size_t ahead = 8;
+    const GameEntries& entries = games.entries;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i + ahead < entries.size()) {
+            __builtin_prefetch(entries[i + ahead].description.data());
+            __builtin_prefetch(entries[i + ahead].name.data());
+        }
+        filter.texts.of(entries[i], filter.kindOf);
+    }
+}
+
+void setKindOf(RowFilter& filter, KindOf kindOf) {
+    filter.kindOf = std::move(kindOf);
+    filter.texts.clear();
+    filter.rowTextsList = nullptr;
+}
+
+void orderByFacts(RowFilter& filter, const GameList& games) {
+    const GameFacts* facts = filter.facts;
+    setKindOf(filter, [facts](const GameEntry& game) {
+        const MachineFacts* m = facts ? facts->of(&game) : nullptr;
+        return GameKind{m != nullptr && m->cloneOf.size != 0,
+                        m != nullptr && m->status == DriverStatus::Preliminary};
+    });
+    prepareFilterTexts(filter, games);
+}
+
+void applyFilter(RowFilter& filter, const RowList& list) {
+    filter.list = &list;
+    filter.rowTextsList = nullptr;
+    clearShown(filter);
+    if (!filter.active())
+        return;
+    if (!filter.ranked) {
+        applyPlain(filter, list);
+        return;
+    }
+    prepareTexts(filter, list);
+    rankRows(filter, list, true);
+}
+
+void setFilterText(RowFilter& filter, const RowList& list, std::string_view text) {
+    std::vector<std::string> words;
+    std::vector<std::string> factWords;
+    std::vector<FactCondition> conditions;
+    std::string problem;
+    std::string plain;
+    for (std::string& word : filterWords(text)) {
+        const FactWord fact = parseFactWord(word);
+        if (fact.isFactWord && fact.condition) {
+            conditions.push_back(*fact.condition);
+            factWords.push_back(std::move(word));
+            continue;
+        }
+        if (fact.isFactWord && problem.empty())
+            problem = fact.problem;
+        plain += word;
+        plain += ' ';
+        words.push_back(std::move(word));
+    }
+    FilterQuery query = parseFilterText(plain);
+    // A fact word typed on ("year:198" to "year:1981") may let through
+    // games that the shorter one did not: only the same fact words narrow.
+    const bool typedOn =
+        filter.list == &list && filter.active() && factWords == filter.factWords &&
+        (filter.ranked ? narrowsQuery(filter.query, query) : narrows(filter.words, words));
+    filter.text.assign(text);
+    filter.words = std::move(words);
+    filter.query = std::move(query);
+    filter.factWords = std::move(factWords);
+    filter.conditions = std::move(conditions);
+    filter.problem = std::move(problem);
+    filter.list = &list;
+    if (!filter.active()) {
+        clearShown(filter);
+        return;
+    }
+    if (!filter.ranked) {
+        if (typedOn)
+            narrowPlain(filter, list);
+        else
+            applyPlain(filter, list);
+        return;
+    }
+    // Which texts the rows have stays known while the list is unchanged.
+    prepareTexts(filter, list);
+    rankRows(filter, list, !typedOn);
 }
 
 RomListNode* shownRow(const RowFilter& filter, const RowList& list, std::size_t place) {
@@ -223,8 +400,10 @@ std::size_t placeOfRow(const RowFilter& filter, const RowList& list, const RomLi
         return notShown;
     if (!filter.active())
         return position;
-    const auto found = std::lower_bound(filter.shown.begin(), filter.shown.end(), position);
-    if (found == filter.shown.end() || *found != position)
+    const std::vector<std::uint32_t>& ascending = filter.ranked ? filter.matched : filter.shown;
+    const auto found = std::lower_bound(ascending.begin(), ascending.end(), position);
+    if (found == ascending.end() || *found != position)
         return notShown;
-    return static_cast<std::size_t>(found - filter.shown.begin());
+    const auto k = static_cast<std::size_t>(found - ascending.begin());
+    return filter.ranked ? filter.placeOfMatched[k] : k;
 }

@@ -1,5 +1,8 @@
-// The filter of the game list: of the rows of one list, those whose
-// description or set name holds every word typed, in the list's order.
+// The filter of the game list: of the rows of one list, those that match
+// the words typed, best match first (see MatchRank), and pass the fact
+// words typed (fact_filter.h), which narrow and never order; among matches
+// of one rank, parents before clones, working games before preliminary
+// ones, a shorter title before a longer one, then the list's own order.
 #pragma once
 
 #include <cstdint>
@@ -8,25 +11,32 @@
 #include <vector>
 
 #include "catalogue/fact_filter.h"
+#include "catalogue/filter_query.h"
+#include "catalogue/match_rank.h"
 #include "catalogue/rom_list.h"
 
-// The words of a filter text: split at ASCII white space, ASCII capitals
-// folded to lower case as compareText folds them; every other byte is kept.
+// The words of a filter text for the plain filter: split at ASCII white
+// space, ASCII capitals folded to lower case as compareText folds them;
+// every other byte is kept.
 std::vector<std::string> filterWords(std::string_view text);
 
-// True when each word (folded, as filterWords gives them) occurs in the
-// row's description or in its game's set name; a word does not span the
-// two. True for no words at all.
+// The plain filter's test: each word (folded, as filterWords gives them)
+// occurs in the row's description or in its game's set name; a word does
+// not span the two. True for no words at all.
 bool rowMatchesWords(const RomListNode& row, const std::vector<std::string>& words);
 
-// The rows shown of one list. `shown` holds positions in that list,
-// ascending, and keeps its capacity from one text to the next, so that a
-// keystroke allocates nothing per row. The positions are only valid while
-// the list is unchanged: after rows were inserted into it or removed from
-// it, applyFilter must run again before `shown` is read.
+// The rows shown of one list. The vectors keep their capacity from one
+// text to the next, so that a keystroke allocates nothing per row. The
+// positions are only valid while the list is unchanged: after rows were
+// inserted into it or removed from it, applyFilter must run again before
+// they are read.
 struct RowFilter {
     std::string text;               // as typed
     std::vector<std::string> words; // filterWords(text) but the fact words
+    FilterQuery query;              // the words taken apart for ranking
+    // False: the plain filter, every row whose texts hold each word, in the
+    // list's order. Kept to measure the ranked one against.
+    bool ranked = true;
     // The fact words typed (folded, as typed), the conditions they make,
     // and what was wrong with those the program does not know ("unknown
     // key color"; such a word is matched as a plain word too).
@@ -38,29 +48,63 @@ struct RowFilter {
     std::vector<FactCondition> standing;
     unsigned shownGames = 0; // ShownGames, what `standing` is made of
     const GameFacts* facts = nullptr;
+    // Where the games' facts are known, what they say of each; asked once
+    // per game, when its texts are made. Set it through setKindOf.
+    KindOf kindOf;
 
-    const RowList* list = nullptr; // what `shown` indexes
-    std::vector<std::uint32_t> shown;
+    const RowList* list = nullptr;      // what the positions index
+    std::vector<std::uint32_t> shown;   // positions in the order shown
+    std::vector<std::uint32_t> matched; // the same positions, ascending
+    // Where matched[k] is shown (the ranked filter only).
+    std::vector<std::uint32_t> placeOfMatched;
 
-    // With no words and no conditions every row is shown and `shown` is
-    // not kept.
-    bool active() const { return !words.empty() || !conditions.empty() || !standing.empty(); }
+    // The games' texts as matching reads them, and which of them each row
+    // of the list has, made at the first text that needs them after
+    // applyFilter.
+    MatchTexts texts;
+    std::vector<std::uint32_t> rowTexts;
+    const RowList* rowTextsList = nullptr;
+    // Scratch for the order: a rank and kind per match, a count per
+    // order key.
+    std::vector<std::uint16_t> keys;
+    std::vector<std::uint32_t> counts;
+
+    // With no words and no conditions every row is shown in the list's
+    // order and the positions are not kept.
+    bool active() const {
+        return (ranked ? !query.empty() : !words.empty()) || !conditions.empty() ||
+               !standing.empty();
+    }
 };
 
 // The Show menu's kinds of games (ShownGames) left out from now on; the
 // list must be filtered again (applyFilter).
 void setShownGames(RowFilter& filter, unsigned shown);
 
-// Whether the row passes the filter's words and conditions.
+// Whether the row passes the filter's conditions (none: it does).
+bool rowPassesFacts(const RowFilter& filter, const RomListNode& row);
+// Whether the row passes the plain filter's words and the conditions.
 bool rowMatchesFilter(const RowFilter& filter, const RomListNode& row);
 
-// Tests every row of the list against the filter's words.
+// The texts of every game of the list, made ahead so that no keystroke
+// waits for them (a start-up step). Throws std::bad_alloc.
+void prepareFilterTexts(RowFilter& filter, const GameList& games);
+
+// What orders games of one rank where the games' facts say it (none:
+// every game counts as a working parent). The texts made so far are
+// dropped, to be made again (prepareFilterTexts, or the next text typed).
+void setKindOf(RowFilter& filter, KindOf kindOf);
+
+// Clones after parents and preliminary games after working ones, as the
+// filter's facts (filter.facts) say; the texts of the games are made again.
+void orderByFacts(RowFilter& filter, const GameList& games);
+
+// The list (which may have changed) filtered anew by the filter's text.
 void applyFilter(RowFilter& filter, const RowList& list);
 
 // A new text for the same or another list. When the list is the one last
-// filtered and each old word occurs in one of the new words (the user typed
-// on), every row the new text shows was shown before, so only those rows
-// are tested again.
+// filtered and the new text narrows the old one (the user typed on), only
+// the rows shown before are tested again.
 void setFilterText(RowFilter& filter, const RowList& list, std::string_view text);
 
 // How many rows the filter shows of its list.

@@ -69,7 +69,8 @@ int main(int argc, char** argv) {
     setAssign("PROGDIR", programDirectoryFor(executable, JOYLARK_DATA_DIR));
 
     if (commandLine.listView)
-        return runListing(*commandLine.listView, commandLine.mame, commandLine.facts);
+        return runListing(*commandLine.listView, commandLine.mame, commandLine.facts,
+                          commandLine.filter);
 
     // One run per MAME directory: two would overwrite each other's
     // categories at quit. A second start asks the first to raise its

@@ -198,6 +198,16 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
             }
         } else if (!attached && option == "--facts") {
             line.facts = true;
+        } else if (option == "--filter") {
+            // The text is whatever follows, a leading "-" and all.
+            if (attached)
+                line.filter = std::string(*attached);
+            else if (i + 1 < argc)
+                line.filter = std::string(argv[++i]);
+            else {
+                line.error = "--filter needs a text";
+                return line;
+            }
         } else if (!attached && option == "--help") {
             line.help = true;
         } else if (!attached && option == "--version") {
@@ -211,6 +221,10 @@ CommandLine parseCommandLine(int argc, const char* const* argv) {
     }
     if (line.facts && !line.listView) {
         line.error = "--facts works only with --list";
+        return line;
+    }
+    if (line.filter && !line.listView) {
+        line.error = "--filter works only with --list";
         return line;
     }
     line.values = parseTemplateArguments(templateWords);
@@ -254,6 +268,8 @@ std::string helpText() {
             "                  the set and description, tab-separated: year, manufacturer,\n"
             "                  driver status, parent (empty for a parent), players,\n"
             "                  rotation; the sets MAME cannot start left out\n"
+            "  --filter TEXT   with --list: only the games that match TEXT, best match\n"
+            "                  first, as the filter field above the game list shows them\n"
             "  --desktop       start as the desktop launcher does: the start values and\n"
             "                  MAMEDIR come from the tool types file\n"
             "  --help          show this text\n"

@@ -44,6 +44,7 @@ struct CommandLine {
     bool desktop = false;                // --desktop: start values from the tool types instead
     std::optional<std::string> listView; // --list [VIEW], one of listViews
     bool facts = false;                  // --facts, with --list only
+    std::optional<std::string> filter;   // --filter TEXT, with --list only
     // Empty when the line was understood; otherwise a one-line message
     // (without the program's name) and the other fields mean nothing.
     std::string error;

@@ -7,6 +7,7 @@
 #include "catalogue/gamelist_file.h"
 #include "catalogue/rom_scan.h"
 #include "catalogue/romlists_file.h"
+#include "catalogue/row_filter.h"
 #include "host/feedback.h"
 #include "host/files.h"
 #include "host/thread_start.h"
@@ -104,6 +105,9 @@ bool runDataSteps(StartUpRun& run) {
         return false;
     return underStatus("Loading ROM lists...", [&] {
         readRomLists(c.categories, c.romSets);
+        // The filter's texts of every game, so that the first letter typed
+        // does not wait for 45,000 of them.
+        prepareFilterTexts(c.filter, c.romSets);
         // Out of memory here is told in the formatter's words, not in the
         // "Not enough memory" of the other steps.
         try {

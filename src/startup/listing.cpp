@@ -8,6 +8,7 @@
 #include <string>
 
 #include "catalogue/categories.h"
+#include "catalogue/row_filter.h"
 #include "startup/data_steps.h"
 #include "startup/facts_job.h"
 
@@ -34,6 +35,7 @@ void learnFacts(AppContext& c) {
         return;
     attachFacts(c.facts, std::move(table), c.romSets);
     c.filter.facts = &c.facts;
+    orderByFacts(c.filter, c.romSets);
     leaveOutUnrunnable(c.categories[ListAvailable], c.facts);
 }
 
@@ -61,7 +63,8 @@ void appendFacts(std::string& out, const GameFacts& facts, const GameEntry& entr
 
 } // namespace
 
-int runListing(std::string_view view, const std::optional<std::string>& mameProgram, bool facts) {
+int runListing(std::string_view view, const std::optional<std::string>& mameProgram, bool facts,
+               const std::optional<std::string>& filter) {
     int index = -1;
     for (int number = 0; number < ViewCount; ++number) {
         if (view == viewWords[number])
@@ -84,19 +87,22 @@ int runListing(std::string_view view, const std::optional<std::string>& mameProg
     constexpr std::size_t chunk = 64 * 1024;
     out.reserve(chunk + 1024);
     const RowList& list = context->categories[listOfView(index)];
+    if (filter)
+        setFilterText(context->filter, list, *filter);
+    const std::size_t count = shownCount(context->filter, list);
+    const auto rowAt = [&](std::size_t place) { return shownRow(context->filter, list, place); };
     // Each row's game and its two texts lie elsewhere in memory: fetched a
     // few rows ahead, so that the copies do not wait for them one by one.
     constexpr std::size_t ahead = 8;
-    const auto& rows = list.rows;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (i + 2 * ahead < rows.size())
-            __builtin_prefetch(rows[i + 2 * ahead]->entry);
-        if (i + ahead < rows.size()) {
-            const GameEntry* next = rows[i + ahead]->entry;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + 2 * ahead < count)
+            __builtin_prefetch(rowAt(i + 2 * ahead)->entry);
+        if (i + ahead < count) {
+            const GameEntry* next = rowAt(i + ahead)->entry;
             __builtin_prefetch(next->name.data());
             __builtin_prefetch(next->description.data());
         }
-        const GameEntry& entry = *rows[i]->entry;
+        const GameEntry& entry = *rowAt(i)->entry;
         out.append(entry.name);
         out.push_back('\t');
         out.append(entry.description);

@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-// The data steps, then one "set<TAB>description" line per row of the view.
+// The data steps, then one "set<TAB>description" line per row of the view,
+// or, with a filter text, per row that the filter shows, in its order.
 // With facts, MAME's facts of the games are learnt as the window learns
 // them (the cache, or MAME's listing), the games MAME cannot start leave
 // the list of all games, and each line goes on with year, manufacturer,
@@ -14,4 +15,4 @@
 // Returns the exit code: 0, or 1 after a fatal step; 2 for a view that is
 // not known. mameProgram: the installed MAME named with --mame, if any.
 int runListing(std::string_view view, const std::optional<std::string>& mameProgram = {},
-               bool facts = false);
+               bool facts = false, const std::optional<std::string>& filter = {});

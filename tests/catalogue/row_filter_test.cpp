@@ -1,8 +1,10 @@
-// The game list's filter: which rows a text shows, in the list's order,
-// whether the rows are tested afresh or narrowed from the last text.
+// The game list's filter: which rows a text shows and in what order, over
+// real titles and set names, whether the rows are tested afresh or
+// narrowed from the last text; and the plain filter it is measured against.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "catalogue/row_filter.h"
@@ -13,19 +15,51 @@ namespace {
 struct Shelf {
     GameList sets;
     RowList list;
+    std::set<std::string_view> clones = {"galagao", "puckman", "robotronun", "robotronyo",
+                                         "sf2ce",   "sf2j",    "sf2ua"};
+    std::set<std::string_view> preliminary = {"sf2ua"};
 
     Shelf() {
         const std::pair<const char*, const char*> games[] = {
-            {"pacman", "Pac-Man (Midway)"},
+            {"1942", "1942 (Revision B)"},
+            {"1943", "1943: The Battle of Midway (Euro)"},
+            {"blokpong", "Block Pong-Pong"},
+            {"cafe", "Caf\xe9 Racer"},
+            {"dkong", "Donkey Kong (US set 1)"},
+            {"galaga", "Galaga (Namco rev. B)"},
+            {"galaga88", "Galaga '88"},
+            {"galagao", "Galaga (Namco)"},
+            {"galaxian", "Galaxian (Namco set 1)"},
+            {"harddrivcg", "Hard Drivin' (compact, German, rev 2)"},
+            {"hdrivair", "Hard Drivin's Airborne (prototype)"},
             {"mspacman", "Ms. Pac-Man"},
+            {"mspacmat", "Ms. Pac Attack"},
+            {"pacland", "Pac-Land (World)"},
+            {"pacman", "Pac-Man (Midway)"},
+            {"pong", "Pong (Rev E) [TTL]"},
+            {"pongd", "Pong Doubles [TTL]"},
             {"puckman", "Puck Man (Japan set 1)"},
+            {"robotron", "Robotron: 2084 (Solid Blue label)"},
+            {"robotronun", "Robotron: 2084 (Unidesa license)"},
+            {"robotronyo", "Robotron: 2084 (Yellow/Orange label)"},
+            {"sf", "Street Fighter (US, set 1)"},
             {"sf2", "Street Fighter II: The World Warrior (World 910522)"},
             {"sf2ce", "Street Fighter II': Champion Edition (World 920513)"},
-            {"galaga", "Galaga (Namco rev. B)"},
-            {"cafe", "Caf\xe9 Racer"},
+            {"sf2j", "Street Fighter II: The World Warrior (Japan 911210)"},
+            {"sf2ua", "Street Fighter II: The World Warrior (USA 910206)"},
+            {"stfight", "Street Fight (Germany)"},
+            {"superpac", "Super Pac-Man"},
+            {"xevious", "Xevious (Namco)"},
         };
         for (const auto& [name, description] : games)
             addGameRow(sets, list, name, description);
+    }
+
+    // The facts of the games above, as the filter asks for them.
+    KindOf facts() const {
+        return [this](const GameEntry& game) {
+            return GameKind{clones.contains(game.name), preliminary.contains(game.name)};
+        };
     }
 };
 
@@ -39,34 +73,65 @@ std::string shownNames(const RowFilter& filter, const RowList& list) {
     return names;
 }
 
+const char* const allInListOrder =
+    "1942,1943,blokpong,cafe,dkong,galaga88,galaga,galagao,galaxian,harddrivcg,hdrivair,mspacmat,"
+    "mspacman,pacland,pacman,pong,pongd,puckman,robotron,robotronun,robotronyo,stfight,sf,sf2ce,"
+    "sf2j,sf2ua,sf2,superpac,xevious";
+
 } // namespace
 
-TEST(RowFilter, ShowsTheRowsHoldingEveryWordInTheListsOrder) {
+// Each case lists every row shown, best first. The ranks, best first: set
+// name, title's name, title's start, word starts, inside words, one typo.
+TEST(RowFilter, ShowsTheBestMatchFirst) {
     Shelf shelf;
     const struct {
         const char* text;
         const char* shown;
     } cases[] = {
-        {"", "cafe,galaga,mspacman,pacman,puckman,sf2ce,sf2"},
-        {" \t ", "cafe,galaga,mspacman,pacman,puckman,sf2ce,sf2"},
-        {"pac", "mspacman,pacman"},
-        {"PAC", "mspacman,pacman"},
-        {"pAc-mAN", "mspacman,pacman"},
-        {"midway pac", "pacman"},
-        {"pac midway", "pacman"},
-        {"  pac   midway  ", "pacman"},
-        {"man", "mspacman,pacman,puckman"},
-        // Set names, alone and beside words of the description.
-        {"sf2", "sf2ce,sf2"},
-        {"SF2CE", "sf2ce"},
-        {"champion sf2", "sf2ce"},
-        {"mspac ms.", "mspacman"},
-        // A word must lie within the description or within the name.
-        {"midwaypacman", ""},
-        {"fighter world", "sf2ce,sf2"},
-        {"world warrior 910522", "sf2"},
-        {"xyz", ""},
+        {"", allInListOrder},
+        {" \t ", allInListOrder},
+        // Set name; a title that starts with the word; one with a word
+        // that starts with it.
+        {"pong", "pong,pongd,blokpong"},
+        {"PONG", "pong,pongd,blokpong"},
+        // Set name, title's name (a clone), title's start.
+        {"galaga", "galaga,galagao,galaga88"},
+        // Title's name: the parent before the clones, whatever their length.
+        {"robotron 2084", "robotron,robotronun,robotronyo"},
+        {"Robotron: 2084", "robotron,robotronun,robotronyo"},
+        // Title's start, the shorter title first; the set name's start.
+        {"ms pac", "mspacman,mspacmat"},
+        {"1942", "1942"},
+        // Typed words joined match the set name or title words run
+        // together. The clones of one length in the list's order, the
+        // preliminary one after them.
+        {"sf2", "sf2,sf2ce,sf2j,sf2ua"},
+        {"sf 2", "sf2,sf2ce,sf2j,sf2ua"},
+        // "Ms. Pac Attack" (set mspacmat) and "Pac-Land" have "pacman" with
+        // one letter wrong.
+        {"pacman", "pacman,mspacman,superpac,mspacmat,pacland"},
+        {"pac-man", "pacman,mspacman,superpac,harddrivcg"},
+        // Word starts in any order; then words found inside words.
+        // "Street Fight (Germany)" has "fighter" with a letter too many.
+        {"fighter street", "sf,sf2,sf2ce,sf2j,sf2ua,stfight"},
+        {"pac man", "pacman,mspacman,superpac,harddrivcg"},
+        {"pac", "pacland,pacman,mspacman,superpac,mspacmat,harddrivcg"},
+        {"ighter", "sf,sf2,sf2ce,sf2j,sf2ua,stfight"},
+        {"midway 1943", "1943"},
+        // Inside one word only: "anm" runs across "Man (Midway".
+        {"anm", ""},
         {"pac xyz", ""},
+        // One typo in five letters or more: wrong, missing, extra.
+        {"galagq", "galaga88,galaga,galagao"},
+        {"glaga", "galaga88,galaga,galagao"},
+        {"poong", "blokpong,pong,pongd"},
+        {"xevius", "xevious"},
+        {"strete fighter", "stfight,sf,sf2,sf2ce,sf2j,sf2ua"},
+        // Four letters get no typo; two typos are no match.
+        {"pomg", ""},
+        {"galqgq", ""},
+        {"xaviuus", ""},
+        {"gaalga", ""}, // two letters swapped are two typos
         // Only ASCII letters fold; other bytes match as they are.
         {"caf\xe9", "cafe"},
         {"CAF\xe9", "cafe"},
@@ -74,32 +139,47 @@ TEST(RowFilter, ShowsTheRowsHoldingEveryWordInTheListsOrder) {
     };
     for (const auto& c : cases) {
         RowFilter filter;
+        setKindOf(filter, shelf.facts());
         setFilterText(filter, shelf.list, c.text);
         EXPECT_EQ(shownNames(filter, shelf.list), c.shown) << '"' << c.text << '"';
         EXPECT_EQ(filter.text, c.text);
     }
+
+    // Without facts every game counts as a working parent: the length
+    // decides, then the list's order.
+    RowFilter plain;
+    setFilterText(plain, shelf.list, "robotron 2084");
+    EXPECT_EQ(shownNames(plain, shelf.list), "robotronun,robotron,robotronyo");
+    setFilterText(plain, shelf.list, "sf2");
+    EXPECT_EQ(shownNames(plain, shelf.list), "sf2,sf2ua,sf2ce,sf2j");
 }
 
 TEST(RowFilter, TypingOnAndBackShowsWhatAFreshFilterShows) {
     Shelf shelf;
     RowFilter typed;
-    const char* keystrokes[] = {"p",     "pa",    "pac",   "pac ",  "pac m",  "pac mi",
-                                "pac m", "pac ",  "pac",   "pa",    "p",      "",
-                                "s",     "sf",    "sf2",   "sf2 w", "sf2 wo", "f2 wo",
-                                "2 w",   "w sf2", "World", "orld",  "MAN",    "man pa"};
+    setKindOf(typed, shelf.facts());
+    const char* keystrokes[] = {
+        "p",      "pa",     "pac",     "pac ",    "pac m",  "pac ma",   "pac m", "pac ",
+        "pac",    "pa",     "p",       "",        "s",      "sf",       "sf2",   "sf2 w",
+        "sf2 wo", "f2 wo",  "2 w",     "w sf2",   "g",      "ga",       "gal",   "gala",
+        "galag",  "galagq", "galagqx", "galagq",  "galag",  "gala",     "galq",  "galqg",
+        "galqga", "MAN",    "man pa",  "man pac", "strete", "strete f", "xyz",   "xyz1"};
     for (const char* text : keystrokes) {
         setFilterText(typed, shelf.list, text);
         RowFilter fresh;
+        setKindOf(fresh, shelf.facts());
         setFilterText(fresh, shelf.list, text);
         ASSERT_EQ(shownNames(typed, shelf.list), shownNames(fresh, shelf.list)) << text;
         // Every row is found at its place, or is known not to be shown.
+        std::size_t placed = 0;
         for (const auto& row : shelf.list.rows) {
             const std::size_t place = placeOfRow(typed, shelf.list, row.get());
-            if (rowMatchesWords(*row, typed.words))
-                EXPECT_EQ(shownRow(typed, shelf.list, place), row.get()) << text;
-            else
-                EXPECT_EQ(place, notShown) << text;
+            if (place == notShown)
+                continue;
+            ++placed;
+            EXPECT_EQ(shownRow(typed, shelf.list, place), row.get()) << text;
         }
+        EXPECT_EQ(placed, shownCount(typed, shelf.list)) << text;
     }
 
     // Another list under the same text is filtered afresh, not narrowed
@@ -110,11 +190,47 @@ TEST(RowFilter, TypingOnAndBackShowsWhatAFreshFilterShows) {
         if (row->entry->name != "mspacman")
             insertSorted(second, copyRow(*row));
     setFilterText(typed, second, "man p");
-    EXPECT_EQ(shownNames(typed, second), "pacman,puckman");
+    EXPECT_EQ(shownNames(typed, second), "superpac,pacman,puckman,harddrivcg");
 
     // A row taken out of the list: filtered again, the places close up.
-    removeRow(second, second.rows[positionOfRow(second, shownRow(typed, second, 0))].get());
+    removeRow(second, shownRow(typed, second, 0));
     applyFilter(typed, second);
-    EXPECT_EQ(shownNames(typed, second), "puckman");
+    EXPECT_EQ(shownNames(typed, second), "pacman,puckman,harddrivcg");
     EXPECT_EQ(placeOfRow(typed, second, nullptr), notShown);
+}
+
+// The plain filter: every row holding each word typed, in the list's order.
+TEST(RowFilter, ThePlainFilterKeepsTheListsOrder) {
+    Shelf shelf;
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"pac", "harddrivcg,mspacmat,mspacman,pacland,pacman,superpac"},
+        {"pAc-mAN", "mspacman,pacman,superpac"},
+        {"midway pac", "pacman"},
+        {"sf2", "sf2ce,sf2j,sf2ua,sf2"},
+        {"midwaypacman", ""},
+        {"caf\xe9", "cafe"},
+        {"caf\xc9", ""},
+    };
+    for (const auto& c : cases) {
+        RowFilter filter;
+        filter.ranked = false;
+        setFilterText(filter, shelf.list, c.text);
+        EXPECT_EQ(shownNames(filter, shelf.list), c.shown) << '"' << c.text << '"';
+    }
+    RowFilter typed;
+    typed.ranked = false;
+    for (const char* text : {"m", "ma", "man", "man p", "man", "an"}) {
+        setFilterText(typed, shelf.list, text);
+        RowFilter fresh;
+        fresh.ranked = false;
+        setFilterText(fresh, shelf.list, text);
+        EXPECT_EQ(shownNames(typed, shelf.list), shownNames(fresh, shelf.list)) << text;
+        for (const auto& row : shelf.list.rows) {
+            const std::size_t place = placeOfRow(typed, shelf.list, row.get());
+            EXPECT_EQ(place != notShown, rowMatchesWords(*row, typed.words)) << text;
+        }
+    }
 }

@@ -89,9 +89,9 @@ const QString noSelection;
 
 } // namespace
 
-// Typing narrows the view; the filter stays across views and moves; a
-// game taken out of the filtered view hands the selection on to the next
-// game shown; Esc brings every row back.
+// Typing narrows the view, best match first; the filter stays across
+// views and moves; a game taken out of the filtered view hands the
+// selection on to a game shown; Esc brings every row back.
 TEST(Filter, MovesWorkOnTheFilteredList) {
     ProgramFixture f;
     sevenSets(f);
@@ -99,19 +99,22 @@ TEST(Filter, MovesWorkOnTheFilteredList) {
     runProgram([&] {
         type("pac");
         seen.push_back(shown());
-        // The second row shown is Pac-Land: a click on it selects that game.
+        // The first row shown is Pac-Land: a click on it selects that game.
         auto* list = gadget<QTreeView>(6);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          list->visualRect(list->model()->index(1, 3)).center());
+                          list->visualRect(list->model()->index(0, 3)).center());
         QTest::qWait(10);
         seen.push_back(shown());
         choose(GidCategory, 1);
         seen.push_back(shown());
         key(child("filterField"), Qt::Key_Return);
         seen.push_back(shown());
+        key(gadget(6), Qt::Key_Down);
+        key(gadget(6), Qt::Key_Down);
+        seen.push_back(shown());
         click(16); // Ms. Pac-Man out of Preferred
         seen.push_back(shown());
-        click(19); // Pac-Land working
+        click(19); // Pac-Man working
         seen.push_back(shown());
         // The field's clear button, then a text that shows nothing, then Esc.
         auto* field = child<QLineEdit>("filterField");
@@ -127,25 +130,30 @@ TEST(Filter, MovesWorkOnTheFilteredList) {
         key(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
     });
     const QString land = "Pac-Land (World)";
+    const QString man = "Pac-Man (Midway)";
     const std::vector<Shown> expected = {
         // Donkey Kong, selected at start, is not shown: nothing is selected.
-        // "Puck Man" holds no "pac".
-        {0, "mspacman,pacland,pacman", noSelection, "", "3 of 7"},
-        {0, "mspacman,pacland,pacman", "pacland", land, "3 of 7"},
+        // "Puck Man" holds no "pac". The titles that start with "pac" come
+        // before the one with a word that does.
+        {0, "pacland,pacman,mspacman", noSelection, "", "3 of 7"},
+        {0, "pacland,pacman,mspacman", "pacland", land, "3 of 7"},
         // Preferred remembers Donkey Kong, which the filter leaves out.
-        {1, "mspacman,pacland,pacman", noSelection, "", "3 of 5"},
-        {1, "mspacman,pacland,pacman", "mspacman", "Ms. Pac-Man", "3 of 5"},
-        // Nibbler, the next row of the whole list, is not shown.
-        {1, "pacland,pacman", "pacland", land, "2 of 4"},
-        {2, "pacland", "pacland", land, "1 of 1"},
-        {2, "pacland", "pacland", land, "1"},
+        {1, "pacland,pacman,mspacman", noSelection, "", "3 of 5"},
+        // Return selects the best match.
+        {1, "pacland,pacman,mspacman", "pacland", land, "3 of 5"},
+        {1, "pacland,pacman,mspacman", "mspacman", "Ms. Pac-Man", "3 of 5"},
+        // Nibbler, the next row of the whole list, is not shown; the last
+        // game shown hands on to the one shown before it.
+        {1, "pacland,pacman", "pacman", man, "2 of 4"},
+        {2, "pacman", "pacman", man, "1 of 1"},
+        {2, "pacman", "pacman", man, "1"},
         {2, "", noSelection, "", "0 of 1"},
         // The view's remembered game comes back with its row.
-        {2, "pacland", "pacland", land, "1"},
+        {2, "pacman", "pacman", man, "1"},
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(f.read("romlists"), "HiddenRoms:\nPreferred:\ndkong\nnibbler\npacland\npacman\n"
-                                  "HiddenPreferred:\nWorking:\npacland\nHiddenWorking:\n"
+                                  "HiddenPreferred:\nWorking:\npacman\nHiddenWorking:\n"
                                   "NonWorking:\nHiddenNonWorking:\nHidden:\n");
     EXPECT_TRUE(f.messages.empty()) << f.messages.front();
 }
@@ -194,7 +202,7 @@ TEST(RememberedState, TheNextStartComesBackAsTheUserLeftIt) {
         choose(GidCategory, 1);
         type("pac");
         key(child("filterField"), Qt::Key_Return);
-        key(gadget(6), Qt::Key_Down); // Pac-Land
+        key(gadget(6), Qt::Key_Down); // Pac-Man, after Pac-Land
         key(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
     });
     Shown again;
@@ -204,8 +212,7 @@ TEST(RememberedState, TheNextStartComesBackAsTheUserLeftIt) {
         size = mainWindow()->size();
         key(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
     });
-    EXPECT_EQ(again,
-              (Shown{1, "mspacman,pacland,pacman", "pacland", "Pac-Land (World)", "3 of 5"}));
+    EXPECT_EQ(again, (Shown{1, "pacland,pacman,mspacman", "pacman", "Pac-Man (Midway)", "3 of 5"}));
     EXPECT_EQ(first, wanted);
     EXPECT_NE(first, QSize(500, 400));
     EXPECT_EQ(size, QSize(720, 560));

@@ -1,4 +1,4 @@
-// The headless listing of the built program: `joylark --list [VIEW]`.
+// The headless listing of the built program: `joylark --list [VIEW] [--filter TEXT]`.
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -40,6 +40,14 @@ TEST(Listing, PrintsTheViewInItsOrder) {
     EXPECT_EQ(preferred.output, "galaga\tGalaga\n");
     // The listing writes nothing but a gamelist start-up would create.
     EXPECT_EQ(f.read("romlists"), "Preferred:\ngalaga\n");
+    // Filtered: the games that match, best first, as the window shows them.
+    f.write("gamelist", "Name: Description:\nmspacman \"Ms. Pac-Man\"\npacman \"Pac-Man\"\n"
+                        "galaga \"Galaga\"\n");
+    f.write("roms/mspacman.zip", "");
+    const ListRun filtered = list(f, {"--filter", "pacman"});
+    EXPECT_EQ(filtered.result.exitStatus, 0);
+    EXPECT_EQ(filtered.output, "pacman\tPac-Man\nmspacman\tMs. Pac-Man\n");
+    EXPECT_EQ(list(f, {"--filter=zzz"}).output, "");
 }
 
 TEST(Listing, WithoutRomsFailsWithTheStartUpMessage) {

@@ -116,6 +116,7 @@ struct CommandLineCase {
     std::optional<std::string> mame = {};
     std::optional<std::string> listView = {};
     bool facts = false;
+    std::optional<std::string> filter = {};
     bool help = false, version = false, desktop = false;
     std::string errorPart = {}; // empty: no error expected
     Expected values = {};
@@ -145,6 +146,9 @@ TEST(CommandLineTest, OptionsAndTheTemplate) {
          .listView = "preferred"},
         {.argv = {"--list", "--mame-dir", "m"}, .mameDir = "m", .listView = "available"},
         {.argv = {"--facts", "--list", "hidden"}, .listView = "hidden", .facts = true},
+        {.argv = {"--list", "--filter", "ms pac"}, .listView = "available", .filter = "ms pac"},
+        {.argv = {"--filter=-x", "--list", "hidden"}, .listView = "hidden", .filter = "-x"},
+        {.argv = {"--list", "--filter", "--mame"}, .listView = "available", .filter = "--mame"},
         {.argv = {"--help"}, .help = true},
         {.argv = {"--version"}, .version = true},
         {.argv = {"--desktop"}, .desktop = true},
@@ -165,6 +169,8 @@ TEST(CommandLineTest, OptionsAndTheTemplate) {
         {.argv = {"--help=yes"}, .errorPart = "--help=yes"},
         {.argv = {"--facts"}, .errorPart = "--facts works only with --list"},
         {.argv = {"--facts=yes", "--list"}, .errorPart = "--facts=yes"},
+        {.argv = {"--list", "--filter"}, .errorPart = "--filter needs"},
+        {.argv = {"--filter", "pong"}, .errorPart = "only with --list"},
     };
     for (const CommandLineCase& c : cases) {
         std::string trace;
@@ -181,6 +187,7 @@ TEST(CommandLineTest, OptionsAndTheTemplate) {
         EXPECT_EQ(line.mame, c.mame);
         EXPECT_EQ(line.listView, c.listView);
         EXPECT_EQ(line.facts, c.facts);
+        EXPECT_EQ(line.filter, c.filter);
         EXPECT_EQ(line.help, c.help);
         EXPECT_EQ(line.version, c.version);
         EXPECT_EQ(line.desktop, c.desktop);
@@ -205,9 +212,10 @@ TEST(VersionTest, TextAndTagInTheBinary) {
 TEST(HelpTest, NamesEverythingAUserCanSet) {
     const std::string help = helpText();
     for (const char* part :
-         {startTemplate, "--mame-dir DIR", "--list [VIEW]", "--desktop", "--help", "--version",
-          "JOYLARK_MAME_DIR", "--mame PROGRAM", "JOYLARK_MAME ", "XDG_DATA_HOME", "XDG_STATE_HOME",
-          "joylark/state", "joylark/tooltypes", "MAMEDIR", "nonworking", "Joylark 0.14"})
+         {startTemplate, "--mame-dir DIR", "--list [VIEW]", "--filter TEXT", "--desktop", "--help",
+          "--version", "JOYLARK_MAME_DIR", "--mame PROGRAM", "JOYLARK_MAME ", "XDG_DATA_HOME",
+          "XDG_STATE_HOME", "joylark/state", "joylark/tooltypes", "MAMEDIR", "nonworking",
+          "Joylark 0.14"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
 }
 
