@@ -8,7 +8,7 @@
 
 #include "catalogue/facts_cache.h"
 #include "catalogue/listxml_reader.h"
-#include "host/child_process.h"
+#include "host/bounded_child.h"
 #include "host/compare_text.h"
 #include "host/file_identity.h"
 #include "host/thread_start.h"
@@ -16,8 +16,6 @@
 #include "settings/emulator.h"
 
 namespace {
-
-struct Cancelled {};
 
 struct TextHash {
     std::size_t operator()(std::string_view s) const { return hashText(s); }
@@ -71,7 +69,7 @@ std::vector<std::string> listXmlArguments(const std::string& program,
 }
 
 void runFactsJob(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
-                 const std::atomic<bool>& cancelled) {
+                 FactsJobControl& control) {
     const std::optional<FileIdentity> identity = identifyFile(input.program);
     if (!identity)
         return;
@@ -82,25 +80,20 @@ void runFactsJob(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
     // Views of the cached names and of the input's: nothing is added to
     // `known` until the names are sorted out.
     NameSet knownNames;
-    knownNames.reserve(known.machines.size() + input.names.size() +
-                       (input.sets ? input.sets->entries.size() : 0));
+    knownNames.reserve(known.machines.size() + input.names.size());
     for (const MachineFacts& m : known.machines)
         knownNames.insert(known.nameOf(m));
     // Names MAME cannot know are settled without asking it.
     FactsTable settled;
     std::vector<std::string> ask;
-    std::vector<std::string_view> names(input.names.begin(), input.names.end());
-    if (input.sets != nullptr)
-        for (const GameEntry& entry : input.sets->entries)
-            names.push_back(entry.name);
-    for (const std::string_view name : names) {
+    for (const std::string& name : input.names) {
         // A name twice would be a machine twice in MAME's answer.
         if (!knownNames.insert(name).second)
             continue;
         if (name.empty() || name.front() == '-' || (input.inCatalogue && !input.inCatalogue(name)))
             addUnlisted(settled, name);
         else
-            ask.emplace_back(name);
+            ask.push_back(name);
     }
     const bool settledWithoutMame = !settled.machines.empty();
     appendTable(known, settled);
@@ -119,33 +112,29 @@ void runFactsJob(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
     bool readable = true;
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastProgress = Clock::now();
-    ProcessIo io;
+    BoundedChildIo io;
     io.onStdout = [&](std::string_view bytes) {
-        if (cancelled.load(std::memory_order_relaxed))
-            throw Cancelled{};
-        if (readable)
-            readable = reader.feed(bytes);
+        readable = reader.feed(bytes);
         if (Clock::now() - lastProgress >= std::chrono::milliseconds(100)) {
             lastProgress = Clock::now();
             if (callbacks.progress)
                 callbacks.progress(reader.machinesKept(), ask.size());
         }
     };
-    io.whileWaiting = [&] {
-        if (cancelled.load(std::memory_order_relaxed))
-            throw Cancelled{};
-    };
+    // Bytes that are no listing are not read on to MAME's end.
+    io.keepGoing = [&readable] { return readable; };
+    io.cancel = &control.cancel;
     if (callbacks.progress)
         callbacks.progress(0, ask.size());
-    ProcessResult result;
-    try {
-        result =
-            runProcess(listXmlArguments(input.program, ask, whole), input.workingDirectory, io);
-    } catch (const Cancelled&) {
+    const BoundedChildResult result = runBoundedChild(listXmlArguments(input.program, ask, whole),
+                                                      input.workingDirectory, input.bounds, io);
+    // Stopped by the job's owner or the program's quit: nobody takes more.
+    if (result.end == ChildEnd::Cancelled)
         return;
-    }
-    const bool complete = reader.finish() && readable && result.started && result.exitedNormally &&
-                          result.exitStatus == 0;
+    const std::string stop = boundStopText(input.program + " -listxml", result, input.bounds);
+    if (!stop.empty() && callbacks.warning)
+        callbacks.warning(stop + "; the game facts read until then are kept");
+    const bool complete = reader.finish() && readable && result.end == ChildEnd::Exited;
     FactsTable found = reader.take();
     NameSet listed;
     for (const MachineFacts& m : found.machines)
@@ -170,7 +159,9 @@ std::optional<FactsJobInput> factsJobInput(const AppContext& c) {
     input.program = lister->name;
     input.workingDirectory = lister->workingDirectory;
     input.cachePath = factsCachePath(processEnvironment());
-    input.sets = &c.romSets;
+    input.names.reserve(c.romSets.entries.size());
+    for (const GameEntry& entry : c.romSets.entries)
+        input.names.emplace_back(entry.name);
     // The catalogue does not change once read: the job may look into it.
     const GameList* catalogue = &c.catalogue;
     if (!catalogue->entries.empty())
@@ -189,7 +180,7 @@ std::unique_ptr<FactsJob> startFactsJob(FactsJobInput input, FactsJobCallbacks c
             j->thread =
                 std::thread([j, input = std::move(input), callbacks = std::move(callbacks)] {
                     try {
-                        runFactsJob(input, callbacks, j->cancelled);
+                        runFactsJob(input, callbacks, j->control);
                     } catch (const std::bad_alloc&) {
                         // As without a thread.
                     }
@@ -200,7 +191,7 @@ std::unique_ptr<FactsJob> startFactsJob(FactsJobInput input, FactsJobCallbacks c
 }
 
 FactsJob::~FactsJob() {
-    cancelled = true;
+    control.cancel.cancel();
     if (thread.joinable())
         thread.join();
 }

@@ -5,8 +5,8 @@
 // never made to wait for it.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,20 +14,25 @@
 #include <thread>
 #include <vector>
 
-#include "catalogue/game_list.h"
 #include "catalogue/machine_facts.h"
+#include "host/bounded_child.h"
+#include "host/cancel_flag.h"
 #include "settings/app_context.h"
+
+// Bounds of one -listxml call far above a real one, so that a MAME that
+// hangs or writes without end is stopped. MAME 0.251 prints its whole
+// listing (269 MB) in 12 s here; naming 11,000 sets (a quarter of its
+// catalogue, past which the whole listing is asked) keeps it silent for
+// about 7 s while it looks them up.
+inline constexpr ChildBounds listXmlBounds{10 * 60 * 1000, 2 * 60 * 1000, std::uint64_t{1} << 30};
 
 struct FactsJobInput {
     std::string program;          // host path of the installed MAME
     std::string workingDirectory; // where MAME runs
     std::string cachePath;        // factsCachePath; empty: no cache
-    // The set names found on disk: these, and those of `sets`, which the
-    // job reads on its own thread so that the window thread copies
-    // nothing (the sets do not change once scanned, and the record
-    // outlives the job).
+    // The set names found on disk, copied: a scan made again replaces the
+    // record's sets while the job runs.
     std::vector<std::string> names;
-    const GameList* sets = nullptr;
     // Whether MAME's catalogue (-listfull) knows a name; a name it does
     // not know is not asked for. Empty when there is no catalogue to ask.
     std::function<bool(std::string_view)> inCatalogue;
@@ -35,6 +40,7 @@ struct FactsJobInput {
     // is asked for its whole listing, which it prints in less time than
     // it takes to look up that many names.
     std::size_t catalogueSize = 0;
+    ChildBounds bounds = listXmlBounds;
 };
 
 struct FactsJobCallbacks {
@@ -44,15 +50,22 @@ struct FactsJobCallbacks {
     // final: the last one. Sets asked that MAME did not list are in the
     // final table only after a whole listing.
     std::function<void(std::shared_ptr<const FactsTable> table, bool final)> facts;
-    // A cache that could not be written, once per job.
+    // A fault worth a line on standard error: a cache that could not be
+    // written (once per job), a MAME call stopped at a bound.
     std::function<void(const std::string& message)> warning;
 };
 
+// Between the job and whoever started it, from any thread.
+struct FactsJobControl {
+    // The job is to stop; wakes its wait on MAME at once, which stops
+    // MAME, and nothing more is handed over.
+    CancelFlag cancel;
+};
+
 struct FactsJob {
-    std::atomic<bool> cancelled{false};
+    FactsJobControl control;
     std::thread thread;
-    // Stops MAME (its output pipe closed, so it ends on its next write)
-    // and waits for the thread.
+    // Stops MAME and waits for the thread.
     ~FactsJob();
 };
 
@@ -66,7 +79,7 @@ std::unique_ptr<FactsJob> startFactsJob(FactsJobInput input, FactsJobCallbacks c
 
 // The job's work on the calling thread, for tests and the benchmark.
 void runFactsJob(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
-                 const std::atomic<bool>& cancelled);
+                 FactsJobControl& control);
 
 // The arguments of the MAME call for these names: -listxml and the names,
 // or -listxml alone for the whole listing. Names that MAME would take for

@@ -2,7 +2,6 @@
 // standard output.
 #include "startup/listing.h"
 
-#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -29,8 +28,8 @@ void learnFacts(AppContext& c) {
     callbacks.warning = [](const std::string& message) {
         std::fprintf(stderr, "joylark: %s\n", message.c_str());
     };
-    const std::atomic<bool> cancelled{false};
-    runFactsJob(*input, callbacks, cancelled);
+    FactsJobControl control;
+    runFactsJob(*input, callbacks, control);
     if (!table)
         return;
     attachFacts(c.facts, std::move(table), c.romSets);

@@ -1,9 +1,11 @@
 // The facts job against a stand-in MAME that prints the fixture listing
 // and records each call: one call for the sets it lacks, none when the
-// cache holds them, the sets found later asked alone, and no cache from a
-// listing that failed.
+// cache holds them, the sets found later asked alone, no cache from a
+// listing that failed, and a MAME that hangs or writes without end
+// stopped.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,6 +38,9 @@ class FactsJobTest : public CatalogueTest {
                 "  !/^\\t/ || keep' '" +
                 (root / "listing.xml").string() +
                 "'\n"
+                "if [ -f '" +
+                (root / "then").string() + "' ]; then . '" + (root / "then").string() +
+                "'; fi\n"
                 "exit $(cat '" +
                 (root / "exit").string() + "' 2>/dev/null || echo 0)\n");
         std::filesystem::permissions(program, std::filesystem::perms::owner_all);
@@ -55,6 +60,7 @@ class FactsJobTest : public CatalogueTest {
     struct Outcome {
         std::vector<std::string> names; // of the final table, "-" before an unlisted one
         int tables = 0;
+        std::vector<std::string> warnings;
     };
     Outcome run() {
         Outcome out;
@@ -67,8 +73,9 @@ class FactsJobTest : public CatalogueTest {
                 out.names.push_back((m.has(FactInListing) ? "" : "-") +
                                     std::string(table->nameOf(m)));
         };
-        const std::atomic<bool> cancelled{false};
-        runFactsJob(input, callbacks, cancelled);
+        callbacks.warning = [&](const std::string& message) { out.warnings.push_back(message); };
+        FactsJobControl control;
+        runFactsJob(input, callbacks, control);
         return out;
     }
 
@@ -137,23 +144,68 @@ TEST_F(FactsJobTest, ACacheThatCannotBeWrittenIsSaidOnceAndTheFactsStillCome) {
         machines = table->machines.size();
     };
     callbacks.warning = [&](const std::string& message) { warnings.push_back(message); };
-    const std::atomic<bool> cancelled{false};
-    runFactsJob(input, callbacks, cancelled);
+    FactsJobControl control;
+    runFactsJob(input, callbacks, control);
     EXPECT_EQ(machines, 1u);
     EXPECT_EQ(warnings,
               std::vector<std::string>{"could not write the game facts cache " + input.cachePath});
 }
 
-TEST_F(FactsJobTest, ACancelledJobHandsOverNothingAndWritesNoCache) {
+TEST_F(FactsJobTest, AMameThatHangsOrWritesWithoutEndIsStoppedWithWhatItListed) {
+    struct Case {
+        const char* what;
+        const char* then; // what the stand-in does after the listing so far
+        ChildBounds bounds;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"hangs", "exec sleep 100", {0, 300, 0}, "wrote nothing for 300 ms"},
+        {"writes without end", "yes '<!-- more -->'", {0, 0, 1 << 20}, "wrote more than 1 MB"},
+        {"runs on",
+         "while :; do echo '<!-- more -->'; sleep 0.05; done",
+         {600, 0, 0},
+         "ran for 600 ms"},
+    };
     input.names = {"pacman", "galaga"};
-    std::atomic<bool> cancelled{false};
-    int tables = 0;
-    FactsJobCallbacks callbacks;
-    callbacks.progress = [&](std::size_t, std::size_t) { cancelled = true; };
-    callbacks.facts = [&](std::shared_ptr<const FactsTable>, bool) { ++tables; };
-    runFactsJob(input, callbacks, cancelled);
-    EXPECT_EQ(tables, 0);
-    EXPECT_FALSE(std::filesystem::exists(input.cachePath));
+    writeFile(root / "listing.xml",
+              listXmlFixture.substr(0, listXmlFixture.find("<machine name=\"galaga\"")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(root / "then", c.then);
+        input.bounds = c.bounds;
+        const auto start = std::chrono::steady_clock::now();
+        const Outcome out = run();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(out.names, std::vector<std::string>{"pacman"});
+        EXPECT_FALSE(std::filesystem::exists(input.cachePath));
+        ASSERT_EQ(out.warnings.size(), 1u);
+        EXPECT_EQ(out.warnings[0], input.program + " -listxml was stopped: it " + c.warning +
+                                       "; the game facts read until then are kept");
+    }
+}
+
+TEST_F(FactsJobTest, ACancelOrQuitStopsMameAtOnceAndHandsOverNothing) {
+    input.names = {"pacman", "galaga"};
+    writeFile(root / "then", "exec sleep 100");
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "cancelled");
+        FactsJobControl control;
+        int tables = 0;
+        FactsJobCallbacks callbacks;
+        callbacks.progress = [&](std::size_t, std::size_t) {
+            if (quit)
+                requestQuit(false);
+            else
+                control.cancel.cancel();
+        };
+        callbacks.facts = [&](std::shared_ptr<const FactsTable>, bool) { ++tables; };
+        const auto start = std::chrono::steady_clock::now();
+        runFactsJob(input, callbacks, control);
+        resetQuitForTesting();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(tables, 0);
+        EXPECT_FALSE(std::filesystem::exists(input.cachePath));
+    }
 }
 
 TEST(FactsJobArguments, NeverPassAnOptionAsASetName) {
