@@ -4,9 +4,11 @@
 // and .7z, some sets in two of them). Target: both together at most
 // 150 ms. The MAME asked is the one a start would find ("mame" on PATH,
 // else /usr/games/mame); without one, the report comes from a stand-in
-// that prints a recorded report, and the figure says so.
+// that prints a recorded report, and the figure says so. With a real MAME,
+// also the first start's listing (mame -listfull) against its floor.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -18,6 +20,8 @@
 #include "catalogue/gamelist_file.h"
 #include "catalogue/rom_scan.h"
 #include "fixture.h"
+#include "host/child_process.h"
+#include "host/command_output.h"
 #include "host/installed_mame.h"
 
 namespace {
@@ -148,6 +152,53 @@ void BM_showConfigAndScan(benchmark::State& state) {
     state.counters["realMame"] = s.realMame ? 1 : 0;
 }
 BENCHMARK(BM_showConfigAndScan)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The first start's listing: mame -listfull read through a pipe into a
+// file that replaces the gamelist, beside its floor, MAME writing into the
+// file itself (mame -listfull > file). The counters give the CPU time of
+// the reader (this process) and of MAME per listing. Only with a real MAME.
+double cpuSeconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void listFull(benchmark::State& state, bool throughThePipe) {
+    Scene& s = scene();
+    if (!s.realMame) {
+        state.SkipWithError("no installed MAME");
+        return;
+    }
+    const std::string target = (s.root / "listfull").string();
+    const double ownBefore = cpuSeconds(RUSAGE_SELF);
+    const double mameBefore = cpuSeconds(RUSAGE_CHILDREN);
+    for (auto _ : state) {
+        if (throughThePipe) {
+            const CommandOutputResult result = replaceFileWithCommandOutput(
+                {s.program, "-listfull"}, s.root.string(), target, {}, {64 << 20, 1000000});
+            if (!result.replaced)
+                state.SkipWithError("the listing did not replace the file");
+        } else {
+            ProcessIo io;
+            io.stdoutFile = target;
+            runProcess({s.program, "-listfull"}, s.root.string(), io);
+        }
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ownCpuMs"] = (cpuSeconds(RUSAGE_SELF) - ownBefore) * 1000 / n;
+    state.counters["mameCpuMs"] = (cpuSeconds(RUSAGE_CHILDREN) - mameBefore) * 1000 / n;
+}
+void BM_listFullIntoGamelist(benchmark::State& state) {
+    listFull(state, true);
+}
+void BM_listFullIntoFileFloor(benchmark::State& state) {
+    listFull(state, false);
+}
+BENCHMARK(BM_listFullIntoGamelist)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_listFullIntoFileFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 } // namespace
 

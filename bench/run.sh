@@ -10,6 +10,7 @@
 #   JOYLARK_RUNS=3 JOYLARK_REPETITIONS=1 bench/run.sh   # quicker, noisier
 #   JOYLARK_CPUS=12-14 bench/run.sh               # measured on those cores only
 #   JOYLARK_BEFORE=/other/build-release/bin/joylark bench/run.sh
+#   JOYLARK_LOCK=/some/bench.lock bench/run.sh    # each measured step holds the lock
 #
 # --work names the folder everything is written in (fixtures, HOMEs, the X
 # server's files, raw JSON figures); by default a fresh one under TMPDIR,
@@ -35,8 +36,13 @@ runs=${JOYLARK_RUNS:-7}
 repetitions=${JOYLARK_REPETITIONS:-3}
 min_time=${JOYLARK_MIN_TIME:-0.2}
 growth=${JOYLARK_GROWTH-1000 20000 200000}
-pin=()
-[ -n "${JOYLARK_CPUS:-}" ] && pin=(taskset -c "$JOYLARK_CPUS")
+cpus=()
+[ -n "${JOYLARK_CPUS:-}" ] && cpus=(taskset -c "$JOYLARK_CPUS")
+pin=("${cpus[@]}")
+# On a machine where others measure too, each measured step (one
+# benchmark run, the whole-program rounds) holds this lock on its own, so
+# that no hold lasts the whole run and no two measurements meet.
+[ -n "${JOYLARK_LOCK:-}" ] && pin=(flock "$JOYLARK_LOCK" "${cpus[@]}")
 
 work=
 display=
@@ -85,11 +91,11 @@ start_x() {
   local number="$work/x/display" pid
   mkdir -p "$work/x/home"
   if [ -n "$display" ]; then
-    "${pin[@]}" Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    "${cpus[@]}" Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     pid=$!
     echo "${display#:}" >"$number"
   else
-    "${pin[@]}" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" \
+    "${cpus[@]}" Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" \
       >/dev/null 2>&1 &
     pid=$!
   fi
@@ -104,7 +110,7 @@ start_x() {
   done
   xprop -display "$display" -root >/dev/null 2>&1 || { echo "bench/run.sh: the X server did not start" >&2; exit 1; }
   HOME="$work/x/home" XDG_CONFIG_HOME="$work/x/home/config" XDG_CACHE_HOME="$work/x/home/cache" \
-    XDG_DATA_HOME="$work/x/home/data" DISPLAY="$display" "${pin[@]}" openbox --sm-disable \
+    XDG_DATA_HOME="$work/x/home/data" DISPLAY="$display" "${cpus[@]}" openbox --sm-disable \
     >/dev/null 2>&1 &
   x_pids+=("$!")
   for _ in $(seq 400); do
@@ -184,6 +190,6 @@ echo >&2
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 ram=$(awk '/^MemTotal:/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo)
 echo "Machine: $(nproc) CPUs ($cpu), $ram RAM; $(date -u +%Y-%m-%d)"
-[ ${#pin[@]} -gt 0 ] && echo "Measured on CPUs $JOYLARK_CPUS only (taskset)"
+[ ${#cpus[@]} -gt 0 ] && echo "Measured on CPUs $JOYLARK_CPUS only (taskset)"
 echo
 python3 "$here/bench/speed_table.py" "$work/bench.json" "$work/whole.json" "${steps[@]}"

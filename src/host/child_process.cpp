@@ -11,9 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <memory>
 
 #include "host/cancel_flag.h"
 #include "host/running_children.h"
@@ -119,31 +121,43 @@ struct OutputPipe {
     const OutputCallback* callback;
 };
 
-// Passes on one read of a pipe. Returns false once no writer is left (or
-// the pipe failed), so that it is not watched any more.
-bool passOnOutput(const OutputPipe& pipe) {
-    char buffer[65536];
-    const ssize_t got = ::read(pipe.fd, buffer, sizeof buffer);
+// The room in a pipe, what the system gave when asked for a megabyte.
+std::size_t pipeRoom(int fd) {
+    const int room = fd >= 0 ? ::fcntl(fd, F_GETPIPE_SZ) : -1;
+    return room > 0 ? static_cast<std::size_t>(room) : std::size_t{65536};
+}
+
+// Room for a megabyte in a pipe from a child (the system's default bound
+// for one user): the child goes on writing while its reader rests or takes
+// in what came before, and the reader finds many of its writes at once.
+// Without the room the pipe stays as it is.
+void enlargePipe(int fd) {
+    if (fd >= 0)
+        ::fcntl(fd, F_SETPIPE_SZ, 1 << 20);
+}
+
+// Passes on one read of a pipe, as much as the buffer holds. Returns the
+// bytes read, 0 once no writer is left (or the pipe failed), so that it
+// is not watched any more, and -1 when nothing was there.
+ssize_t passOnOutput(const OutputPipe& pipe, char* buffer, std::size_t size) {
+    const ssize_t got = ::read(pipe.fd, buffer, size);
     if (got < 0)
-        return errno == EINTR || errno == EAGAIN;
-    if (got == 0)
-        return false;
-    if (*pipe.callback)
+        return errno == EINTR || errno == EAGAIN ? -1 : 0;
+    if (got > 0 && *pipe.callback)
         (*pipe.callback)(std::string_view(buffer, static_cast<std::size_t>(got)));
-    return true;
+    return got;
 }
 
 // What is in a pipe when the child has ended: read without waiting, and at
-// most a bound, since a process the child left behind may go on writing for
-// as long as we would go on reading.
-void passOnWhatIsLeft(const OutputPipe& pipe) {
+// most a bound (twice what the pipe holds), since a process the child left
+// behind may go on writing for as long as we would go on reading.
+void passOnWhatIsLeft(const OutputPipe& pipe, char* buffer, std::size_t size) {
     const int flags = ::fcntl(pipe.fd, F_GETFL);
     if (flags < 0 || ::fcntl(pipe.fd, F_SETFL, flags | O_NONBLOCK) != 0)
         return;
-    constexpr std::size_t bound = 1 << 20;
-    char buffer[65536];
+    const std::size_t bound = 2 * std::max(pipeRoom(pipe.fd), size);
     for (std::size_t taken = 0; taken < bound;) {
-        const ssize_t got = ::read(pipe.fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(pipe.fd, buffer, size);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
@@ -154,13 +168,23 @@ void passOnWhatIsLeft(const OutputPipe& pipe) {
     }
 }
 
+// How long the reader leaves a pipe alone after a read that found it less
+// than half full. A child that writes its output in many small pieces
+// (mame -listfull: some 570,000 writes of a few bytes) would otherwise wake
+// the reader for each; resting, the pieces gather in the pipe and are read
+// a few hundred at a time. A megabyte in this time is 200 MB/s, beyond what
+// a listing is written at; a pipe found at least half full is read again
+// at once.
+constexpr auto restAfterShortRead = std::chrono::milliseconds(5);
+
 // Waits for the child itself, not for the end of its output: a process it
 // leaves behind (started in the background) may hold a pipe open long after
-// the child has ended. The output is read as it comes, which keeps a child
-// that writes a lot from blocking on a full pipe; a pipe of -1 is not
-// there. A pidfd wakes the wait when the child ends, and the cancel flags'
-// descriptors when one is set; without them the wait looks again every
-// tick.
+// the child has ended. The output is read as it comes, in large pieces,
+// which keeps a child that writes a lot from blocking on a full pipe; a
+// pipe of -1 is not there. A pidfd wakes the wait when the child ends, and
+// the cancel flags' descriptors when one is set, so that the child's end is
+// looked for once rather than after every read; without them the wait
+// looks every tick and after every read.
 ProcessResult superviseChild(pid_t pid, const OutputPipe (&pipes)[2], const ProcessIo& io) {
     using Clock = std::chrono::steady_clock;
     constexpr auto tick = std::chrono::milliseconds(waitingTickMs);
@@ -179,43 +203,65 @@ ProcessResult superviseChild(pid_t pid, const OutputPipe (&pipes)[2], const Proc
     const Clock::time_point started = Clock::now();
     const auto limit = std::chrono::milliseconds(io.timeLimitMs);
     bool open[2] = {pipes[0].fd >= 0, pipes[1].fd >= 0};
+    const std::size_t room = std::max(pipeRoom(pipes[0].fd), pipeRoom(pipes[1].fd));
+    // Not made at first use: most children print a few lines.
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(room);
+    Clock::time_point resting[2] = {started, started};
     Clock::time_point lastWaiting = started;
+    const auto drainAndReap = [&] {
+        for (int i = 0; i < 2; ++i) {
+            if (open[i])
+                passOnWhatIsLeft(pipes[i], buffer.get(), room);
+        }
+        return reapChild(pid);
+    };
     for (;;) {
         if (quit.cancelled() || (io.cancel != nullptr && io.cancel->cancelled()))
             return stopChild(pid, Stopped::Cancelled);
+        const Clock::time_point now = Clock::now();
         int timeout = io.whileWaiting || blind ? waitingTickMs : -1;
+        const auto lower = [&timeout](Clock::duration left) {
+            const int ms =
+                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+            if (timeout < 0 || ms < timeout)
+                timeout = std::max(ms, 0);
+        };
         if (io.timeLimitMs > 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                started + limit - Clock::now());
-            if (left.count() <= 0)
+            if (now >= started + limit)
                 return stopChild(pid, Stopped::TimedOut);
-            if (timeout < 0 || left.count() < timeout)
-                timeout = static_cast<int>(left.count()) + 1;
+            lower(started + limit - now);
+        }
+        bool watch[2];
+        for (int i = 0; i < 2; ++i) {
+            watch[i] = open[i] && now >= resting[i];
+            if (open[i] && !watch[i])
+                lower(resting[i] - now);
         }
         // poll passes over a negative descriptor.
-        pollfd watched[5] = {{open[0] ? pipes[0].fd : -1, POLLIN, 0},
-                             {open[1] ? pipes[1].fd : -1, POLLIN, 0},
+        pollfd watched[5] = {{watch[0] ? pipes[0].fd : -1, POLLIN, 0},
+                             {watch[1] ? pipes[1].fd : -1, POLLIN, 0},
                              {pidFd, POLLIN, 0},
                              {quit.descriptor(), POLLIN, 0},
                              {cancelFd, POLLIN, 0}};
         const int ready = ::poll(watched, 5, timeout);
         if (ready < 0 && errno != EINTR)
             return reapChild(pid);
+        // The child's end first: what it wrote is then all in the pipes.
+        if (ready > 0 && (watched[2].revents & POLLIN) != 0)
+            return drainAndReap();
         for (int i = 0; i < 2 && ready > 0; ++i) {
-            if (open[i] && (watched[i].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-                open[i] = passOnOutput(pipes[i]);
-                if (io.keepGoing && !io.keepGoing())
-                    return stopChild(pid, Stopped::Refused);
-            }
+            if (!watch[i] || (watched[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
+                continue;
+            const ssize_t got = passOnOutput(pipes[i], buffer.get(), room);
+            open[i] = got != 0;
+            if (got > 0 && static_cast<std::size_t>(got) < room / 2)
+                resting[i] = Clock::now() + restAfterShortRead;
+            if (io.keepGoing && !io.keepGoing())
+                return stopChild(pid, Stopped::Refused);
         }
 
-        if (childEnded(pid, false)) {
-            for (int i = 0; i < 2; ++i) {
-                if (open[i])
-                    passOnWhatIsLeft(pipes[i]);
-            }
-            return reapChild(pid);
-        }
+        if (blind && childEnded(pid, false))
+            return drainAndReap();
         if (io.whileWaiting && Clock::now() - lastWaiting >= tick) {
             io.whileWaiting();
             lastWaiting = Clock::now();
@@ -253,12 +299,8 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const std::string
     }
     int& stdoutRead = stdoutFds[0];
     int& stdoutWrite = stdoutFds[1];
-    // Room for a megabyte in the pipe (the system's default bound): a
-    // child that prints hundreds of megabytes (mame -listxml) goes on
-    // writing while its reader takes in what came before, instead of
-    // waiting on a pipe of 64 KB. Without the room the pipe stays as it is.
-    if (ownStdoutPipe)
-        ::fcntl(stdoutRead, F_SETPIPE_SZ, 1 << 20);
+    enlargePipe(readEnd);
+    enlargePipe(stdoutRead);
 
     SpawnActions actions;
     posix_spawn_file_actions_addopen(actions.get(), STDIN_FILENO, "/dev/null", O_RDONLY, 0);

@@ -122,6 +122,26 @@ TEST_F(ChildProcessTest, OutputCallbackReceivesEverything) {
     EXPECT_TRUE(runProcess({chatty}, dir.path(), {}).exitedNormally);
 }
 
+// A child that fills its pipe (a megabyte) and ends while the reader rests
+// between reads: what is left in the pipe at its end is all passed on.
+TEST_F(ChildProcessTest, WhatIsLeftInAFullPipeAtTheEndArrives) {
+    for (const std::size_t size :
+         {std::size_t{1} << 20, (std::size_t{1} << 20) + 1, std::size_t{3} << 20}) {
+        SCOPED_TRACE(size);
+        const std::string filler =
+            script("filler", "printf x\nhead -c " + std::to_string(size - 1) + " /dev/zero\n");
+        for (const bool ownStdout : {false, true}) {
+            std::size_t got = 0;
+            ProcessIo io;
+            (ownStdout ? io.onStdout : io.onOutput) = [&got](std::string_view b) {
+                got += b.size();
+            };
+            EXPECT_EQ(runProcess({filler}, dir.path(), io).exitStatus, 0);
+            EXPECT_EQ(got, size) << (ownStdout ? "own stdout pipe" : "one pipe");
+        }
+    }
+}
+
 // A process the child leaves behind keeps the output pipe open: the wait is
 // for the child itself, and everything the child wrote has arrived.
 TEST_F(ChildProcessTest, WaitsForTheChildNotForWhatItLeavesBehind) {
