@@ -17,7 +17,7 @@ fixture=$here/build-release/bench/make_fixture
 . "$here/tests/x11/xserver.sh"
 command -v xdotool >/dev/null && command -v xwininfo >/dev/null || { echo "needs xdotool and xwininfo" >&2; exit 1; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/joylark-quit-XXXXXX")
-trap 'stop_x_server; rm -rf "$work"' EXIT
+on_exit 'rm -rf "$work"'
 "$fixture" "$work/mame" >/dev/null
 start_x_server
 export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"

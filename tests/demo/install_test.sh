@@ -117,9 +117,10 @@ if command -v cpack >/dev/null 2>&1 && command -v dpkg-shlibdeps >/dev/null 2>&1
         grep -q ' \./usr/local/' <<<"$contents" && fail "the package installs under /usr/local"
         dpkg-deb -f "${deb[0]}" Depends | grep -q libqt6widgets6 ||
             fail "the package does not depend on Qt 6 Widgets"
-        # Debian's own checks: no error, no warning.
+        # Debian's own checks: no error, no warning. lintian's scratch
+        # files (mldbm-elf-*) stay behind in its TMPDIR, so it is given ours.
         if command -v lintian >/dev/null 2>&1; then
-            if ! lintian --fail-on error,warning "${deb[0]}" >"$tmp/lintian.log" 2>&1; then
+            if ! TMPDIR="$tmp" lintian --fail-on error,warning "${deb[0]}" >"$tmp/lintian.log" 2>&1; then
                 cat "$tmp/lintian.log" >&2
                 fail "lintian finds fault with the package"
             fi

@@ -13,7 +13,6 @@ command -v xdotool >/dev/null || { echo "needs xdotool"; exit 77; }
 start_x_server
 
 make_test_work lost pacman galaga
-cleanup=$(trap -p EXIT)
 cat > "$mame/xMAME.SDL" <<'SCRIPT'
 #!/bin/sh
 dir=$(dirname "$0")
@@ -46,7 +45,6 @@ lose_display() {
     fail "$what: standard error was not \"$line\" alone: $(cat "$work/stderr")"
   stop_x_server
   start_x_server
-  eval "$cleanup"
 }
 
 # The listing: its status window is up, and it ends as the server goes.

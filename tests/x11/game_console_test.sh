@@ -16,11 +16,9 @@ start_x_server
 make_test_work game pacman
 # On the way out the stand-in, its game and its helper go too: on a failure
 # they would still be running.
-trap 'kill $program 2>/dev/null
-      for p in standin game helper; do
-        [ -s "$mame/$p.pid" ] && kill $(cat "$mame/$p.pid") 2>/dev/null
-      done
-      stop_x_server; [ -n "${JOYLARK_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
+on_exit 'for p in standin game helper; do
+           [ -s "$mame/$p.pid" ] && kill $(cat "$mame/$p.pid") 2>/dev/null
+         done'
 # The game: a window of its own that it activates, as a game does; then
 # one line, silence until the test has looked, a stream of lines, and an
 # end with an error once the test says so, leaving a helper behind.

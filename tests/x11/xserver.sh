@@ -5,12 +5,23 @@
 #   start_x_server [--no-wm]   # exports DISPLAY; exits 77 (skip) without Xvfb/openbox
 #   ...                        # the server and openbox go when the test's shell exits
 #
+# What has to go when the test's shell exits, however it exits, is named
+# with on_exit, which keeps one EXIT trap for all: a test that set its own
+# trap would take away the one that stops the server or removes $work.
+#
 # The server takes a free display of its choosing. openbox runs with
 # its stock configuration and is waited for until it owns the screen (its
 # _NET_SUPPORTING_WM_CHECK window is set on the root), so that a window the
 # test maps next is managed, framed and mapped as on a desktop.
 
 x_server_pids=()
+x_exit_steps=()
+
+# Adds a command to run when the shell exits; the last added runs first.
+on_exit() {
+  x_exit_steps=("$1" "${x_exit_steps[@]}")
+  trap 'for x_step in "${x_exit_steps[@]}"; do eval "$x_step"; done' EXIT
+}
 
 stop_x_server() {
   local pid
@@ -25,7 +36,7 @@ start_x_server() {
   command -v Xvfb >/dev/null || { echo "needs Xvfb"; exit 77; }
   command -v xprop >/dev/null || { echo "needs xprop (x11-utils)"; exit 77; }
   if [ "$wm" = 1 ]; then command -v openbox >/dev/null || { echo "needs openbox"; exit 77; }; fi
-  trap stop_x_server EXIT
+  [ -n "${x_server_stopped_on_exit:-}" ] || { on_exit stop_x_server; x_server_stopped_on_exit=1; }
   local pid number
   unset DISPLAY
   # The server picks a free display itself and writes its number (two
@@ -68,15 +79,15 @@ start_x_server() {
 # A scratch directory for one test ($work) holding a MAME directory with
 # the given sets as directories ($mame/roms/SET), and the program's state
 # and runtime directories, so that nothing of the user's is read or
-# written. On the way out the program ($program, once started) is killed,
-# the X server stopped and the directory removed (kept with
-# JOYLARK_TEST_KEEP set).
+# written. On the way out the program ($program, once started) is ended
+# and the directory removed (kept with JOYLARK_TEST_KEEP set).
 make_test_work() {
   local name="$1" set
   shift
   work=$(mktemp -d "${TMPDIR:-/tmp}/joylark-$name-XXXXXX")
   program=
-  trap 'kill $program 2>/dev/null; stop_x_server; [ -n "${JOYLARK_TEST_KEEP:-}" ] || rm -rf "$work"' EXIT
+  on_exit '[ -n "${JOYLARK_TEST_KEEP:-}" ] || rm -rf "$work"'
+  on_exit stop_program
   mame="$work/mame"
   for set in "$@"; do mkdir -p "$mame/roms/$set"; done
   export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
@@ -84,6 +95,17 @@ make_test_work() {
 }
 
 fail() { echo "FAIL: $*"; exit 1; }
+
+# Ends the program ($program) if it still runs, by SIGTERM and after 5 s by
+# SIGKILL, and waits for it: the quit path writes the program's state,
+# which must not come into $work after it has been removed.
+stop_program() {
+  [ -n "${program:-}" ] && kill "$program" 2>/dev/null || return 0
+  for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.05; done
+  kill -KILL "$program" 2>/dev/null
+  wait "$program" 2>/dev/null
+  return 0
+}
 
 # Prints the id of the program's main window once it is on the screen and
 # stays there (20 s at most; nothing when it does not come). Status windows
