@@ -4,14 +4,13 @@
 # window comes back, Ctrl+Q ends the program and writes the categories.
 set -u
 binary="$1"
-command -v Xvfb >/dev/null && command -v xdotool >/dev/null || { echo "needs Xvfb and xdotool"; exit 77; }
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/joylark-xvfb-XXXXXX")
-trap 'kill $xvfb $program 2>/dev/null; rm -rf "$work"' EXIT
-mame="$work/mame"
-# What the program remembers between runs stays in the scratch directory.
-export XDG_STATE_HOME="$work/state"
-mkdir -p "$mame/roms/pacman"
+. "$(dirname "$0")/../x11/xserver.sh"
+command -v xdotool >/dev/null || { echo "needs xdotool"; exit 77; }
+# A server of its own, with its key repeat put far off (the repeats of a
+# key released late would look like new presses; marked repeats are a
+# widget test), and no window manager.
+start_x_server --no-wm
+make_test_work xvfb pacman
 # The stand-in runs for a moment, as an emulator does, so that the window
 # is still away when the keys come up and the X server repeats the key.
 cat > "$mame/xMAME.SDL" <<'SCRIPT'
@@ -23,26 +22,8 @@ SCRIPT
 chmod +x "$mame/xMAME.SDL"
 printf 'pacman "Pac-Man"\n' > "$mame/gamelist"
 
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X$n-lock" ] && continue
-  # The server's own key repeat is put far off: on a loaded machine the
-  # release of a key sent by xdotool can reach the server after the repeat
-  # delay, and the repeats (not marked as such without XKB's detectable
-  # repeat) would look like new presses. Marked repeats are a widget test.
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp -ardelay 30000 >/dev/null 2>&1 &
-  xvfb=$!
-  sleep 0.5
-  if kill -0 $xvfb 2>/dev/null; then export DISPLAY=":$n"; break; fi
-done
-[ -n "${DISPLAY:-}" ] || { echo "no X display could be started"; exit 1; }
-
-# main_window: the program's main window, not a status window of the same
-# X name.
-. "$(dirname "$0")/../x11/xserver.sh"
 "$binary" --mame-dir "$mame" &
 program=$!
-
-fail() { echo "FAIL: $*"; exit 1; }
 window=$(main_window)
 [ -n "$window" ] || fail "no main window"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
