@@ -6,10 +6,10 @@
 #include "settings/emulator.h"
 #include "startup/data_steps.h"
 
-void takeLaterEmulatorAnswer(CommandLoop& loop) {
+bool takeLaterEmulatorAnswer(CommandLoop& loop) {
     AppContext& c = *loop.context;
     if (!c.emulator->takeLaterAnswer(c))
-        return;
+        return false;
     RememberedState state = rememberState(c);
     state.window.reset();
     // The rows go: the window lets go of them first, and the categories
@@ -21,12 +21,14 @@ void takeLaterEmulatorAnswer(CommandLoop& loop) {
         // Ends without writing the categories again: they were written
         // above, and the record now holds none.
         loop.aborted = true;
-        return;
+        return false;
     }
-    // MAME's facts found so far go with the new sets, by name.
+    // MAME's facts found so far go with the new sets, by name; what they
+    // leave out is counted afresh.
+    loop.factsLeftOut = {};
     if (c.facts.table) {
         attachFacts(c.facts, c.facts.table, c.romSets);
-        leaveOutUnrunnable(c.categories[ListAvailable], c.facts);
+        loop.factsLeftOut = leaveOutUnrunnable(c.categories[ListAvailable], c.facts);
         c.screen->factsChanged(c.facts);
     }
     showEmulatorGadgets(c);
@@ -38,4 +40,5 @@ void takeLaterEmulatorAnswer(CommandLoop& loop) {
     c.screen->showDescription(c.categories.selected ? c.categories.selected->entry->description
                                                     : std::string_view());
     presentSelection(loop);
+    return true;
 }

@@ -10,5 +10,6 @@
 // filter put back, as if it had been the first answer. The same answer
 // changes nothing on the screen. Without a single set then, start-up's
 // "Error: No ROMs found in MAME:roms" is shown and the program ends
-// (aborted: the categories were written before the rows went).
-void takeLaterEmulatorAnswer(CommandLoop& loop);
+// (aborted: the categories were written before the rows went). True when
+// the games were read again, so that MAME's facts follow the new sets.
+bool takeLaterEmulatorAnswer(CommandLoop& loop);

@@ -60,3 +60,18 @@ std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop) {
     };
     return startFactsJob(std::move(*input), std::move(callbacks));
 }
+
+void followBackgroundFacts(CommandLoop& loop, std::unique_ptr<FactsJob>& job) {
+    if (!job || !loop.context)
+        return;
+    std::vector<std::string> names;
+    names.reserve(loop.context->romSets.entries.size());
+    for (const GameEntry& entry : loop.context->romSets.entries)
+        names.emplace_back(entry.name);
+    if (followSets(job->control, std::move(names)))
+        return;
+    // The ended job is let go first, so that its last table, already
+    // posted, comes before any of the new one's.
+    job.reset();
+    job = startBackgroundFacts(loop);
+}

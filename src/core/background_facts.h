@@ -12,3 +12,7 @@
 // a MAME directory of its own, whose emulator has no such listing). Dropping it
 // stops MAME and waits for the job; do so before the record goes.
 std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop);
+
+// The ROMs were scanned again: the job follows the new sets, or, when it
+// had ended, another is started for them.
+void followBackgroundFacts(CommandLoop& loop, std::unique_ptr<FactsJob>& job);

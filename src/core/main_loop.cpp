@@ -51,13 +51,15 @@ void checkEnd(CommandLoop& loop) {
 // The emulator's later answer, taken between commands: a command still
 // running (a launch turns the event loop while the emulator plays) is let
 // finish first.
-void takeLaterAnswerInTurn(CommandLoop& loop, QObject& receiver) {
+void takeLaterAnswerInTurn(CommandLoop& loop, QObject& receiver, std::unique_ptr<FactsJob>& facts) {
     if (loop.draining) {
-        QTimer::singleShot(20, &receiver,
-                           [&loop, &receiver] { takeLaterAnswerInTurn(loop, receiver); });
+        QTimer::singleShot(20, &receiver, [&loop, &receiver, &facts] {
+            takeLaterAnswerInTurn(loop, receiver, facts);
+        });
         return;
     }
-    takeLaterEmulatorAnswer(loop);
+    if (takeLaterEmulatorAnswer(loop))
+        followBackgroundFacts(loop, facts);
     checkEnd(loop);
 }
 
@@ -130,20 +132,25 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     // which drops a call still queued for it.
     QObject laterReceiver;
     std::thread laterWaiter;
+    // MAME's facts, started once the window is shown; a later answer that
+    // scans the ROMs again has the job follow the new sets.
+    std::unique_ptr<FactsJob> facts;
     if (const std::function<void()> wait = c.emulator->laterAnswerWait(c)) {
         startThread([&] {
-            laterWaiter = std::thread([wait, &loop, &laterReceiver] {
+            laterWaiter = std::thread([wait, &loop, &laterReceiver, &facts] {
                 wait();
                 QMetaObject::invokeMethod(
                     &laterReceiver,
-                    [&loop, &laterReceiver] { takeLaterAnswerInTurn(loop, laterReceiver); },
+                    [&loop, &laterReceiver, &facts] {
+                        takeLaterAnswerInTurn(loop, laterReceiver, facts);
+                    },
                     Qt::QueuedConnection);
             });
         });
     }
 
     // The window is shown: MAME's facts come in behind it.
-    std::unique_ptr<FactsJob> facts = startBackgroundFacts(loop);
+    facts = startBackgroundFacts(loop);
     QCoreApplication::exec();
     facts.reset();
     if (laterWaiter.joinable())

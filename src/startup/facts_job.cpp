@@ -2,6 +2,7 @@
 #include "startup/facts_job.h"
 
 #include <chrono>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -68,25 +69,23 @@ std::vector<std::string> listXmlArguments(const std::string& program,
     return argv;
 }
 
-void runFactsJob(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
-                 FactsJobControl& control) {
-    const std::optional<FileIdentity> identity = identifyFile(input.program);
-    if (!identity)
-        return;
-    FactsTable known;
-    if (std::optional<FactsTable> cached = loadFactsCache(input.cachePath, *identity))
-        known = std::move(*cached);
+namespace {
 
-    // Views of the cached names and of the input's: nothing is added to
-    // `known` until the names are sorted out.
+// The names of one scan sorted out against what is known: those MAME
+// cannot know are settled (added to `known` as not listed) without asking
+// it; the rest that `known` lacks are returned, to be asked.
+std::vector<std::string> namesToAsk(const FactsJobInput& input,
+                                    const std::vector<std::string>& names, FactsTable& known,
+                                    bool& settledSome) {
+    // Views of the known names: nothing is added to `known` until the
+    // names are sorted out.
     NameSet knownNames;
-    knownNames.reserve(known.machines.size() + input.names.size());
+    knownNames.reserve(known.machines.size() + names.size());
     for (const MachineFacts& m : known.machines)
         knownNames.insert(known.nameOf(m));
-    // Names MAME cannot know are settled without asking it.
     FactsTable settled;
     std::vector<std::string> ask;
-    for (const std::string& name : input.names) {
+    for (const std::string& name : names) {
         // A name twice would be a machine twice in MAME's answer.
         if (!knownNames.insert(name).second)
             continue;
@@ -95,23 +94,24 @@ void runFactsJob(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
         else
             ask.push_back(name);
     }
-    const bool settledWithoutMame = !settled.machines.empty();
+    settledSome = settledSome || !settled.machines.empty();
     appendTable(known, settled);
-    if (ask.empty()) {
-        if (settledWithoutMame)
-            save(input, *identity, known, callbacks);
-        callbacks.facts(std::make_shared<const FactsTable>(std::move(known)), true);
-        return;
-    }
-    if (!known.machines.empty())
-        callbacks.facts(std::make_shared<const FactsTable>(known), false);
+    return ask;
+}
 
+enum class CallEnd { Complete, Failed, Followed, Cancelled };
+
+// One -listxml call for the names; what it read goes into `known`, and
+// after a complete one the names it did not list too, as such.
+CallEnd askMame(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
+                FactsJobControl& control, const std::vector<std::string>& ask, FactsTable& known) {
     NameSet asked(ask.begin(), ask.end());
     const bool whole = input.catalogueSize > 0 && ask.size() > input.catalogueSize / 4;
     ListXmlReader reader([&asked](std::string_view name) { return asked.count(name) != 0; });
     bool readable = true;
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastProgress = Clock::now();
+    CancelFlag stop;
     BoundedChildIo io;
     io.onStdout = [&](std::string_view bytes) {
         readable = reader.feed(bytes);
@@ -123,32 +123,123 @@ void runFactsJob(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
     };
     // Bytes that are no listing are not read on to MAME's end.
     io.keepGoing = [&readable] { return readable; };
-    io.cancel = &control.cancel;
+    io.cancel = &stop;
+    {
+        const std::lock_guard<std::mutex> hold(control.lock);
+        if (control.cancelled)
+            return CallEnd::Cancelled;
+        control.call = &stop;
+        control.callWhole = whole;
+    }
     if (callbacks.progress)
         callbacks.progress(0, ask.size());
     const BoundedChildResult result = runBoundedChild(listXmlArguments(input.program, ask, whole),
                                                       input.workingDirectory, input.bounds, io);
+    bool cancelled = false;
+    {
+        const std::lock_guard<std::mutex> hold(control.lock);
+        control.call = nullptr;
+        cancelled = control.cancelled;
+    }
     // Stopped by the job's owner or the program's quit: nobody takes more.
-    if (result.end == ChildEnd::Cancelled)
-        return;
-    const std::string stop = boundStopText(input.program + " -listxml", result, input.bounds);
-    if (!stop.empty() && callbacks.warning)
-        callbacks.warning(stop + "; the game facts read until then are kept");
+    if (result.end == ChildEnd::Cancelled && (cancelled || quitFlag().cancelled()))
+        return CallEnd::Cancelled;
+    const std::string stopped = boundStopText(input.program + " -listxml", result, input.bounds);
+    if (!stopped.empty() && callbacks.warning)
+        callbacks.warning(stopped + "; the game facts read until then are kept");
     const bool complete = reader.finish() && readable && result.end == ChildEnd::Exited;
     FactsTable found = reader.take();
     NameSet listed;
     for (const MachineFacts& m : found.machines)
         listed.insert(found.nameOf(m));
     appendTable(known, found);
-    if (complete) {
+    if (complete)
         for (const std::string& name : ask)
             if (listed.count(name) == 0)
                 addUnlisted(known, name);
-        save(input, *identity, known, callbacks);
-    }
     if (callbacks.progress)
         callbacks.progress(found.machines.size(), ask.size());
+    if (result.end == ChildEnd::Cancelled)
+        return CallEnd::Followed; // the sets changed under it: its whole machines count
+    return complete ? CallEnd::Complete : CallEnd::Failed;
+}
+
+// Sets `over` on every way out, so that a scan made later starts a job
+// of its own.
+struct Over {
+    FactsJobControl& control;
+    ~Over() {
+        const std::lock_guard<std::mutex> hold(control.lock);
+        control.over = true;
+    }
+};
+
+} // namespace
+
+void runFactsJob(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
+                 FactsJobControl& control) {
+    const Over over{control};
+    const std::optional<FileIdentity> identity = identifyFile(input.program);
+    if (!identity)
+        return;
+    FactsTable known;
+    if (std::optional<FactsTable> cached = loadFactsCache(input.cachePath, *identity))
+        known = std::move(*cached);
+    bool learnt = false; // something not in the cache
+    bool failed = false; // a call that failed: no cache from this run
+    const std::vector<std::string>* names = &input.names;
+    std::vector<std::string> followed;
+    for (;;) {
+        const std::vector<std::string> ask = namesToAsk(input, *names, known, learnt);
+        if (!ask.empty()) {
+            if (!known.machines.empty())
+                callbacks.facts(std::make_shared<const FactsTable>(known), false);
+            switch (askMame(input, callbacks, control, ask, known)) {
+            case CallEnd::Cancelled:
+                return;
+            case CallEnd::Failed:
+                failed = true;
+                break;
+            case CallEnd::Complete:
+            case CallEnd::Followed:
+                learnt = true;
+                break;
+            }
+        }
+        // The sets scanned again meanwhile: their names are asked in turn.
+        const std::lock_guard<std::mutex> hold(control.lock);
+        if (control.cancelled)
+            return;
+        if (!control.followed) {
+            control.over = true;
+            break;
+        }
+        followed = std::move(*control.followed);
+        control.followed.reset();
+        names = &followed;
+    }
+    if (learnt && !failed)
+        save(input, *identity, known, callbacks);
     callbacks.facts(std::make_shared<const FactsTable>(std::move(known)), true);
+}
+
+void cancelFactsJob(FactsJobControl& control) {
+    const std::lock_guard<std::mutex> hold(control.lock);
+    control.cancelled = true;
+    if (control.call != nullptr)
+        control.call->cancel();
+}
+
+bool followSets(FactsJobControl& control, std::vector<std::string> names) {
+    const std::lock_guard<std::mutex> hold(control.lock);
+    if (control.over || control.cancelled)
+        return false;
+    control.followed = std::move(names);
+    // A call for names may be asking for sets that are gone; one for the
+    // whole listing covers the new ones too.
+    if (control.call != nullptr && !control.callWhole)
+        control.call->cancel();
+    return true;
 }
 
 std::optional<FactsJobInput> factsJobInput(const AppContext& c) {
@@ -191,7 +282,7 @@ std::unique_ptr<FactsJob> startFactsJob(FactsJobInput input, FactsJobCallbacks c
 }
 
 FactsJob::~FactsJob() {
-    control.cancel.cancel();
+    cancelFactsJob(control);
     if (thread.joinable())
         thread.join();
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -55,12 +56,26 @@ struct FactsJobCallbacks {
     std::function<void(const std::string& message)> warning;
 };
 
-// Between the job and whoever started it, from any thread.
+// Between the job and whoever started it, from any thread, under `lock`.
 struct FactsJobControl {
-    // The job is to stop; wakes its wait on MAME at once, which stops
-    // MAME, and nothing more is handed over.
-    CancelFlag cancel;
+    std::mutex lock;
+    bool cancelled = false;
+    // The MAME call under way: its stop, and whether it lists everything.
+    CancelFlag* call = nullptr;
+    bool callWhole = false;
+    // The names of a scan made again, not yet taken by the job.
+    std::optional<std::vector<std::string>> followed;
+    bool over = false; // the job takes no more names
 };
+
+// Stops MAME at once; the job hands over nothing more.
+void cancelFactsJob(FactsJobControl& control);
+
+// The sets on disk are now these (the ROMs were scanned again): the job
+// asks for those it lacks, a call for names that is under way stopped
+// (what it read is kept), and its last table is of them. False when the
+// job has ended or is ending: another job is wanted for them.
+bool followSets(FactsJobControl& control, std::vector<std::string> names);
 
 struct FactsJob {
     FactsJobControl control;

@@ -244,7 +244,7 @@ TEST_F(InstalledMame, KeptReportAtOnceAndALaterAnswerReadsTheGamesAgain) {
     const auto takeLater = [](CommandLoop& loop) {
         if (const auto wait = loop.context->emulator->laterAnswerWait(*loop.context))
             wait();
-        takeLaterEmulatorAnswer(loop);
+        return takeLaterEmulatorAnswer(loop);
     };
     const std::string report = readFile(home / "bin/showconfig.txt");
     const auto answer = [&](const std::string& rompath) {
@@ -258,7 +258,7 @@ TEST_F(InstalledMame, KeptReportAtOnceAndALaterAnswerReadsTheGamesAgain) {
     answer("$HOME/mame/roms");
     CommandLoop first;
     ASSERT_TRUE(start(first)) << (messages.empty() ? "" : messages.front());
-    takeLater(first);
+    EXPECT_FALSE(takeLater(first));
     EXPECT_EQ(shown(first), mameRoms);
     EXPECT_TRUE(fs::exists(home / ".cache/joylark/showconfig"));
 
@@ -273,7 +273,7 @@ TEST_F(InstalledMame, KeptReportAtOnceAndALaterAnswerReadsTheGamesAgain) {
     Categories& categories = second.context->categories;
     categories.selected = categories[ListAvailable].last();
     ASSERT_EQ(preferGame(categories), MoveResult::Done);
-    takeLater(second);
+    EXPECT_TRUE(takeLater(second)); // read again: MAME's facts follow
     EXPECT_FALSE(second.aborted);
     EXPECT_EQ(shown(second), (std::vector<std::string>{"galaga", "pacman", "pong"}));
     ASSERT_NE(categories.selected, nullptr);
@@ -285,7 +285,7 @@ TEST_F(InstalledMame, KeptReportAtOnceAndALaterAnswerReadsTheGamesAgain) {
     CommandLoop third;
     ASSERT_TRUE(start(third));
     EXPECT_EQ(shown(third).size(), 3u);
-    takeLater(third);
+    EXPECT_FALSE(takeLater(third));
 
     // A mame.ini written by the user: MAME is waited for at the next start.
     answer("$HOME/other roms");
@@ -293,7 +293,7 @@ TEST_F(InstalledMame, KeptReportAtOnceAndALaterAnswerReadsTheGamesAgain) {
     CommandLoop fourth;
     ASSERT_TRUE(start(fourth));
     EXPECT_EQ(shown(fourth), std::vector<std::string>{"galaga"});
-    takeLater(fourth);
+    EXPECT_FALSE(takeLater(fourth));
     EXPECT_EQ(shown(fourth), std::vector<std::string>{"galaga"});
 }
 

@@ -196,7 +196,7 @@ TEST_F(FactsJobTest, ACancelOrQuitStopsMameAtOnceAndHandsOverNothing) {
             if (quit)
                 requestQuit(false);
             else
-                control.cancel.cancel();
+                cancelFactsJob(control);
         };
         callbacks.facts = [&](std::shared_ptr<const FactsTable>, bool) { ++tables; };
         const auto start = std::chrono::steady_clock::now();
@@ -205,6 +205,65 @@ TEST_F(FactsJobTest, ACancelOrQuitStopsMameAtOnceAndHandsOverNothing) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         EXPECT_EQ(tables, 0);
         EXPECT_FALSE(std::filesystem::exists(input.cachePath));
+    }
+}
+
+// The ROMs scanned again while the job runs: a call for names is stopped
+// (what it read is kept) and the new sets it lacks are asked; a call for
+// the whole listing runs on, and the new sets it did not keep are asked
+// after it; a job that has ended takes no more names.
+TEST_F(FactsJobTest, FollowsTheSetsOfAScanMadeAgain) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> before, after;
+        std::size_t catalogueSize;
+        std::vector<std::string> calls, names;
+    };
+    const Case cases[] = {
+        {"names",
+         {"pacman", "puckman"},
+         {"pacman", "galaga"},
+         45000,
+         {"-listxml pacman puckman", "-listxml galaga"},
+         {"puckman", "pacman", "galaga"}},
+        {"whole",
+         {"pacman", "galaga", "18w"},
+         {"pacman", "kinst"},
+         11,
+         {"-listxml", "-listxml kinst"},
+         {"pacman", "galaga", "18w", "kinst"}},
+    };
+    // The first call goes on writing until it is stopped; the others end.
+    writeFile(root / "then", "[ $(wc -l < '" + (root / "calls").string() +
+                                 "') -gt 1 ] || [ $# -eq 0 ] || "
+                                 "while :; do echo '<!-- more -->'; sleep 0.05; done");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(root / "calls");
+        std::filesystem::remove(input.cachePath);
+        input.names = c.before;
+        input.catalogueSize = c.catalogueSize;
+        input.bounds = {5000, 0, 0}; // a job that does not follow ends here
+        FactsJobControl control;
+        bool followed = false;
+        std::vector<std::string> names;
+        FactsJobCallbacks callbacks;
+        // Once the first call has read a machine.
+        callbacks.progress = [&](std::size_t done, std::size_t) {
+            if (!followed && (done > 0 || c.catalogueSize < 45000))
+                followed = followSets(control, c.after);
+        };
+        callbacks.facts = [&](std::shared_ptr<const FactsTable> table, bool final) {
+            if (final)
+                for (const MachineFacts& m : table->machines)
+                    names.emplace_back(table->nameOf(m));
+        };
+        runFactsJob(input, callbacks, control);
+        EXPECT_TRUE(followed);
+        EXPECT_EQ(calls(), c.calls);
+        EXPECT_EQ(names, c.names);
+        EXPECT_TRUE(std::filesystem::exists(input.cachePath));
+        EXPECT_FALSE(followSets(control, c.after));
     }
 }
 
