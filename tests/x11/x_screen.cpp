@@ -4,6 +4,9 @@
 //   x_screen status TEXT [MS]         waits up to MS (default 5000) until
 //                                     the status window of TEXT is on the
 //                                     screen with its text painted
+//   x_screen cancel TEXT [MS]         the same, the window grown by its
+//                                     Cancel button; prints the button's
+//                                     middle on the screen ("X Y")
 //   x_screen requester TEXT [MS]      waits up to MS (default 5000) until
 //                                     the error requester's message TEXT is
 //                                     on the screen, painted
@@ -27,15 +30,19 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QThread>
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
+#include "host/cancel_flag.h"
 #include "ui/feedback_ui.h"
 
 namespace {
@@ -64,14 +71,15 @@ bool holdsAt(const QImage& screen, const QImage& wanted, int x0, int y0) {
     return true;
 }
 
-bool holds(const QImage& screen, const QImage& wanted) {
+// Where the screen holds the image, its top left corner.
+std::optional<QPoint> place(const QImage& screen, const QImage& wanted) {
     for (int y = 0; y + wanted.height() <= screen.height(); ++y) {
         for (int x = 0; x + wanted.width() <= screen.width(); ++x) {
             if (holdsAt(screen, wanted, x, y))
-                return true;
+                return QPoint(x, y);
         }
     }
-    return false;
+    return std::nullopt;
 }
 
 // At least half the pixels of the area light, as a page of text is; a
@@ -107,9 +115,16 @@ template <typename Shows> bool waitUntil(Shows shows, int timeout) {
     return false;
 }
 
-// Until the screen holds the image.
-bool waitFor(const QImage& wanted, int timeout) {
-    return waitUntil([&wanted](const QImage& screen) { return holds(screen, wanted); }, timeout);
+// Until the screen holds the image; where it holds it.
+std::optional<QPoint> waitFor(const QImage& wanted, int timeout) {
+    std::optional<QPoint> found;
+    waitUntil(
+        [&](const QImage& screen) {
+            found = place(screen, wanted);
+            return found.has_value();
+        },
+        timeout);
+    return found;
 }
 
 } // namespace
@@ -128,6 +143,27 @@ int main(int argc, char** argv) {
         if (waitFor(wanted, timeout))
             return 0;
         std::fprintf(stderr, "x_screen: no painted status window \"%s\" on the screen\n",
+                     text.constData());
+        return 1;
+    }
+    if ((arguments.size() == 3 || arguments.size() == 4) && arguments[1] == "cancel") {
+        const QByteArray text = arguments[2].toUtf8();
+        CancelFlag unused;
+        std::unique_ptr<QWidget> window =
+            makeStatusWindow(std::string_view(text.data(), text.size()), &unused);
+        // Shown at once here, where the program shows it after a moment.
+        auto* button = window->findChild<QPushButton*>(QStringLiteral("statusCancel"));
+        button->show();
+        window->layout()->activate();
+        window->adjustSize();
+        const QImage wanted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int timeout = arguments.size() == 4 ? arguments[3].toInt() : 5000;
+        if (const std::optional<QPoint> at = waitFor(wanted, timeout)) {
+            const QPoint middle = *at + button->geometry().center();
+            std::printf("%d %d\n", middle.x(), middle.y());
+            return 0;
+        }
+        std::fprintf(stderr, "x_screen: no painted status window \"%s\" with Cancel\n",
                      text.constData());
         return 1;
     }
@@ -166,6 +202,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::fprintf(stderr, "usage: x_screen grab FILE.png | x_screen status TEXT [MS] | "
-                         "x_screen requester TEXT [MS] | x_screen light X Y W H MS\n");
+                         "x_screen cancel TEXT [MS] | x_screen requester TEXT [MS] | "
+                         "x_screen light X Y W H MS\n");
     return 2;
 }
