@@ -166,6 +166,13 @@ void MatchTexts::clear() {
     bytes_.clear();
 }
 
+void MatchTexts::reserve(std::size_t games, std::size_t bytes) {
+    entries_.reserve(entries_.size() + games);
+    bytes_.reserve(bytes_.size() + bytes);
+    if (byPosition_.size() < games)
+        byPosition_.resize(games, absent);
+}
+
 std::uint32_t MatchTexts::of(const GameEntry& game, const KindOf& kindOf) {
     if (game.position < byPosition_.size()) {
         const std::uint32_t k = byPosition_[game.position];

@@ -64,6 +64,11 @@ class MatchTexts {
 
     void clear();
     bool empty() const { return entries_.empty(); }
+    // Room for the texts of that many games of that many bytes (titles and
+    // set names), made at once: grown by doubling instead, the block and
+    // the records would hold about twice what they need at 45,000 games.
+    // Throws std::bad_alloc.
+    void reserve(std::size_t games, std::size_t bytes);
     // The game's texts, made now when they are not there; facts are asked
     // for then. Throws std::bad_alloc.
     std::uint32_t of(const GameEntry& game, const KindOf& kindOf);

@@ -299,6 +299,10 @@ void clearShown(RowFilter& filter) {
 void prepareFilterTexts(RowFilter& filter, const GameList& games) {
     constexpr std::size_t ahead = 8;
     const GameEntries& entries = games.entries;
+    std::size_t bytes = 0;
+    for (const GameEntry& game : entries)
+        bytes += game.description.size() + game.name.size();
+    filter.texts.reserve(entries.size(), bytes);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i + ahead < entries.size()) {
             __builtin_prefetch(entries[i + ahead].description.data());
