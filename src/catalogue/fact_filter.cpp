@@ -116,6 +116,17 @@ FactWord parseFactWord(std::string_view word) {
         c.key = FactKey::Players;
         if (!rangeOf(value, c))
             return bad("number of players");
+    } else if (equalText(key, "audit")) {
+        c.key = FactKey::Audit;
+        const std::string v = folded(value);
+        if (v == "good")
+            c.bits = AuditGood;
+        else if (v == "bad")
+            c.bits = AuditBad;
+        else if (v == "missing")
+            c.bits = AuditMissing;
+        else
+            return bad("audit");
     } else if (equalText(key, "control")) {
         c.key = FactKey::Control;
         c.bits = controlBitOf(folded(value));
@@ -181,17 +192,36 @@ bool holds(const GameFacts& facts, const MachineFacts& m, const FactCondition& c
         return m.screen != ScreenType::None && !m.vertical();
     case FactKey::Chd:
         return m.has(FactChd);
+    case FactKey::Audit:
+        break;
     }
     return false;
+}
+
+bool holdsAudit(const SetAudit& a, const FactCondition& c) {
+    switch (c.bits) {
+    case AuditGood:
+        return a.starts();
+    case AuditBad:
+        return !a.starts();
+    case AuditMissing:
+        return a.status == AuditStatus::NotFound || (a.status == AuditStatus::Bad && a.missing > 0);
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
 bool passesFacts(const GameFacts& facts, const MachineFacts* machine,
-                 const std::vector<FactCondition>& conditions) {
+                 const std::vector<FactCondition>& conditions, const SetAudit* audit) {
     for (const FactCondition& c : conditions) {
-        const bool known = machine != nullptr && machine->has(FactInListing);
-        const bool holdsIt = known && holds(facts, *machine, c);
+        bool holdsIt;
+        if (c.key == FactKey::Audit)
+            holdsIt = audit != nullptr && holdsAudit(*audit, c);
+        else
+            holdsIt =
+                machine != nullptr && machine->has(FactInListing) && holds(facts, *machine, c);
         if (holdsIt == c.exclude)
             return false;
     }
@@ -200,9 +230,13 @@ bool passesFacts(const GameFacts& facts, const MachineFacts* machine,
 
 std::vector<FactCondition> shownGamesConditions(unsigned shown) {
     std::vector<FactCondition> conditions;
-    constexpr std::string_view words[] = {"parent", "status:working", "-mechanical", "-bios"};
+    constexpr std::string_view words[] = {"parent", "status:working", "-mechanical", "-bios",
+                                          "audit:good"};
     for (std::size_t i = 0; i < std::size(words); ++i)
         if ((shown & (1u << i)) != 0)
             conditions.push_back(*parseFactWord(words[i]).condition);
+    // Playable: the audit good and the driver working.
+    if ((shown & ShowPlayableOnly) != 0 && (shown & ShowWorkingOnly) == 0)
+        conditions.push_back(*parseFactWord("status:working").condition);
     return conditions;
 }

@@ -2,8 +2,11 @@
 // "year:1981", "year:1980-1985", "maker:namco", "status:good" (also
 // imperfect, preliminary, and working for good or imperfect), "players:2",
 // "control:trackball", and the words alone "parent", "clone", "bios",
-// "mechanical", "vertical", "horizontal", "chd"; a '-' before any leaves
-// out the games it names. They narrow the rows shown and never order them.
+// "mechanical", "vertical", "horizontal", "chd"; and of MAME's audit of
+// the set, "audit:good" (MAME starts it: good or best available),
+// "audit:bad" (it does not: files bad, or none found) and "audit:missing"
+// (a file missing, or none found). A '-' before any leaves out the games it
+// names. They narrow the rows shown and never order them.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +16,7 @@
 #include <vector>
 
 #include "catalogue/game_facts.h"
+#include "catalogue/set_audit.h"
 
 enum class FactKey : std::uint8_t {
     Year,
@@ -27,7 +31,11 @@ enum class FactKey : std::uint8_t {
     Vertical,
     Horizontal,
     Chd,
+    Audit,
 };
+
+// The audit words' bits (FactCondition::bits of FactKey::Audit).
+enum AuditBit : std::uint32_t { AuditGood = 1u << 0, AuditBad = 1u << 1, AuditMissing = 1u << 2 };
 
 struct FactCondition {
     FactKey key;
@@ -55,12 +63,15 @@ enum ShownGames : unsigned {
     ShowWorkingOnly = 1u << 1,  // "status:working"
     ShowNoMechanical = 1u << 2, // "-mechanical"
     ShowNoBios = 1u << 3,       // "-bios"
+    ShowPlayableOnly = 1u << 4, // "audit:good" and "status:working"
 };
 // The words of the bits in the state file, in bit order.
-inline constexpr const char* shownGamesWords[] = {"parents", "working", "nomechanical", "nobios"};
+inline constexpr const char* shownGamesWords[] = {"parents", "working", "nomechanical", "nobios",
+                                                  "playable"};
 std::vector<FactCondition> shownGamesConditions(unsigned shown);
 
-// Whether a game's facts pass every condition. A game whose facts are not
-// known passes only conditions that leave games out.
+// Whether a game's facts and audit pass every condition. A game whose
+// facts (or audit) are not known passes only the conditions on them that
+// leave games out.
 bool passesFacts(const GameFacts& facts, const MachineFacts* machine,
-                 const std::vector<FactCondition>& conditions);
+                 const std::vector<FactCondition>& conditions, const SetAudit* audit = nullptr);

@@ -115,7 +115,8 @@ bool rowPassesFacts(const RowFilter& filter, const RomListNode& row) {
     static const GameFacts none;
     const GameFacts& facts = filter.facts ? *filter.facts : none;
     const MachineFacts* m = filter.facts ? facts.of(row.entry) : nullptr;
-    return passesFacts(facts, m, filter.conditions) && passesFacts(facts, m, filter.standing);
+    const SetAudit* a = filter.audit ? filter.audit->of(row.entry) : nullptr;
+    return passesFacts(facts, m, filter.conditions, a) && passesFacts(facts, m, filter.standing, a);
 }
 
 bool rowMatchesFilter(const RowFilter& filter, const RomListNode& row) {

@@ -48,6 +48,7 @@ struct RowFilter {
     std::vector<FactCondition> standing;
     unsigned shownGames = 0; // ShownGames, what `standing` is made of
     const GameFacts* facts = nullptr;
+    const GameAudit* audit = nullptr; // MAME's audit of the sets (nullptr: none yet)
     // Where the games' facts are known, what they say of each; asked once
     // per game, when its texts are made. Set it through setKindOf.
     KindOf kindOf;

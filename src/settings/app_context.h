@@ -11,6 +11,7 @@
 #include "catalogue/game_facts.h"
 #include "catalogue/game_list.h"
 #include "catalogue/row_filter.h"
+#include "catalogue/set_audit.h"
 #include "settings/emulator_options.h"
 #include "settings/installed_mame_state.h"
 #include "settings/screen_port.h"
@@ -48,6 +49,9 @@ struct AppContext {
     // What MAME's listing says of romSets (installed MAME only; empty
     // until the facts job hands them over).
     GameFacts facts;
+    // MAME's audit of romSets (installed MAME only; empty until the audit
+    // job, which follows the facts, hands it over).
+    GameAudit audit;
     Categories categories;
     // The rows of the list shown that the filter field lets through.
     RowFilter filter;

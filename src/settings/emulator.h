@@ -28,6 +28,12 @@ struct LaunchPlace {
     std::string name;
 };
 
+struct RomAuditor {
+    LaunchPlace place;
+    std::vector<std::string> folders;
+    std::vector<std::string> arguments; // before the audit's own, as at a launch
+};
+
 struct Emulator {
     virtual ~Emulator() = default;
 
@@ -92,6 +98,12 @@ struct Emulator {
     // The program that lists its machines' facts (mame -listxml) and where
     // it runs; nothing for an emulator without such a listing.
     virtual std::optional<LaunchPlace> factsLister(const AppContext& context) const = 0;
+    // The program that audits the sets on disk (mame -verifyroms), where
+    // it runs, and the folders it looks in (host paths); nothing for an
+    // emulator without such an audit.
+    virtual std::optional<RomAuditor> romAuditor(const AppContext& /*context*/) const {
+        return std::nullopt;
+    }
 
     // An answer of the emulator later than the one the start read the
     // games with (the installed MAME asked again after a start from its

@@ -123,6 +123,11 @@ struct InstalledMameEmulator final : Emulator {
     std::optional<LaunchPlace> factsLister(const AppContext& context) const override {
         return LaunchPlace{context.installed.workingDirectory, context.installed.program};
     }
+    std::optional<RomAuditor> romAuditor(const AppContext& context) const override {
+        return RomAuditor{{context.installed.workingDirectory, context.installed.program},
+                          context.installed.romDirectories,
+                          context.installed.extraLaunchArguments};
+    }
 
     EmulatorGadgets gadgets(const AppContext& context) const override {
         return {context.installed.effects,

@@ -8,6 +8,7 @@
 
 #include "catalogue/categories.h"
 #include "catalogue/row_filter.h"
+#include "startup/audit_job.h"
 #include "startup/data_steps.h"
 #include "startup/facts_job.h"
 
@@ -36,6 +37,37 @@ void learnFacts(AppContext& c) {
     c.filter.facts = &c.facts;
     orderByFacts(c.filter, c.romSets);
     leaveOutUnrunnable(c.categories[ListAvailable], c.facts);
+}
+
+// MAME's audit of the sets, waited for as the window's job does it.
+void learnAudit(AppContext& c) {
+    const std::optional<AuditJobInput> input = auditJobInput(c);
+    if (!input)
+        return;
+    std::shared_ptr<const AuditTable> table;
+    AuditJobCallbacks callbacks;
+    callbacks.audit = [&table](std::shared_ptr<const AuditTable> t, bool final) {
+        if (final)
+            table = std::move(t);
+    };
+    callbacks.warning = [](const std::string& message) {
+        std::fprintf(stderr, "joylark: %s\n", message.c_str());
+    };
+    runAuditJob(*input, callbacks, nullptr);
+    if (!table)
+        return;
+    attachAudit(c.audit, std::move(table), c.romSets);
+    c.filter.audit = &c.audit;
+}
+
+// Whether the filter names the audit, which the listing then waits for.
+bool filterAsksAudit(std::string_view filter) {
+    for (const std::string& word : filterWords(filter)) {
+        const FactWord fact = parseFactWord(word);
+        if (fact.condition && fact.condition->key == FactKey::Audit)
+            return true;
+    }
+    return false;
 }
 
 // A text of the facts as one field: a tab or line end in it would make
@@ -78,8 +110,11 @@ int runListing(std::string_view view, const std::optional<std::string>& mameProg
     context->installed.programChoice = mameProgram;
     if (!loadGameData(*context))
         return 1;
-    if (facts)
+    const bool audit = filter && filterAsksAudit(*filter);
+    if (facts || audit)
         learnFacts(*context);
+    if (audit)
+        learnAudit(*context);
     // Written 64 KB at a time: the whole listing in one text would be
     // megabytes of fresh memory (page faults) for nothing.
     std::string out;

@@ -1,0 +1,245 @@
+// The audit job: cache, MAME's audit of what changed, cache again.
+#include "startup/audit_job.h"
+
+#include <chrono>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "catalogue/audit_cache.h"
+#include "catalogue/set_files.h"
+#include "catalogue/verifyroms_reader.h"
+#include "host/child_process.h"
+#include "host/file_identity.h"
+#include "host/thread_start.h"
+#include "host/user_directories.h"
+#include "settings/emulator.h"
+
+namespace {
+
+struct Cancelled {};
+
+// A name MAME takes as a set's, not as an option or a pattern.
+bool plainName(std::string_view name) {
+    return !name.empty() && name.front() != '-' &&
+           name.find_first_of("*?[]") == std::string_view::npos;
+}
+
+// The names whose files a set's audit reads: the set, then where its
+// files are looked for in turn (romof: its parent, the parent's BIOS).
+std::vector<std::string_view>
+chainOf(std::string_view name, const FactsTable& facts,
+        const std::unordered_map<std::string_view, std::uint32_t>& byName) {
+    std::vector<std::string_view> chain{name};
+    while (chain.size() < 4) {
+        const auto at = byName.find(chain.back());
+        if (at == byName.end())
+            break;
+        const std::string_view romOf = facts.text(facts.machines[at->second].romOf);
+        if (romOf.empty())
+            break;
+        bool seen = false;
+        for (std::string_view n : chain)
+            seen |= n == romOf;
+        if (seen)
+            break;
+        chain.push_back(romOf);
+    }
+    return chain;
+}
+
+} // namespace
+
+std::vector<std::string> verifyRomsArguments(const AuditJobInput& input,
+                                             const std::vector<std::string>& names, bool whole) {
+    std::vector<std::string> argv{input.program};
+    argv.insert(argv.end(), input.arguments.begin(), input.arguments.end());
+    argv.emplace_back("-verifyroms");
+    if (!whole)
+        for (const std::string& name : names)
+            if (plainName(name))
+                argv.push_back(name);
+    return argv;
+}
+
+AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callbacks,
+                     const CancelFlag* cancel) {
+    AuditRun run;
+    const std::optional<FileIdentity> identity = identifyFile(input.program);
+    if (!identity || !input.facts)
+        return run;
+    std::unordered_map<std::string, SetAudit> cached;
+    if (std::optional<AuditTable> table = loadAuditCache(input.cachePath, *identity))
+        for (SetAudit& s : table->sets) {
+            std::string name = s.name;
+            cached.insert_or_assign(std::move(name), std::move(s));
+        }
+
+    // The key of each set's files, its parent's and BIOS's among them.
+    const FactsTable& facts = *input.facts;
+    std::unordered_map<std::string_view, std::uint32_t> byName;
+    byName.reserve(facts.machines.size());
+    for (std::uint32_t i = 0; i < facts.machines.size(); ++i)
+        byName.emplace(facts.nameOf(facts.machines[i]), i);
+    const RomFolders folders(input.folders);
+    std::unordered_map<std::string_view, std::uint64_t> keyOfName;
+    const auto keyOf = [&](std::string_view name) {
+        auto [at, made] = keyOfName.try_emplace(name, 0);
+        if (made)
+            at->second = folders.keyOf(name);
+        return at->second;
+    };
+    std::vector<std::uint64_t> keys;
+    keys.reserve(input.names.size());
+    std::vector<std::string> ask;
+    std::vector<std::uint64_t> parts;
+    for (const std::string& name : input.names) {
+        parts.clear();
+        for (std::string_view n : chainOf(name, facts, byName))
+            parts.push_back(keyOf(n));
+        keys.push_back(combineFilesKeys(parts));
+        const auto at = cached.find(name);
+        if ((at == cached.end() || at->second.filesKey != keys.back()) && plainName(name))
+            ask.push_back(name);
+    }
+    run.asked = ask.size();
+
+    // The table of the sets asked for: fresh where given, else cached.
+    const auto tableOf = [&](const std::unordered_map<std::string, SetAudit>& fresh) {
+        auto table = std::make_shared<AuditTable>();
+        table->sets.reserve(input.names.size());
+        for (const std::string& name : input.names) {
+            if (const auto f = fresh.find(name); f != fresh.end())
+                table->sets.push_back(f->second);
+            else if (const auto c = cached.find(name); c != cached.end())
+                table->sets.push_back(c->second);
+        }
+        return std::shared_ptr<const AuditTable>(std::move(table));
+    };
+    if (ask.empty()) {
+        run.complete = true;
+        callbacks.audit(tableOf({}), true);
+        return run;
+    }
+    if (!cached.empty())
+        callbacks.audit(tableOf({}), false);
+
+    std::unordered_set<std::string_view> asked(ask.begin(), ask.end());
+    run.whole = input.catalogueSize > 0 && ask.size() > input.catalogueSize / 2;
+    VerifyRomsReader reader([&asked](std::string_view name) { return asked.count(name) != 0; });
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastProgress = Clock::now();
+    std::size_t bytes = 0;
+    ProcessIo io;
+    io.onStdout = [&](std::string_view piece) {
+        bytes += piece.size();
+        reader.feed(piece);
+        if (Clock::now() - lastProgress >= std::chrono::milliseconds(100)) {
+            lastProgress = Clock::now();
+            if (callbacks.progress)
+                callbacks.progress(reader.setsTold(), ask.size());
+        }
+    };
+    io.keepGoing = [&bytes] { return bytes <= auditOutputLimit; };
+    io.cancel = cancel;
+    // MAME takes well under 2 ms a set; one that hangs is stopped.
+    io.timeLimitMs = static_cast<int>(std::min<std::size_t>(60000 + 20 * ask.size(), 3600000));
+    if (callbacks.progress)
+        callbacks.progress(0, ask.size());
+    const ProcessResult result =
+        runProcess(verifyRomsArguments(input, ask, run.whole), input.workingDirectory, io);
+    reader.finish();
+    // Exit status 0: every set good; 2: some bad or not found.
+    run.complete = result.started && result.stopped == Stopped::No && result.exitedNormally &&
+                   (result.exitStatus == 0 || result.exitStatus == 2) && reader.consistent();
+    std::unordered_map<std::string, SetAudit> fresh;
+    if (run.complete) {
+        std::size_t told = 0;
+        for (SetAudit& s : reader.take()) {
+            ++told;
+            std::string name = s.name;
+            fresh.insert_or_assign(std::move(name), std::move(s));
+        }
+        // Every set good, yet some untold: not MAME's audit.
+        run.complete = result.exitStatus == 2 || told == ask.size();
+        for (std::size_t i = 0; i < input.names.size() && run.complete; ++i) {
+            const std::string& name = input.names[i];
+            if (asked.count(name) == 0)
+                continue;
+            auto [at, made] = fresh.try_emplace(name);
+            if (made)
+                at->second.name = name; // NotFound: MAME found none of its files
+            at->second.filesKey = keys[i];
+        }
+    }
+    if (callbacks.progress)
+        callbacks.progress(run.complete ? ask.size() : reader.setsTold(), ask.size());
+    if (!run.complete) {
+        // The last good results stay, and so does the cache.
+        callbacks.audit(tableOf({}), true);
+        return run;
+    }
+    // The cache keeps the sets that are no longer on disk too: they may
+    // come back, and cost nothing meanwhile.
+    AuditTable all;
+    all.sets.reserve(cached.size() + fresh.size());
+    for (auto& [name, s] : cached)
+        if (fresh.count(name) == 0)
+            all.sets.push_back(s);
+    for (const auto& [name, s] : fresh)
+        all.sets.push_back(s);
+    if (!input.cachePath.empty()) {
+        run.saved = saveAuditCache(input.cachePath, *identity, all) == WriteResult::Ok;
+        if (!run.saved && callbacks.warning)
+            callbacks.warning("could not write the audit cache " + input.cachePath);
+    }
+    callbacks.audit(tableOf(fresh), true);
+    return run;
+}
+
+std::optional<AuditJobInput> auditJobInput(const AppContext& c) {
+    const std::optional<RomAuditor> auditor = c.emulator->romAuditor(c);
+    if (!auditor || !c.facts.table)
+        return std::nullopt;
+    AuditJobInput input;
+    input.program = auditor->place.name;
+    input.workingDirectory = auditor->place.workingDirectory;
+    input.arguments = auditor->arguments;
+    input.folders = auditor->folders;
+    input.cachePath = auditCachePath(processEnvironment());
+    input.facts = c.facts.table;
+    input.catalogueSize = c.catalogue.entries.size();
+    std::unordered_set<std::string_view> seen;
+    for (const GameEntry& entry : c.romSets.entries) {
+        const MachineFacts* m = c.facts.of(&entry);
+        if (m == nullptr || !m->has(FactInListing) || m->has(FactDevice))
+            continue;
+        const std::string_view name = c.facts.text(m->name);
+        if (seen.insert(name).second)
+            input.names.emplace_back(name);
+    }
+    return input;
+}
+
+std::unique_ptr<AuditJob> startAuditJob(AuditJobInput input, AuditJobCallbacks callbacks) {
+    auto job = std::make_unique<AuditJob>();
+    AuditJob* j = job.get();
+    if (!startThread([&] {
+            j->thread =
+                std::thread([j, input = std::move(input), callbacks = std::move(callbacks)] {
+                    try {
+                        runAuditJob(input, callbacks, &j->cancel);
+                    } catch (const std::bad_alloc&) {
+                        // No audit, as without a thread.
+                    }
+                });
+        }))
+        return nullptr;
+    return job;
+}
+
+AuditJob::~AuditJob() {
+    cancel.cancel();
+    if (thread.joinable())
+        thread.join();
+}
