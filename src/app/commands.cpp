@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "app/audit.h"
 #include "app/launch.h"
 #include "catalogue/category_views.h"
 #include "catalogue/row_filter.h"
@@ -19,6 +20,7 @@ namespace {
 void setDescription(AppContext& c, const RomListNode* row) {
     c.screen->showDescription(row ? row->entry->description : std::string_view());
     c.screen->showFactsLine(factsLine(c.facts, row ? row->entry : nullptr));
+    showAuditLineOf(c, row ? row->entry : nullptr);
 }
 
 // Per view: is the button enabled? Order: delete, prefer, working, broken, hide.
@@ -318,7 +320,8 @@ void menuPick(CommandLoop& loop, const UiEvent& event) {
     case MenuParentsOnly:
     case MenuWorkingOnly:
     case MenuNoMechanical:
-    case MenuNoBios: {
+    case MenuNoBios:
+    case MenuPlayableOnly: {
         const unsigned bit = 1u << (event.number - MenuParentsOnly);
         setShownGames(c.filter,
                       event.value != 0 ? c.filter.shownGames | bit : c.filter.shownGames & ~bit);

@@ -31,6 +31,10 @@ bool takeLaterEmulatorAnswer(CommandLoop& loop) {
         loop.factsLeftOut = leaveOutUnrunnable(c.categories[ListAvailable], c.facts);
         c.screen->factsChanged(c.facts);
     }
+    if (c.audit.table) {
+        attachAudit(c.audit, c.audit.table, c.romSets);
+        c.screen->auditChanged(c.audit);
+    }
     showEmulatorGadgets(c);
     c.categories.selections[ViewAvailable] = c.categories[ListAvailable].first();
     c.categories.selected = c.categories.selections[ViewAvailable];

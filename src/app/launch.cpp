@@ -6,6 +6,7 @@
 #include <new>
 #include <optional>
 
+#include "app/audit.h"
 #include "catalogue/romlists_file.h"
 #include "host/child_process.h"
 #include "host/feedback.h"
@@ -78,5 +79,9 @@ bool launchEmulator(AppContext& context) {
         showMessage("Error: Could not open window");
         return false;
     }
+    // MAME says "Required files are missing" in the console; the audit
+    // names them.
+    if (failed)
+        tellAuditAfterFailedStart(context, game);
     return true;
 }

@@ -32,7 +32,7 @@ void whenIdle(CommandLoop& loop, std::function<void()> fn) {
 
 } // namespace
 
-std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop) {
+std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop, std::function<void()> whenFinal) {
     if (!loop.context)
         return nullptr;
     std::optional<FactsJobInput> input = factsJobInput(*loop.context);
@@ -49,10 +49,13 @@ std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop) {
                 showFactsProgress(*loop.context, done, asked);
         });
     };
-    callbacks.facts = [&loop, ended](std::shared_ptr<const FactsTable> table, bool final) {
-        whenIdle(loop, [&loop, ended, table = std::move(table), final] {
+    callbacks.facts = [&loop, ended, whenFinal = std::move(whenFinal)](
+                          std::shared_ptr<const FactsTable> table, bool final) {
+        whenIdle(loop, [&loop, ended, table = std::move(table), final, whenFinal] {
             *ended = *ended || final;
             takeFacts(loop, table, final);
+            if (final && whenFinal)
+                whenFinal();
         });
     };
     callbacks.warning = [](const std::string& message) {

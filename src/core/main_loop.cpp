@@ -13,6 +13,7 @@
 #include "app/commands.h"
 #include "app/later_answer.h"
 #include "app/run_end.h"
+#include "core/background_audit.h"
 #include "core/background_facts.h"
 #include "core/first_frame_probe.h"
 #include "core/quit_signals.h"
@@ -149,9 +150,15 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
         });
     }
 
-    // The window is shown: MAME's facts come in behind it.
-    facts = startBackgroundFacts(loop);
+    // The window is shown: MAME's facts come in behind it, and its audit
+    // of the sets behind them.
+    std::unique_ptr<AuditJob> audit;
+    facts = startBackgroundFacts(loop, [&loop, &audit] {
+        if (!audit)
+            audit = startBackgroundAudit(loop);
+    });
     QCoreApplication::exec();
+    audit.reset();
     facts.reset();
     if (laterWaiter.joinable())
         laterWaiter.join();

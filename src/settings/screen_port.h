@@ -15,6 +15,7 @@
 
 #include "catalogue/game_facts.h"
 #include "catalogue/rom_list.h"
+#include "catalogue/set_audit.h"
 #include "settings/emulator_options.h"
 #include "settings/option_rules.h"
 #include "settings/state_file.h"
@@ -74,6 +75,7 @@ enum MenuData : int {
     MenuWorkingOnly = 8,
     MenuNoMechanical = 9,
     MenuNoBios = 10,
+    MenuPlayableOnly = 11,
 };
 
 // Selected: checkbox ticked (0/1); Disabled: 0/1 (a group passes it on to
@@ -149,6 +151,10 @@ class ScreenPort {
     // The selected game's year, maker, status and parent, under its
     // description (none: empty).
     virtual void showFactsLine(std::string_view /*text*/) {}
+    // What MAME's audit finds wrong with the selected game's files ("9
+    // files missing, 1 wrong"; empty when nothing is), beside its facts,
+    // and every file it names, one a line, for a tooltip.
+    virtual void showAuditLine(std::string_view /*text*/, std::string_view /*details*/) {}
 
     // What the emulator offers differently, once: the gadgets with nothing
     // behind them disabled, with why as their tooltip; the effect chooser's
@@ -164,6 +170,9 @@ class ScreenPort {
     // The facts of the games changed: what the rows show of them (status,
     // clone). The facts are the record's, which outlives the window.
     virtual void factsChanged(const GameFacts& /*facts*/) {}
+    // MAME's audit of the games changed: which rows are marked as sets it
+    // will not start. The record's, which outlives the window.
+    virtual void auditChanged(const GameAudit& /*audit*/) {}
     // Reading the facts: a text and done of total on a bar; total 0 shows
     // the text alone, and an empty text with it hides the line.
     virtual void showFactsProgress(std::string_view /*text*/, long /*done*/, long /*total*/) {}

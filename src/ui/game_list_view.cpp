@@ -71,6 +71,23 @@ void DescriptionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         if ((facts.toInt() & RomListModel::cloneFlag) != 0)
             text.setAlphaF(0.6f);
     }
+    const QVariant audit = index.data(RomListModel::AuditRole);
+    if (audit.isValid() && audit.toInt() != RomListModel::AuditStarts) {
+        // A set MAME will not start: a cross after the dot, red for files
+        // bad, grey for none found; its title dimmed.
+        const int d = std::max(6, cell.fontMetrics.height() / 2);
+        QRect cross(0, 0, d, d);
+        cross.moveCenter(layout.auditMark.center());
+        QPen pen(audit.toInt() == RomListModel::AuditFilesBad ? QColor(0xc8, 0x2a, 0x2a)
+                                                              : QColor(0x80, 0x80, 0x80));
+        pen.setWidthF(std::max(1.5, d / 4.0));
+        pen.setCapStyle(Qt::RoundCap);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(pen);
+        painter->drawLine(cross.topLeft(), cross.bottomRight());
+        painter->drawLine(cross.topRight(), cross.bottomLeft());
+        text.setAlphaF(text.alphaF() * 0.7f);
+    }
     painter->setFont(cell.font);
     painter->setPen(text);
     painter->drawText(layout.description, Qt::AlignLeft | Qt::AlignVCenter, layout.descriptionText);
@@ -119,12 +136,17 @@ DescriptionDelegate::Layout DescriptionDelegate::layOut(const QStyleOptionViewIt
     const int gap = layout.nameText.isEmpty() ? 0 : cell.fontMetrics.averageCharWidth() * 2;
     layout.name = QRect(inner.right() - nameWidth + 1, inner.top(), nameWidth, inner.height());
     // With facts, room for the status mark before the title.
+    // With an audit, room for its cross after it.
     const int markRoom =
         index.data(RomListModel::FactsRole).isValid() ? cell.fontMetrics.height() * 2 / 3 : 0;
+    const int auditRoom =
+        index.data(RomListModel::AuditRole).isValid() ? cell.fontMetrics.height() * 2 / 3 : 0;
     layout.mark = QRect(inner.left(), inner.top(), markRoom, inner.height());
+    layout.auditMark = QRect(inner.left() + markRoom, inner.top(), auditRoom, inner.height());
+    const int titleStart = markRoom + auditRoom;
     layout.description =
-        QRect(inner.left() + markRoom, inner.top(),
-              std::max(0, inner.width() - nameWidth - gap - markRoom), inner.height());
+        QRect(inner.left() + titleStart, inner.top(),
+              std::max(0, inner.width() - nameWidth - gap - titleStart), inner.height());
     const int room = layout.description.width();
     const QString& description = cell.text;
     layout.cut = cell.fontMetrics.horizontalAdvance(description) > room;

@@ -38,7 +38,8 @@ class DescriptionDelegate : public QStyledItemDelegate {
 
   private:
     struct Layout {
-        QRect mark; // the status mark, empty without facts
+        QRect mark;      // the status mark, empty without facts
+        QRect auditMark; // the audit's cross, empty without an audit
         QRect description;
         QRect name;
         QString descriptionText;

@@ -182,7 +182,7 @@ UiEvent MainWindow::eventFrom(EventClass eventClass, int number) const {
     if (eventClass == EventClass::MenuPick) {
         if (number == MenuAutoLoad)
             event.value = autoLoadItem_->isChecked() ? 1 : 0;
-        if (number >= MenuParentsOnly && number <= MenuNoBios)
+        if (number >= MenuParentsOnly && number <= MenuPlayableOnly)
             event.value =
                 shownGamesItems_[static_cast<std::size_t>(number - MenuParentsOnly)]->isChecked();
         return event;
@@ -331,6 +331,12 @@ void MainWindow::showFactsLine(std::string_view text) {
     factsLine_->setText(displayText(text));
 }
 
+void MainWindow::showAuditLine(std::string_view text, std::string_view details) {
+    auditLine_->setText(displayText(text));
+    auditLine_->setToolTip(displayText(details));
+    auditLine_->setVisible(!text.empty());
+}
+
 void MainWindow::showGameCount(std::string_view text) {
     setGadgetText(GidGameCount, text);
 }
@@ -358,6 +364,10 @@ void MainWindow::marksChanged() {
 
 void MainWindow::factsChanged(const GameFacts& facts) {
     listModel_->setFacts(&facts);
+}
+
+void MainWindow::auditChanged(const GameAudit& audit) {
+    listModel_->setAudit(&audit);
 }
 
 void MainWindow::showFactsProgress(std::string_view text, long done, long total) {

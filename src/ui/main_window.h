@@ -93,6 +93,7 @@ class MainWindow : public QMainWindow, public ScreenPort {
     void showView(int view, const ViewButtons& buttons) override;
     void showDescription(std::string_view text) override;
     void showFactsLine(std::string_view text) override;
+    void showAuditLine(std::string_view text, std::string_view details) override;
     void showShownGames(unsigned shown) override;
     void showGameCount(std::string_view text) override;
     void showFilterText(std::string_view text) override;
@@ -100,6 +101,7 @@ class MainWindow : public QMainWindow, public ScreenPort {
     void showList(const RowList* list, const RomListNode* selected) override;
     void marksChanged() override;
     void factsChanged(const GameFacts& facts) override;
+    void auditChanged(const GameAudit& audit) override;
     void showFactsProgress(std::string_view text, long done, long total) override;
     void showScreenshot(const std::optional<std::string>& path,
                         PictureShape shape = PictureShape::Own) override;
@@ -165,6 +167,7 @@ class MainWindow : public QMainWindow, public ScreenPort {
     std::array<QWidget*, GidBezel + 1> gadgets_{};
     QWidget* description_ = nullptr;
     QLabel* factsLine_ = nullptr;
+    QLabel* auditLine_ = nullptr;
     QWidget* factsProgress_ = nullptr; // its text and bar
     QLabel* factsProgressText_ = nullptr;
     QProgressBar* factsProgressBar_ = nullptr;
@@ -178,7 +181,7 @@ class MainWindow : public QMainWindow, public ScreenPort {
     QAction* createGameListItem_ = nullptr;
     QAction* autoLoadItem_ = nullptr;
     // The Show menu's items, in ShownGames order.
-    std::array<QAction*, 4> shownGamesItems_{};
+    std::array<QAction*, 5> shownGamesItems_{};
 
     bool open_ = false;
     bool settingList_ = false;

@@ -215,8 +215,10 @@ void MainWindow::buildMenus(bool autoLoad) {
     addMenuItem(this, prefs, "Save Prefs", QKeySequence(Qt::CTRL | Qt::Key_S), MenuSavePrefs);
     // What MAME's facts let the list leave out, whatever the filter says.
     QMenu* show = strip->addMenu(QStringLiteral("Show"));
-    const char* labels[] = {"Parents only", "Working only", "No mechanical games", "No BIOS"};
-    for (int i = 0; i < 4; ++i) {
+    // Playable: MAME's audit finds the files good and the driver works.
+    const char* labels[] = {"Parents only", "Working only", "No mechanical games", "No BIOS",
+                            "Playable only"};
+    for (int i = 0; i < 5; ++i) {
         QAction* item = addMenuItem(this, show, labels[i], QKeySequence(), MenuParentsOnly + i);
         item->setCheckable(true);
         shownGamesItems_[static_cast<std::size_t>(i)] = item;
@@ -461,6 +463,17 @@ QWidget* MainWindow::buildListColumn() {
     factsLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     box->addWidget(factsLine);
     factsLine_ = factsLine;
+    // What MAME's audit finds wrong with its files, the files in the
+    // tooltip; hidden while nothing is.
+    auto* auditLine = new QLabel;
+    auditLine->setObjectName(QStringLiteral("auditLine"));
+    auditLine->setTextFormat(Qt::PlainText);
+    QPalette auditColours = auditLine->palette();
+    auditColours.setColor(QPalette::WindowText, QColor(0xb0, 0x20, 0x20));
+    auditLine->setPalette(auditColours);
+    auditLine->hide();
+    box->addWidget(auditLine);
+    auditLine_ = auditLine;
     auto* progress = new QWidget;
     progress->setObjectName(QStringLiteral("factsProgress"));
     auto* progressRow = new QHBoxLayout(progress);

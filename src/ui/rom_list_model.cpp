@@ -6,6 +6,7 @@
 
 #include "catalogue/game_facts.h"
 #include "catalogue/row_filter.h"
+#include "catalogue/set_audit.h"
 #include "ui/images.h"
 #include "ui/main_window.h"
 
@@ -70,6 +71,14 @@ void RomListModel::setFacts(const GameFacts* facts) {
                          {FactsRole});
 }
 
+void RomListModel::setAudit(const GameAudit* audit) {
+    audit_ = audit;
+    const int rows = rowCount();
+    if (rows > 0)
+        emit dataChanged(index(0, DescriptionColumn), index(rows - 1, DescriptionColumn),
+                         {AuditRole});
+}
+
 QModelIndex RomListModel::index(int row, int column, const QModelIndex& parent) const {
     if (parent.isValid() || column < 0 || column >= ColumnCount || rowAt(row) == nullptr)
         return {};
@@ -128,6 +137,15 @@ QVariant RomListModel::data(const QModelIndex& index, int role) const {
             if (m == nullptr || !m->has(FactInListing))
                 return {};
             return static_cast<int>(m->status) | (m->cloneOf.size > 0 ? cloneFlag : 0);
+        }
+        if (role == AuditRole) {
+            if (audit_ == nullptr || !audit_->table)
+                return {};
+            const SetAudit* a = audit_->of(row->entry);
+            if (a == nullptr || a->starts())
+                return static_cast<int>(AuditStarts);
+            return static_cast<int>(a->status == AuditStatus::NotFound ? AuditNoFiles
+                                                                       : AuditFilesBad);
         }
         return {};
     }

@@ -7,6 +7,7 @@
 
 #include "catalogue/rom_list.h"
 
+struct GameAudit;
 struct GameFacts;
 struct RowFilter;
 struct WindowImages;
@@ -20,6 +21,10 @@ class RomListModel : public QAbstractItemModel {
     // facts.
     static constexpr int FactsRole = Qt::UserRole + 2;
     static constexpr int cloneFlag = 0x100;
+    // What MAME's audit says of the game's set, of the description column:
+    // an AuditMark; nothing without an audit.
+    static constexpr int AuditRole = Qt::UserRole + 3;
+    enum AuditMark { AuditStarts = 0, AuditFilesBad = 1, AuditNoFiles = 2 };
 
     enum Column {
         PreferredColumn,
@@ -46,6 +51,8 @@ class RomListModel : public QAbstractItemModel {
     void marksChanged();
     // The record's facts (nullptr: none), which the rows show.
     void setFacts(const GameFacts* facts);
+    // The record's audit (nullptr: none), whose bad sets the rows mark.
+    void setAudit(const GameAudit* audit);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;
@@ -60,4 +67,5 @@ class RomListModel : public QAbstractItemModel {
     const RowFilter* filter_;
     const RowList* list_ = nullptr;
     const GameFacts* facts_ = nullptr;
+    const GameAudit* audit_ = nullptr;
 };

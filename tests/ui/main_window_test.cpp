@@ -263,7 +263,8 @@ TEST(MainWindowMenus, ItemsTextsShortcutsAndUserData) {
             {0, "Quit", "Ctrl+Q", 3},          {1, "Auto-load game prefs", "", 4},
             {1, "Load Prefs", "Ctrl+L", 5},    {1, "Save Prefs", "Ctrl+S", 6},
             {2, "Parents only", "", 7},        {2, "Working only", "", 8},
-            {2, "No mechanical games", "", 9}, {2, "No BIOS", "", 10}};
+            {2, "No mechanical games", "", 9}, {2, "No BIOS", "", 10},
+            {2, "Playable only", "", 11}};
         int index[3] = {0, 0, 0};
         for (const Item& item : items) {
             const QList<QAction*> entries = menus[item.menu]->menu()->actions();
@@ -274,7 +275,7 @@ TEST(MainWindowMenus, ItemsTextsShortcutsAndUserData) {
             EXPECT_EQ(action->data().toInt(), item.data);
         }
         EXPECT_TRUE(f.menuItem(MenuAutoLoad)->isCheckable());
-        for (int item = MenuParentsOnly; item <= MenuNoBios; ++item)
+        for (int item = MenuParentsOnly; item <= MenuPlayableOnly; ++item)
             EXPECT_TRUE(f.menuItem(item)->isCheckable()) << item;
         EXPECT_EQ(f.menuItem(MenuAutoLoad)->isChecked(), autoLoad);
         EXPECT_EQ(f.menuItem(MenuCreateGameList)->text(), "Create game list file");

@@ -1,0 +1,55 @@
+// The audit on the window thread.
+#include "app/audit.h"
+
+#include "catalogue/row_filter.h"
+#include "host/feedback.h"
+
+void showAuditProgress(AppContext& c, std::size_t done, std::size_t asked) {
+    c.screen->showFactsProgress("Checking sets: " + groupedNumber(done) + " of " +
+                                    groupedNumber(asked),
+                                static_cast<long>(done), static_cast<long>(asked));
+}
+
+void showAuditLineOf(AppContext& c, const GameEntry* entry) {
+    const SetAudit* set = c.audit.of(entry);
+    if (set == nullptr || set->starts()) {
+        c.screen->showAuditLine({}, {});
+        return;
+    }
+    c.screen->showAuditLine(auditLine(*set), auditDetails(*set));
+}
+
+namespace {
+
+bool namesAudit(const std::vector<FactCondition>& conditions) {
+    for (const FactCondition& condition : conditions)
+        if (condition.key == FactKey::Audit)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void takeAudit(CommandLoop& loop, std::shared_ptr<const AuditTable> table, bool final) {
+    AppContext& c = *loop.context;
+    attachAudit(c.audit, std::move(table), c.romSets);
+    c.filter.audit = &c.audit;
+    c.screen->auditChanged(c.audit);
+    if (namesAudit(c.filter.conditions) || namesAudit(c.filter.standing))
+        attachCurrentList(c);
+    else
+        c.screen->marksChanged();
+    showGameCount(c);
+    showAuditLineOf(c, c.categories.selected ? c.categories.selected->entry : nullptr);
+    if (final)
+        c.screen->showFactsProgress(leftOutText(loop.factsLeftOut), 0, 0);
+}
+
+bool tellAuditAfterFailedStart(AppContext& c, const GameEntry& game) {
+    const SetAudit* set = c.audit.of(&game);
+    if (set == nullptr || set->starts())
+        return false;
+    showMessage("Error: " + std::string(game.name) + " cannot start: " + auditLine(*set),
+                auditDetails(*set));
+    return true;
+}
