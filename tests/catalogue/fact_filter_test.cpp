@@ -16,6 +16,7 @@ namespace {
 struct Fixture {
     GameList sets;
     GameFacts facts;
+    GameAudit audit;
     Fixture() {
         ListXmlReader reader;
         reader.feed(listXmlFixture);
@@ -25,6 +26,24 @@ struct Fixture {
             appendGameEntry(sets, table->nameOf(m), "");
         appendGameEntry(sets, "unknown", "");
         attachFacts(facts, table, sets);
+        // MAME's verdicts on a few of them; the rest are not audited.
+        auto verdicts = std::make_shared<AuditTable>();
+        const auto set = [&](const char* name, AuditStatus status, std::uint32_t missing,
+                             std::uint32_t wrong) {
+            SetAudit a;
+            a.name = name;
+            a.status = status;
+            a.missing = missing;
+            a.wrong = wrong;
+            verdicts->sets.push_back(a);
+        };
+        set("puckman", AuditStatus::Good, 0, 0);
+        set("pacmanf", AuditStatus::BestAvailable, 0, 0);
+        set("pacman", AuditStatus::Bad, 9, 1);
+        set("galaga", AuditStatus::Bad, 0, 1);
+        set("marble", AuditStatus::NotFound, 0, 0);
+        set("18w", AuditStatus::Good, 0, 0);
+        attachAudit(audit, verdicts, sets);
     }
     std::string pass(std::string_view query) const {
         std::vector<FactCondition> conditions;
@@ -36,8 +55,12 @@ struct Fixture {
                 conditions.push_back(*w.condition);
         }
         std::string names;
+        return passing(conditions);
+    }
+    std::string passing(const std::vector<FactCondition>& conditions) const {
+        std::string names;
         for (const GameEntry& entry : sets.entries)
-            if (passesFacts(facts, facts.of(&entry), conditions))
+            if (passesFacts(facts, facts.of(&entry), conditions, audit.of(&entry)))
                 names += (names.empty() ? "" : " ") + std::string(entry.name);
         return names;
     }
@@ -75,6 +98,24 @@ TEST(FactFilter, EachKeyLetsThroughTheGamesItNames) {
         EXPECT_EQ(f.pass(query), names) << query;
 }
 
+// Good and best available start; a set with no file found is bad and
+// missing; one with only a wrong file is bad, not missing. A set not
+// audited passes only what leaves sets out.
+TEST(FactFilter, TheAuditWordsFollowMamesVerdict) {
+    const Fixture f;
+    const std::pair<const char*, const char*> cases[] = {
+        {"audit:good", "puckman pacmanf 18w"},
+        {"audit:BAD", "pacman galaga marble"},
+        {"audit:missing", "pacman marble"},
+        {"audit:bad -audit:missing", "galaga"},
+        {"-audit:bad status:good", "puckman neogeo mpatrol kinst"},
+    };
+    for (const auto& [query, names] : cases)
+        EXPECT_EQ(f.pass(query), names) << query;
+    // Playable only: the audit good and the driver working.
+    EXPECT_EQ(f.passing(shownGamesConditions(ShowPlayableOnly)), "puckman pacmanf");
+}
+
 TEST(FactFilter, TellsPlainWordsAndWordsItDoesNotKnow) {
     const std::pair<const char*, const char*> problems[] = {
         {"color:red", "unknown key color"},
@@ -83,6 +124,7 @@ TEST(FactFilter, TellsPlainWordsAndWordsItDoesNotKnow) {
         {"players:two", "unknown number of players two"},
         {"year:", "unknown year "},
         {"-Genre:shooter", "unknown key Genre"},
+        {"audit:great", "unknown audit great"},
     };
     for (const auto& [word, problem] : problems) {
         const FactWord w = parseFactWord(word);
