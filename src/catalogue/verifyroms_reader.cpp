@@ -82,38 +82,79 @@ bool readAuditFile(std::string_view rest, AuditFile& file) {
 VerifyRomsReader::VerifyRomsReader(std::function<bool(std::string_view)> asked)
     : asked_(std::move(asked)) {}
 
-void VerifyRomsReader::feed(std::string_view bytes) {
+template <typename Fn> void VerifyRomsReader::Lines::feed(std::string_view bytes, Fn&& line) {
     while (!bytes.empty()) {
         const std::size_t end = bytes.find('\n');
         const std::string_view piece = bytes.substr(0, end);
-        if (!cut_) {
-            const std::size_t room = auditLineLimit - partial_.size();
-            if (piece.size() > room)
-                cut_ = true;
+        if (!cut) {
+            if (piece.size() > auditLineLimit - partial.size())
+                cut = true;
             else
-                partial_.append(piece);
+                partial.append(piece);
         }
         if (end == std::string_view::npos)
             return;
         // A line past the limit is no line of MAME's: passed over whole.
-        if (!cut_)
-            line(partial_);
-        partial_.clear();
-        cut_ = false;
+        if (!cut)
+            line(std::string_view(partial));
+        partial.clear();
+        cut = false;
         bytes.remove_prefix(end + 1);
     }
 }
 
+template <typename Fn> void VerifyRomsReader::Lines::finish(Fn&& line) {
+    if (!cut && !partial.empty())
+        line(std::string_view(partial));
+    partial.clear();
+    cut = false;
+}
+
+void VerifyRomsReader::feed(std::string_view bytes) {
+    output_.feed(bytes, [this](std::string_view text) { line(text); });
+}
+
+void VerifyRomsReader::feedMessages(std::string_view bytes) {
+    messages_.feed(bytes, [this](std::string_view text) { lastWord(text); });
+}
+
 void VerifyRomsReader::finish() {
-    if (!cut_ && !partial_.empty())
-        line(partial_);
-    partial_.clear();
-    cut_ = false;
+    output_.finish([this](std::string_view text) { line(text); });
+    messages_.finish([this](std::string_view text) { lastWord(text); });
+}
+
+bool VerifyRomsReader::endedAsMameEnds() const {
+    if (found_)
+        return *found_ == verdicts_;
+    return oneNotFound_ && verdicts_ == 0;
+}
+
+// "2 romsets found, 1 were OK." or `romset "pacman" not found!`.
+bool VerifyRomsReader::lastWord(std::string_view text) {
+    if (!text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
+    if (startsWith(text, "romset \"") && text.size() > 20 && text.ends_with("\" not found!")) {
+        oneNotFound_ = true;
+        return true;
+    }
+    const std::size_t space = text.find(' ');
+    if (space == std::string_view::npos || !isDigits(text.substr(0, space)))
+        return false;
+    const std::string_view rest = text.substr(space);
+    if (!startsWith(rest, " romsets found, ") || !rest.ends_with(" were OK."))
+        return false;
+    std::size_t n = 0;
+    for (char c : text.substr(0, space))
+        n = n * 10 + static_cast<std::size_t>(c - '0');
+    found_ = n;
+    return true;
 }
 
 void VerifyRomsReader::line(std::string_view text) {
     if (!text.empty() && text.back() == '\r')
         text.remove_suffix(1);
+    if (lastWord(text))
+        return;
     if (startsWith(text, "romset ")) {
         verdict(text.substr(7));
         return;
@@ -169,6 +210,7 @@ void VerifyRomsReader::verdict(std::string_view rest) {
         status = AuditStatus::Bad;
     else
         return;
+    ++verdicts_;
     if (!asked_(name))
         return;
     if (toldAt_.count(std::string(name)) != 0) {

@@ -140,6 +140,12 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
                 callbacks.progress(reader.setsTold(), ask.size());
         }
     };
+    // Standard error holds only MAME's last word, and what a broken one
+    // says: bounded as its output is.
+    io.onOutput = [&](std::string_view piece) {
+        bytes += piece.size();
+        reader.feedMessages(piece);
+    };
     io.keepGoing = [&bytes] { return bytes <= auditOutputLimit; };
     io.cancel = cancel;
     // MAME takes well under 2 ms a set; one that hangs is stopped.
@@ -149,20 +155,18 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
     const ProcessResult result =
         runProcess(verifyRomsArguments(input, ask, run.whole), input.workingDirectory, io);
     reader.finish();
-    // Exit status 0: every set good; 2: some bad or not found.
+    // Exit status 0, or 2 when some set is bad; the sets MAME found all
+    // told. A set asked and not told is one MAME found no file of.
     run.complete = result.started && result.stopped == Stopped::No && result.exitedNormally &&
-                   (result.exitStatus == 0 || result.exitStatus == 2) && reader.consistent();
+                   (result.exitStatus == 0 || result.exitStatus == 2) && reader.consistent() &&
+                   reader.endedAsMameEnds();
     std::unordered_map<std::string, SetAudit> fresh;
     if (run.complete) {
-        std::size_t told = 0;
         for (SetAudit& s : reader.take()) {
-            ++told;
             std::string name = s.name;
             fresh.insert_or_assign(std::move(name), std::move(s));
         }
-        // Every set good, yet some untold: not MAME's audit.
-        run.complete = result.exitStatus == 2 || told == ask.size();
-        for (std::size_t i = 0; i < input.names.size() && run.complete; ++i) {
+        for (std::size_t i = 0; i < input.names.size(); ++i) {
             const std::string& name = input.names[i];
             if (asked.count(name) == 0)
                 continue;

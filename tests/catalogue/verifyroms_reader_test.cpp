@@ -36,7 +36,7 @@ constexpr std::string_view mameOutput =
     "romset pacman [puckman] is bad\n"
     "romset pong is best available\n"
     "romset dkong is good\n"
-    "2 romsets found, 1 were OK.\n";
+    "3 romsets found, 2 were OK.\n";
 
 std::vector<SetAudit> read(std::string_view bytes, std::size_t piece,
                            std::function<bool(std::string_view)> asked = {}) {
@@ -45,6 +45,7 @@ std::vector<SetAudit> read(std::string_view bytes, std::size_t piece,
         reader.feed(bytes.substr(at, piece));
     reader.finish();
     EXPECT_TRUE(reader.consistent());
+    EXPECT_EQ(reader.endedAsMameEnds(), bytes.find(" romsets found") != std::string_view::npos);
     return reader.take();
 }
 
@@ -136,6 +137,20 @@ TEST(VerifyRomsReader, StaysBoundedAndSuspiciousOfWhatIsNotMamesOutput) {
     VerifyRomsReader twice([](std::string_view) { return true; });
     twice.feed("romset a is good\nromset a is bad\n");
     EXPECT_FALSE(twice.consistent());
+
+    // MAME's last word, on standard error, must agree with what was told.
+    const auto ends = [](std::string_view out, std::string_view messages) {
+        VerifyRomsReader r([](std::string_view name) { return name == "a"; });
+        r.feed(out);
+        r.feedMessages(messages);
+        r.finish();
+        return r.endedAsMameEnds();
+    };
+    EXPECT_TRUE(ends("romset a is bad\nromset b is good\n", "2 romsets found, 1 were OK.\n"));
+    EXPECT_FALSE(ends("romset a is bad\n", "2 romsets found, 1 were OK.\n"));
+    EXPECT_TRUE(ends("", "romset \"a\" not found!"));
+    EXPECT_FALSE(ends("romset a is good\n", "romset \"b\" not found!\n"));
+    EXPECT_FALSE(ends("romset a is good\n", "1 romsets found\n"));
 }
 
 TEST(AuditLine, SaysWhatIsWrongInFewWords) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "app/later_answer.h"
 #include "app/launch.h"
@@ -19,6 +20,7 @@
 #include "common/listxml_fixture.h"
 #include "common/temp_dir.h"
 #include "common/test_files.h"
+#include "common/zip_file.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "host/assigns.h"
@@ -547,6 +549,72 @@ TEST_F(InstalledMame, PongOnDebiansMame) {
     // MAME writes the game's configuration when it ends normally.
     EXPECT_TRUE(fs::exists(home / ".mame/cfg/pong.cfg")) << screen.console;
     EXPECT_TRUE(messages.empty());
+}
+
+// MAME's audit of a small rompath on Debian's mame 0.251: a romless set,
+// a zip with one wrong file, an empty zip and a clone whose parent is
+// missing. The listing filtered by the audit waits for it and lists
+// exactly what it names; a failed start of a bad set names its files.
+TEST_F(InstalledMame, TheAuditOfDebiansMameFiltersTheListing) {
+    if (!fs::exists("/usr/games/mame"))
+        GTEST_SKIP() << "Debian's mame is not installed";
+    ::setenv("PATH", "/usr/games:/usr/bin:/bin", 1);
+    ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    const fs::path roms = home / "mame/roms";
+    fs::create_directories(roms / "pong");
+    writeFile(roms / "dkong.zip", zipBytes({{"c_5et_g.bin", std::string(4096, '\1')}}));
+    writeFile(roms / "galaga.zip", zipBytes({}));
+    writeFile(roms / "pacman.zip", zipBytes({{"pacman.6e", std::string(4096, '\0')}}));
+    fs::create_directories(home / ".mame");
+    writeFile(home / ".mame/mame.ini", "video none\nsound none\nseconds_to_run 2\n");
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"audit:bad", "dkong galaga pacman"},
+        {"audit:good", "pong"},
+        {"audit:missing", "dkong galaga pacman"},
+        {"-audit:missing", "pong"},
+    };
+    for (const auto& [filter, names] : cases) {
+        const Run run = joylark({"--list", "--filter", filter});
+        std::string listed;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);)
+            listed += (listed.empty() ? "" : " ") + line.substr(0, line.find('\t'));
+        EXPECT_EQ(listed, names) << filter << "\n" << run.errors;
+    }
+    EXPECT_TRUE(fs::exists(home / "cache/joylark/audit"));
+
+    // The requester after MAME refused pacman names what is missing.
+    AppContext context;
+    setStartValues(context, 200, 100);
+    ASSERT_TRUE(loadGameData(context));
+    auto table = std::make_shared<AuditTable>();
+    SetAudit pacman;
+    pacman.name = "pacman";
+    pacman.status = AuditStatus::Bad;
+    pacman.missing = 1;
+    pacman.files = {{FileProblem::Missing, "82s123.7f", "puckman", "NOT FOUND (puckman)"}};
+    table->sets.push_back(pacman);
+    attachAudit(context.audit, table, context.romSets);
+    for (const auto& row : context.categories[ListAvailable].rows)
+        if (row->entry->name == "pacman")
+            context.categories.selected = row.get();
+    ASSERT_NE(context.categories.selected, nullptr);
+    std::vector<std::string> told;
+    const FeedbackSink before = setFeedbackSink(
+        FeedbackSink{[&](std::string_view m) { told.emplace_back(m); },
+                     [](std::string_view, CancelFlag*) -> void* { return nullptr; }, [](void*) {},
+                     [&](std::string_view m, std::string_view d) {
+                         told.push_back(std::string(m) + "\n" + std::string(d));
+                     }});
+    RecordingScreen screen;
+    context.screen = &screen;
+    EXPECT_TRUE(launchEmulator(context));
+    setFeedbackSink(before);
+    EXPECT_EQ(told, (std::vector<std::string>{"Error: pacman cannot start: 1 file missing\n"
+                                              "82s123.7f: missing (looked for in puckman)"}))
+        << screen.console;
+    ::unsetenv("XDG_CACHE_HOME");
 }
 
 // What Debian's mame 0.251 itself believes after each action, over a small
