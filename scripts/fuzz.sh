@@ -14,7 +14,7 @@ cd "$here"
 
 seconds="${JOYLARK_FUZZ_SECONDS:-30}"
 build="${JOYLARK_FUZZ_BUILD:-$here/build-fuzz}"
-targets=(gamelist rc mame_ini romlists ilbm start_args tool_types listxml state mame_config snapshot)
+targets=(gamelist rc mame_ini romlists ilbm start_args tool_types listxml state mame_config snapshot verifyroms)
 if [ "$#" -gt 0 ]; then targets=("$@"); fi
 
 for tool in clang-14 clang++-14; do
