@@ -52,6 +52,7 @@ void takeFacts(CommandLoop& loop, std::shared_ptr<const FactsTable> table, bool 
         remembered = next;
     }
     c.screen->factsChanged(c.facts);
+    c.emulator->factsTaken(c);
     if (out.total() > 0 || c.filter.active())
         attachCurrentList(c);
     else

@@ -74,6 +74,9 @@ struct Emulator {
     virtual void writeGameSettings(AppContext& context, std::string_view setName) const = 0;
     virtual bool makeSettingsDirectory(const AppContext& context) const = 0;
     virtual bool hasGameSettings(const AppContext& context, std::string_view setName) const = 0;
+    // New facts of the games were taken: values shown that depend on them
+    // follow.
+    virtual void factsTaken(AppContext& /*context*/) const {}
 
     // The launch: whether the record names something to start, the
     // argument vector (argv[0] the program; throws std::bad_alloc), and,

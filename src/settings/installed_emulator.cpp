@@ -92,6 +92,7 @@ struct InstalledMameEmulator final : Emulator {
     bool hasGameSettings(const AppContext& context, std::string_view setName) const override {
         return hasMameGameIni(context, setName);
     }
+    void factsTaken(AppContext& context) const override { mameFactsTaken(context); }
 
     bool canLaunch(const AppContext&) const override { return true; }
     std::vector<std::string> launchArguments(const AppContext& context,
@@ -133,7 +134,8 @@ struct InstalledMameEmulator final : Emulator {
         return {context.installed.effects,
                 mameMaxFrameskip,
                 {GidScaleX, GidScaleY, GidArtwork, GidBackdrop, GidOverlay, GidBezel},
-                noMameOptionTip};
+                noMameOptionTip,
+                context.installed.originTips};
     }
 
     // MAME's answer after a start from the kept report.

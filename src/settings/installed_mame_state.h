@@ -52,6 +52,8 @@ struct InstalledMame {
     // what was changed in the window and not saved.
     EmulatorOptions readOptions;
     std::string readSet;
+    // Where each of those values came from, as the gadgets' tooltips.
+    std::vector<std::pair<int, std::string>> originTips;
     // The inipath MAME starts with before any mame.ini is read (its
     // report with -noreadconfig), once asked for.
     std::optional<std::string> builtinIniPath;

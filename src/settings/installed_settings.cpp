@@ -12,6 +12,7 @@
 #include "host/file_identity.h"
 #include "host/files.h"
 #include "settings/game_listing.h"
+#include "settings/mame_ini_layers.h"
 #include "settings/mame_options.h"
 #include "settings/option_rules.h"
 #include "settings/rc_file.h"
@@ -44,14 +45,6 @@ void setValue(MameValues& values, std::string_view key, std::string value) {
     values.emplace_back(key, std::move(value));
 }
 
-// The mapped options a file sets laid over values, as MAME lays a later
-// ini file over the earlier ones.
-void layFileOver(MameValues& values, const MameIniFile& file) {
-    for (const char* key : mameOptionNames)
-        if (std::optional<std::string> value = mameIniValue(file, key))
-            setValue(values, key, std::move(*value));
-}
-
 MameValues mappedValuesOf(const MameConfig& config) {
     MameValues values;
     for (const char* key : mameOptionNames)
@@ -82,9 +75,73 @@ void showReadOptions(AppContext& context, const EmulatorOptions& options, std::s
     showOptionsOn(*context.screen, context.options);
 }
 
+// The gadgets of each mapped option, whose tooltips tell where its value
+// came from.
+constexpr std::pair<const char*, GadgetId> originGadgets[] = {
+    {"frameskip", GidFrameskipNumber},   {"frameskip", GidFrameskip},
+    {"autoframeskip", GidAutoFrameskip}, {"window", GidFullscreen},
+    {"samplerate", GidSampleFreq},       {"effect", GidEffect}};
+
+void showOrigins(AppContext& context, const MameSettings& settings, std::string_view leftOut) {
+    std::vector<std::pair<int, std::string>> tips;
+    for (const auto& [key, gadget] : originGadgets) {
+        const std::string_view origin = mameSettingOrigin(settings, key);
+        std::string tip =
+            origin.empty() ? std::string("MAME's default") : "from " + std::string(origin);
+        if (!leftOut.empty())
+            tip.append("\n").append(leftOut);
+        tips.emplace_back(gadget, std::move(tip));
+    }
+    context.screen->showOptionOrigins(tips);
+    context.installed.originTips = std::move(tips);
+}
+
+MameSettings globalSettings(const AppContext& context) {
+    MameSettings settings;
+    for (const auto& [key, value] : context.installed.globalValues)
+        settings.push_back({key, value, "mame.ini"});
+    return settings;
+}
+
 void takeGlobalValues(AppContext& context, const MameConfig& config) {
     context.installed.globalValues = mappedValuesOf(config);
     showReadOptions(context, optionsOf(context, context.installed.globalValues), "");
+    showOrigins(context, globalSettings(context), "");
+}
+
+// The first inipath folder's NAME (a path under it) that opens, as MAME
+// finds each of its ini files.
+std::optional<std::string> firstOpening(const std::vector<std::string>& directories,
+                                        const std::string& name) {
+    for (const std::string& directory : directories) {
+        std::string path = directory + "/" + name;
+        if (examinePath(path) == EntryKind::File && canOpenForReading(path))
+            return path;
+    }
+    return std::nullopt;
+}
+
+// What MAME gives a set before its own NAME.ini: mame.ini, then each of
+// its layers that the inipath holds; and what of them is left out.
+struct LayersBelow {
+    MameSettings settings;
+    std::string leftOut;
+};
+
+LayersBelow layersBelow(const AppContext& context, std::string_view setName) {
+    const std::vector<std::string>& directories = context.installed.iniDirectories;
+    LayersBelow below{globalSettings(context), {}};
+    const std::optional<MameLayerFacts> facts = mameLayerFacts(context.facts, setName);
+    for (const std::string& name : mameLayerFiles(facts))
+        if (const std::optional<std::string> path = firstOpening(directories, name))
+            if (const std::optional<std::string> bytes = readWholeFile(*path))
+                layMameIniOver(below.settings, splitMameIni(*bytes), name);
+    std::vector<std::string> typeFiles;
+    for (const char* name : mameMachineTypeInis)
+        if (firstOpening(directories, name))
+            typeFiles.emplace_back(name);
+    below.leftOut = mameLayersLeftOut(facts, typeFiles);
+    return below;
 }
 
 std::function<void(std::string_view)> consoleOf(AppContext& context) {
@@ -143,6 +200,30 @@ std::optional<std::string> mameIniToSave(AppContext& context) {
     if (directories.empty())
         return std::nullopt;
     return directories.front() + "/mame.ini";
+}
+
+// A per-game file's lines: none when it is missing; nothing after the
+// message when it cannot be read.
+std::optional<MameIniFile> readGameIniFile(const std::string& path) {
+    if (path.empty() || examinePath(path) == EntryKind::Missing)
+        return MameIniFile{};
+    const std::optional<std::string> bytes = readWholeFile(path);
+    if (!bytes) {
+        showMessage("Error: Could not examine prefs file");
+        return std::nullopt;
+    }
+    return splitMameIni(*bytes);
+}
+
+// What MAME gives a set from all its files, its own NAME.ini last; nothing
+// after the message when that file cannot be read.
+std::optional<LayersBelow> layersOf(const AppContext& context, std::string_view setName) {
+    const std::optional<MameIniFile> own = readGameIniFile(mameGameIniPath(context, setName));
+    if (!own)
+        return std::nullopt;
+    LayersBelow layers = layersBelow(context, setName);
+    layMameIniOver(layers.settings, *own, std::string(setName) + ".ini");
+    return layers;
 }
 
 } // namespace
@@ -253,7 +334,18 @@ void saveMameIni(AppContext& context) {
         if (!savePrefsFile(*path, joinMameIni(file)))
             return;
         context.installed.globalValues = std::move(global);
-        context.installed.readOptions = context.options;
+        const std::string& set = context.installed.readSet;
+        const std::optional<LayersBelow> layers =
+            set.empty() ? std::nullopt : layersOf(context, set);
+        if (!layers) {
+            context.installed.readOptions = context.options;
+            showOrigins(context, globalSettings(context), "");
+        } else {
+            // The game shown keeps what its own files set over mame.ini: a
+            // value changed there stays one for its launch to send.
+            context.installed.readOptions = optionsOf(context, mameSettingValues(layers->settings));
+            showOrigins(context, layers->settings, layers->leftOut);
+        }
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory!");
     }
@@ -273,36 +365,27 @@ std::string mameGameIniPath(const AppContext& context, std::string_view setName)
     return directories.front() + "/" + std::string(setName) + ".ini";
 }
 
-namespace {
-
-// A per-game file's lines: none when it is missing; nothing after the
-// message when it cannot be read.
-std::optional<MameIniFile> readGameIniFile(const std::string& path) {
-    if (path.empty() || examinePath(path) == EntryKind::Missing)
-        return MameIniFile{};
-    const std::optional<std::string> bytes = readWholeFile(path);
-    if (!bytes) {
-        showMessage("Error: Could not examine prefs file");
-        return std::nullopt;
-    }
-    return splitMameIni(*bytes);
-}
-
-} // namespace
-
 void readMameGameIni(AppContext& context, std::string_view setName) {
     try {
         // A game without its own file shows the values MAME gives it from
         // the files below, never those of the game shown before.
-        const std::optional<MameIniFile> own = readGameIniFile(mameGameIniPath(context, setName));
-        if (!own)
+        const std::optional<LayersBelow> layers = layersOf(context, setName);
+        if (!layers)
             return;
-        MameValues values = context.installed.globalValues;
-        layFileOver(values, *own);
-        showReadOptions(context, optionsOf(context, values), setName);
+        showReadOptions(context, optionsOf(context, mameSettingValues(layers->settings)), setName);
+        showOrigins(context, layers->settings, layers->leftOut);
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory");
     }
+}
+
+void mameFactsTaken(AppContext& context) {
+    const InstalledMame& m = context.installed;
+    if (m.readSet.empty() ||
+        mameOptionValues(context.options, m.effects) != mameOptionValues(m.readOptions, m.effects))
+        return;
+    const std::string set = m.readSet;
+    readMameGameIni(context, set);
 }
 
 void writeMameGameIni(AppContext& context, std::string_view setName) {
@@ -311,9 +394,13 @@ void writeMameGameIni(AppContext& context, std::string_view setName) {
     std::optional<MameIniFile> file = readGameIniFile(path);
     if (!file)
         return;
-    const MameValues& below = context.installed.globalValues;
-    MameValues own = below;
-    layFileOver(own, *file);
+    // Only what differs from what the files below give the set.
+    const LayersBelow layers = layersBelow(context, setName);
+    const MameValues below = mameSettingValues(layers.settings);
+    const std::string origin = std::string(setName) + ".ini";
+    MameSettings ownSettings = layers.settings;
+    layMameIniOver(ownSettings, *file, origin);
+    const MameValues own = mameSettingValues(ownSettings);
     const std::vector<std::string>& effects = context.installed.effects;
     const auto now = mameOptionValues(context.options, effects);
     const auto read = mameOptionValues(context.installed.readOptions, effects);
@@ -334,9 +421,10 @@ void writeMameGameIni(AppContext& context, std::string_view setName) {
     }
     if (!savePrefsFile(path, joinMameIni(*file)))
         return;
-    MameValues saved = below;
-    layFileOver(saved, *file);
-    showReadOptions(context, optionsOf(context, saved), setName);
+    MameSettings saved = layers.settings;
+    layMameIniOver(saved, *file, origin);
+    showReadOptions(context, optionsOf(context, mameSettingValues(saved)), setName);
+    showOrigins(context, saved, layers.leftOut);
 }
 
 std::vector<std::string> mameLaunchArgumentsFor(const AppContext& context, const GameEntry& game) {

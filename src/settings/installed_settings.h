@@ -53,6 +53,9 @@ std::string mameGameIniPath(const AppContext& context, std::string_view setName)
 void readMameGameIni(AppContext& context, std::string_view setName);
 void writeMameGameIni(AppContext& context, std::string_view setName);
 bool hasMameGameIni(const AppContext& context, std::string_view setName);
+// The facts tell a set's layers (vertical.ini, source/DRIVER.ini, the
+// parent's ini): a set's values shown and not changed are read again.
+void mameFactsTaken(AppContext& context);
 
 // The launch's argument vector: "PROGRAM NAME" and the mapped options.
 std::vector<std::string> mameLaunchArgumentsFor(const AppContext& context, const GameEntry& game);

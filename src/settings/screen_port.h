@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "catalogue/game_facts.h"
@@ -116,6 +117,9 @@ struct EmulatorGadgets {
     // tooltip).
     std::vector<int> unserved;
     std::string_view unservedReason;
+    // Where the values shown came from, as the gadgets' tooltips: gadget
+    // and text (see showOptionOrigins).
+    std::vector<std::pair<int, std::string>> origins;
 };
 
 // Which of the view's buttons may be pressed.
@@ -162,6 +166,9 @@ class ScreenPort {
     // number's range.
     virtual void showEmulatorOffer(const EmulatorGadgets& /*gadgets*/,
                                    const EmulatorOptions& /*values*/) {}
+    // Where the values on the option gadgets came from, as their tooltips
+    // ("from pong.ini"): gadget and text.
+    virtual void showOptionOrigins(const std::vector<std::pair<int, std::string>>& /*tips*/) {}
     // Shows a row list (nullptr: none) with a selected row (nullptr: none),
     // scrolled into view; sends no event.
     virtual void showList(const RowList* /*list*/, const RomListNode* /*selected*/) {}

@@ -301,6 +301,12 @@ void MainWindow::showEmulatorOffer(const EmulatorGadgets& gadgets, const Emulato
         setGadgetAttr(gadget, GadgetAttr::Disabled, 1);
         setGadgetToolTip(gadget, gadgets.unservedReason);
     }
+    showOptionOrigins(gadgets.origins);
+}
+
+void MainWindow::showOptionOrigins(const std::vector<std::pair<int, std::string>>& tips) {
+    for (const auto& [gadget, text] : tips)
+        setGadgetToolTip(gadget, text);
 }
 
 void MainWindow::showScaleTexts(std::string_view x, std::string_view y) {

@@ -98,6 +98,7 @@ class MainWindow : public QMainWindow, public ScreenPort {
     void showGameCount(std::string_view text) override;
     void showFilterText(std::string_view text) override;
     void showEmulatorOffer(const EmulatorGadgets& gadgets, const EmulatorOptions& values) override;
+    void showOptionOrigins(const std::vector<std::pair<int, std::string>>& tips) override;
     void showList(const RowList* list, const RomListNode* selected) override;
     void marksChanged() override;
     void factsChanged(const GameFacts& facts) override;

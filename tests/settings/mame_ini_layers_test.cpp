@@ -1,0 +1,109 @@
+// MAME's ini layers for one system: the files, in the order mame -verbose
+// (0.251) names them as it tries them, from the facts of its listing, and
+// the values they leave with the file each came from.
+#include "settings/mame_ini_layers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "catalogue/listxml_reader.h"
+
+namespace {
+
+// Cut down from mame -listxml: a clone of a BIOS game, its parent and the
+// BIOS, a vertical vector game, a vertical raster one, an LCD clone whose
+// parent is not listed here, and machines without a screen.
+constexpr std::string_view listing = R"xml(<?xml version="1.0"?>
+<mame build="0.251 (unknown)" debug="no" mameconfig="10">
+	<machine name="lastsold" sourcefile="neogeo/neogeo.cpp" cloneof="lastblad" romof="lastblad">
+		<description>The Last Soldier</description>
+		<display tag="screen" type="raster" rotate="0" width="320" height="224" refresh="59.185606" />
+	</machine>
+	<machine name="lastblad" sourcefile="neogeo/neogeo.cpp" romof="neogeo">
+		<description>The Last Blade</description>
+		<display tag="screen" type="raster" rotate="0" width="320" height="224" refresh="59.185606" />
+	</machine>
+	<machine name="neogeo" sourcefile="neogeo/neogeo.cpp" isbios="yes">
+		<description>Neo-Geo MV-6F</description>
+		<display tag="screen" type="raster" rotate="0" width="320" height="224" refresh="59.185606" />
+	</machine>
+	<machine name="tempest" sourcefile="atari/tempest.cpp">
+		<description>Tempest</description>
+		<display type="vector" rotate="270" flipx="yes" refresh="60.000000" />
+	</machine>
+	<machine name="breakout" sourcefile="atari/pong.cpp">
+		<description>Breakout</description>
+		<display tag="screen" type="raster" rotate="90" width="896" height="252" refresh="63.450645" />
+	</machine>
+	<machine name="svisionp" sourcefile="svision/svision.cpp" cloneof="svision" romof="svision">
+		<description>Super Vision (PAL TV Link Colored)</description>
+		<display tag="screen" type="lcd" rotate="0" width="160" height="160" refresh="61.000000" />
+	</machine>
+	<machine name="rc2014" sourcefile="homebrew/rc2014.cpp">
+		<description>RC2014 Classic</description>
+	</machine>
+	<machine name="rc2014bp5" sourcefile="homebrew/rc2014.cpp" cloneof="rc2014" romof="rc2014">
+		<description>RC2014 Classic II</description>
+	</machine>
+</mame>
+)xml";
+
+GameFacts listedFacts() {
+    ListXmlReader reader;
+    EXPECT_TRUE(reader.feed(listing));
+    EXPECT_TRUE(reader.finish());
+    GameFacts facts;
+    facts.table = std::make_shared<const FactsTable>(reader.take());
+    return facts;
+}
+
+TEST(MameIniLayers, FilesInMamesOrderFromTheFacts) {
+    const GameFacts facts = listedFacts();
+    const struct {
+        const char* set;
+        std::vector<std::string> files;
+        const char* leftOut;
+    } cases[] = {
+        {"lastsold",
+         {"horizont.ini", "raster.ini", "source/neogeo.ini", "neogeo.ini", "lastblad.ini"},
+         ""},
+        {"lastblad", {"horizont.ini", "raster.ini", "source/neogeo.ini", "neogeo.ini"}, ""},
+        {"neogeo", {"horizont.ini", "raster.ini", "source/neogeo.ini"}, ""},
+        {"tempest", {"vertical.ini", "vector.ini", "source/tempest.ini"}, ""},
+        {"breakout", {"vertical.ini", "raster.ini", "source/pong.ini"}, ""},
+        // The parent's own parent is unknown without its facts.
+        {"svisionp",
+         {"horizont.ini", "lcd.ini", "source/svision.ini", "svision.ini"},
+         "svision.ini's parent left out: no facts of svision"},
+        {"rc2014bp5", {"horizont.ini", "source/rc2014.ini", "rc2014.ini"}, ""},
+        {"notlisted",
+         {},
+         "No facts of this game from MAME's listing: only mame.ini and its own ini shown"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.set);
+        const std::optional<MameLayerFacts> layer = mameLayerFacts(facts, k.set);
+        EXPECT_EQ(mameLayerFiles(layer), k.files);
+        EXPECT_EQ(mameLayersLeftOut(layer, {}), k.leftOut);
+    }
+    EXPECT_EQ(mameLayersLeftOut(mameLayerFacts(facts, "tempest"), {"arcade.ini", "console.ini"}),
+              "arcade.ini, console.ini left out: MAME's listing does not tell the machine type");
+    EXPECT_FALSE(mameLayerFacts(GameFacts{}, "tempest").has_value());
+}
+
+TEST(MameIniLayers, LaterFilesWinAndNameTheirOrigin) {
+    MameSettings settings = {{"frameskip", "0", "mame.ini"}, {"window", "1", "mame.ini"}};
+    layMameIniOver(settings, splitMameIni("window 0\nbrightness 2\n"), "vertical.ini");
+    layMameIniOver(settings, splitMameIni("frameskip 3\r\nframeskip 4\r\nsamplerate 22050"),
+                   "pong.ini");
+    const std::vector<std::pair<std::string, std::string>> values = {
+        {"frameskip", "4"}, {"window", "0"}, {"samplerate", "22050"}};
+    EXPECT_EQ(mameSettingValues(settings), values);
+    EXPECT_EQ(mameSettingOrigin(settings, "frameskip"), "pong.ini");
+    EXPECT_EQ(mameSettingOrigin(settings, "window"), "vertical.ini");
+    EXPECT_EQ(mameSettingOrigin(settings, "samplerate"), "pong.ini");
+    EXPECT_EQ(mameSettingOrigin(settings, "effect"), "");
+}
+
+} // namespace
