@@ -17,6 +17,7 @@
 #include "app/later_answer.h"
 #include "app/launch.h"
 #include "catalogue/category_views.h"
+#include "catalogue/listxml_reader.h"
 #include "common/listxml_fixture.h"
 #include "common/temp_dir.h"
 #include "common/test_files.h"
@@ -43,6 +44,7 @@ struct RecordingScreen : ScreenPort {
     std::vector<std::string> windowEvents;
     std::string console;
     std::map<int, std::string> toolTips;
+    std::map<int, std::string> origins;
     std::map<int, long> disabled;
     std::vector<std::string> effectLabels;
     long frameskipMaximum = 0;
@@ -53,6 +55,10 @@ struct RecordingScreen : ScreenPort {
         }
         effectLabels = gadgets.effectLabels.value_or(std::vector<std::string>{});
         frameskipMaximum = gadgets.frameskipMaximum;
+    }
+    void showOptionOrigins(const std::vector<std::pair<int, std::string>>& tips) override {
+        for (const auto& [gadget, text] : tips)
+            origins[gadget] = text;
     }
     void closeWindow() override { windowEvents.push_back("close"); }
     bool openWindow() override {
@@ -618,10 +624,12 @@ TEST_F(InstalledMame, TheAuditOfDebiansMameFiltersTheListing) {
 }
 
 // What Debian's mame 0.251 itself believes after each action, over a small
-// inipath tree in the test's home: for Pong, the options of the running
-// machine (printed by an autoboot script, under the launch Joylark makes);
-// for no game, its -showconfig. Each value checked is one MAME reads from
-// the files, or one the launch sends.
+// inipath tree in the test's home: for a game that needs no ROM files
+// (Pong; Breakout, whose screen stands; nespal, a clone of nes), the
+// options of the running machine (printed by an autoboot script, under the
+// launch Joylark makes); for no game, its -showconfig. Each value checked
+// is one MAME reads from the files, or one the launch sends. The facts of
+// the games are MAME's own listing of them.
 TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
     const std::string mame = "/usr/games/mame";
     if (!fs::exists(mame))
@@ -642,10 +650,11 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
         const char* what;
         Files files; // under the home
         std::function<void(AppContext&)> action;
-        bool pong;            // Pong's running options, or else -showconfig
-        std::string launched; // the launch's words after "mame pong"
-        std::string believed; // "key value;..." of the options MAME has
-        Files after;          // files as they must be, or missing
+        std::string game;                  // the game run, or else -showconfig
+        std::string launched;              // the launch's words after "mame GAME"
+        std::string believed;              // "key value;..." of the options MAME has
+        Files after;                       // files as they must be, or missing
+        std::map<int, std::string> tips{}; // gadget tooltips after the action
     };
     const std::vector<Case> cases = {
         {"Save Prefs goes to the mame.ini MAME reads, not to the inipath it sets",
@@ -654,7 +663,7 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
              c.options.fullscreen = 0;
              saveMameIni(c);
          },
-         false,
+         "",
          "",
          "window 1",
          {{".mame/ini/mame.ini", missing}}},
@@ -664,7 +673,7 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
              c.options.fullscreen = 0;
              saveMameIni(c);
          },
-         true,
+         "pong",
          "",
          "window 1;samplerate 48000",
          {}},
@@ -677,7 +686,7 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
              c.options.sampleFreq = 22050;
              writeMameGameIni(c, "pong");
          },
-         true,
+         "pong",
          "",
          "frameskip 3;samplerate 22050",
          {{".mame/ini/pong.ini", missing},
@@ -693,7 +702,7 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
              readMameGameIni(c, "pong");
              writeMameGameIni(c, "breakout");
          },
-         false,
+         "",
          "",
          "window 0;samplerate 48000",
          {{".mame/breakout.ini", ""}}},
@@ -703,7 +712,7 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
              readMameGameIni(c, "pong");
              c.options.sampleFreq = 22050;
          },
-         true,
+         "pong",
          " -samplerate 22050",
          "autoframeskip 1;frameskip 3;window 0;samplerate 22050",
          {}},
@@ -714,7 +723,7 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
              c.options.sampleFreq = 22050;
              saveMameIni(c);
          },
-         false,
+         "",
          "",
          "window 1;frameskip 3;samplerate 22050;brightness 1.5",
          {{".mame/mame.ini",
@@ -729,12 +738,86 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
              c.options.fullscreen = 0;
              writeMameGameIni(c, "pong");
          },
-         true,
+         "pong",
          "",
          "window 1;samplerate 11025",
          {{"pong.ini", "samplerate 11025\nwindow                    1\n"},
           {".mame/pong.ini", missing}}},
+        {"a vertical game shows vertical.ini's value, which its saved ini leaves to it",
+         {{".mame/vertical.ini", "samplerate 22050\n"},
+          {".mame/horizont.ini", "samplerate 11025\n"},
+          {".mame/arcade.ini", "brightness 1.5\n"}},
+         [](AppContext& c) {
+             readMameGameIni(c, "breakout");
+             EXPECT_EQ(c.options.sampleFreq, 22050);
+             c.options.fullscreen = 0;
+             writeMameGameIni(c, "breakout");
+         },
+         "breakout",
+         "",
+         "window 1;samplerate 22050",
+         {{".mame/breakout.ini", "window                    1\n"}},
+         {{GidSampleFreq, "from vertical.ini\narcade.ini left out: MAME's listing does not tell "
+                          "the machine type"},
+          {GidFullscreen, "from breakout.ini\narcade.ini left out: MAME's listing does not tell "
+                          "the machine type"}}},
+        {"a clone shows its source file's and its parent's values under its own; the launch "
+         "sends only the change",
+         {{".mame/source/nes.ini", "samplerate 11025\nframeskip 1\n"},
+          {".mame/nes.ini", "frameskip 2\n"},
+          {".mame/nespal.ini", "window 1\n"}},
+         [](AppContext& c) {
+             readMameGameIni(c, "nespal");
+             EXPECT_EQ(c.options.sampleFreq, 11025);
+             EXPECT_EQ(c.options.frameskip, 2);
+             EXPECT_EQ(c.options.fullscreen, 0);
+             c.options.sampleFreq = 22050;
+         },
+         "nespal",
+         " -samplerate 22050",
+         "frameskip 2;window 1;samplerate 22050",
+         {},
+         {{GidSampleFreq, "from source/nes.ini"},
+          {GidFrameskipNumber, "from nes.ini"},
+          {GidFullscreen, "from nespal.ini"},
+          {GidEffect, "from mame.ini"}}},
+        {"Delete Game Prefs removes the clone's own ini, and its parent's values show",
+         {{".mame/nes.ini", "frameskip 2\n"}, {".mame/nespal.ini", "window 1\n"}},
+         [](AppContext& c) {
+             deleteGameSettings(c, "nespal");
+             readMameGameIni(c, "nespal");
+             EXPECT_EQ(c.options.fullscreen, 1);
+         },
+         "nespal",
+         "",
+         "frameskip 2;window 0",
+         {{".mame/nespal.ini", missing}, {".mame/nes.ini", "frameskip 2\n"}},
+         {{GidFullscreen, "from mame.ini"}, {GidFrameskip, "from nes.ini"}}},
+        {"Save Prefs with a game shown: what its own ini sets is still sent",
+         {{".mame/pong.ini", "window 1\n"}},
+         [](AppContext& c) {
+             readMameGameIni(c, "pong");
+             c.options.fullscreen = 1;
+             c.options.sampleFreq = 22050;
+             saveMameIni(c);
+         },
+         "pong",
+         " -nowindow",
+         "window 0;samplerate 22050",
+         {{".mame/pong.ini", "window 1\n"}},
+         {{GidFullscreen, "from pong.ini"}, {GidSampleFreq, "from mame.ini"}}},
     };
+    // MAME's own facts of the games run: their screens, source files and
+    // parents.
+    GameFacts facts;
+    {
+        ListXmlReader reader;
+        ProcessIo io;
+        io.onStdout = [&reader](std::string_view b) { reader.feed(b); };
+        runProcess({mame, "-listxml", "pong", "breakout", "nespal", "nes"}, home.string(), io);
+        ASSERT_TRUE(reader.finish());
+        facts.table = std::make_shared<const FactsTable>(reader.take());
+    }
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         fs::remove_all(home / ".mame");
@@ -744,6 +827,9 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
             writeFile(home / name, bytes);
         }
         AppContext context;
+        RecordingScreen screen;
+        context.screen = &screen;
+        context.facts = facts;
         context.emulator = &installedMameEmulator();
         context.installed.program = mame;
         context.installed.workingDirectory = home.string();
@@ -751,6 +837,8 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
         ASSERT_TRUE(config.has_value());
         takeMameConfig(context, *config, "", processEnvironment());
         k.action(context);
+        for (const auto& [gadget, tip] : k.tips)
+            EXPECT_EQ(screen.origins[gadget], tip) << gadget;
         for (const auto& [name, bytes] : k.after) {
             if (bytes == missing)
                 EXPECT_FALSE(fs::exists(home / name)) << name;
@@ -759,9 +847,9 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
         }
 
         std::vector<std::string> argv = {mame, "-showconfig"};
-        if (k.pong) {
+        if (!k.game.empty()) {
             GameList games;
-            argv = mameLaunchArgumentsFor(context, appendGameEntry(games, "pong", "Pong"));
+            argv = mameLaunchArgumentsFor(context, appendGameEntry(games, k.game, k.game));
             std::string launched;
             for (std::size_t i = 2; i < argv.size(); ++i)
                 launched += " " + argv[i];
@@ -775,7 +863,7 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
         io.onStdout = [&output](std::string_view b) { output.append(b); };
         runProcess(argv, home.string(), io);
         std::map<std::string, std::string> believed;
-        if (k.pong) {
+        if (!k.game.empty()) {
             const std::size_t at = output.find("OPTIONS ");
             ASSERT_NE(at, std::string::npos) << output;
             std::string line = output.substr(at + 8, output.find('\n', at) - at - 8);
