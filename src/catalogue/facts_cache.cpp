@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr std::string_view magic = "joylark facts 1\n";
+constexpr std::string_view magic = "joylark facts 2\n";
 constexpr std::uint32_t byteOrderMark = 0x01020304;
 
 struct Header {

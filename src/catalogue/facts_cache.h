@@ -4,9 +4,9 @@
 // inode, size, times) and holds every name that was asked of it, those
 // MAME did not list among them, so that they are not asked again.
 //
-// Format, version 1, in the machine's own byte order (a cache is never
+// Format, version 2, in the machine's own byte order (a cache is never
 // moved between machines; a foreign one is just made again):
-//   "joylark facts 1\n", a byte-order mark (uint32 0x01020304), the record
+//   "joylark facts 2\n", a byte-order mark (uint32 0x01020304), the record
 //   size, the number of records, the bytes of text, the identity, its path,
 //   the records as they lie in memory, the texts, and a 64-bit checksum of
 //   everything before it.

@@ -156,12 +156,20 @@ struct ListXmlReader::State {
         } else if (std::strcmp(element, "manufacturer") == 0) {
             collecting = Collect::Manufacturer;
         } else if (std::strcmp(element, "display") == 0) {
+            const ScreenType type = screenOf(attribute(atts, "type"));
+            const unsigned r = numberOf(attribute(atts, "rotate"), 360);
+            const auto rotation = static_cast<std::uint16_t>(r % 90 == 0 && r < 360 ? r : 0);
             if (!displaySeen) {
                 displaySeen = true;
-                machine.screen = screenOf(attribute(atts, "type"));
-                const unsigned r = numberOf(attribute(atts, "rotate"), 360);
-                machine.rotation = static_cast<std::uint16_t>(r % 90 == 0 && r < 360 ? r : 0);
+                machine.screen = type;
+                machine.rotation = rotation;
+            } else if (rotation != machine.rotation) {
+                machine.flags |= FactScreensTurnedApart;
             }
+            if (machine.iniScreen == ScreenType::None &&
+                (type == ScreenType::Raster || type == ScreenType::Vector ||
+                 type == ScreenType::Lcd))
+                machine.iniScreen = type;
         } else if (std::strcmp(element, "input") == 0) {
             inInput = true;
             machine.players = static_cast<std::uint8_t>(numberOf(attribute(atts, "players"), 255));

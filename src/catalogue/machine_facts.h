@@ -56,6 +56,9 @@ enum FactsFlag : std::uint16_t {
     FactChd = 1u << 4,       // needs a disk image (a <disk> element)
     FactSaveState = 1u << 5, // savestate="supported"
     FactInListing = 1u << 6, // MAME listed it; without, only its name is known
+    // Its screens are turned apart (0 and 270): MAME runs such a machine as
+    // upright and turns each screen by itself.
+    FactScreensTurnedApart = 1u << 7,
 };
 
 // One set. Plain bytes throughout (no pointer), so that a table is saved
@@ -75,7 +78,10 @@ struct MachineFacts {
     DriverStatus status = DriverStatus::Unknown;
     DriverStatus emulation = DriverStatus::Unknown;
     ScreenType screen = ScreenType::None;
-    std::uint8_t reserved[3] = {};
+    // The first screen that is a raster, a vector or an LCD (an SVG
+    // screen may come first), as MAME's screen ini follows it.
+    ScreenType iniScreen = ScreenType::None;
+    std::uint8_t reserved[2] = {};
 
     bool has(FactsFlag flag) const { return (flags & flag) != 0; }
     // What `mame NAME` starts: listed, no device, runnable.

@@ -34,8 +34,8 @@ std::optional<MameLayerFacts> mameLayerFacts(const GameFacts& facts, std::string
     if (m == nullptr)
         return std::nullopt;
     MameLayerFacts layer;
-    layer.vertical = m->vertical();
-    layer.screen = m->screen;
+    layer.vertical = m->vertical() && !m->has(FactScreensTurnedApart);
+    layer.screen = m->iniScreen;
     layer.sourceFile = std::string(table.text(m->sourceFile));
     layer.parent = std::string(table.text(m->romOf));
     if (layer.parent.empty() || table.text(m->cloneOf).empty()) {

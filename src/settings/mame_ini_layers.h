@@ -19,10 +19,10 @@
 
 // What the files depend on, from MAME's listing.
 struct MameLayerFacts {
-    bool vertical = false;
-    ScreenType screen = ScreenType::None;
-    std::string sourceFile; // as listed: "atari/pong.cpp"
-    std::string parent;     // MAME's parent, a BIOS included (romof); empty for none
+    bool vertical = false;                // the machine, not one of its screens
+    ScreenType screen = ScreenType::None; // the screen the screen ini follows
+    std::string sourceFile;               // as listed: "atari/pong.cpp"
+    std::string parent;                   // MAME's parent, a BIOS included (romof); empty for none
     // The parent's parent; nothing when the parent's facts are not known.
     std::optional<std::string> grandparent;
 };

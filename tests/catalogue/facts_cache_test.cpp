@@ -51,11 +51,11 @@ TEST(FactsCache, ReadsBackOnlyForTheSameProgramFile) {
 TEST(FactsCache, ACutDamagedOrForeignFileIsNoCache) {
     const std::string bytes = encodeFactsCache(program, fixtureTable());
     std::vector<std::string> bad = {"",
-                                    "joylark facts 1\n",
+                                    "joylark facts 2\n",
                                     bytes.substr(0, bytes.size() - 1),
                                     bytes.substr(0, bytes.size() / 2),
                                     bytes + "x",
-                                    "joylark facts 2\n" + bytes.substr(16)};
+                                    "joylark facts 1\n" + bytes.substr(16)};
     for (std::size_t at : {std::size_t{20}, bytes.size() / 3, bytes.size() - 3}) {
         std::string flipped = bytes;
         flipped[at] = static_cast<char>(flipped[at] ^ 0x10);

@@ -13,7 +13,8 @@ namespace {
 
 // Cut down from mame -listxml: a clone of a BIOS game, its parent and the
 // BIOS, a vertical vector game, a vertical raster one, an LCD clone whose
-// parent is not listed here, and machines without a screen.
+// parent is not listed here, screens turned apart, an SVG screen before an
+// LCD, and machines without a screen.
 constexpr std::string_view listing = R"xml(<?xml version="1.0"?>
 <mame build="0.251 (unknown)" debug="no" mameconfig="10">
 	<machine name="lastsold" sourcefile="neogeo/neogeo.cpp" cloneof="lastblad" romof="lastblad">
@@ -39,6 +40,20 @@ constexpr std::string_view listing = R"xml(<?xml version="1.0"?>
 	<machine name="svisionp" sourcefile="svision/svision.cpp" cloneof="svision" romof="svision">
 		<description>Super Vision (PAL TV Link Colored)</description>
 		<display tag="screen" type="lcd" rotate="0" width="160" height="160" refresh="61.000000" />
+	</machine>
+	<machine name="spbactnp" sourcefile="tecmo/spbactn.cpp" cloneof="spbactn" romof="spbactn">
+		<description>Super Pinball Action (US, prototype, dual screen)</description>
+		<display tag="screen" type="raster" rotate="90" width="512" height="224" refresh="60.000000" />
+		<display tag="extrascreen" type="raster" rotate="0" width="256" height="224" refresh="60.000000" />
+	</machine>
+	<machine name="spbactn" sourcefile="tecmo/spbactn.cpp">
+		<description>Super Pinball Action (US)</description>
+		<display tag="screen" type="raster" rotate="90" width="512" height="224" refresh="60.000000" />
+	</machine>
+	<machine name="renaissa" sourcefile="saitek/renaissance.cpp">
+		<description>Kasparov Renaissance (set 1)</description>
+		<display tag="screen" type="svg" rotate="0" width="436" height="540" refresh="60.000000" />
+		<display tag="exp:screen" type="lcd" rotate="0" width="99" height="16" refresh="60.000000" />
 	</machine>
 	<machine name="rc2014" sourcefile="homebrew/rc2014.cpp">
 		<description>RC2014 Classic</description>
@@ -76,6 +91,10 @@ TEST(MameIniLayers, FilesInMamesOrderFromTheFacts) {
         {"svisionp",
          {"horizont.ini", "lcd.ini", "source/svision.ini", "svision.ini"},
          "svision.ini's parent left out: no facts of svision"},
+        // MAME runs a machine whose screens are turned apart as upright.
+        {"spbactnp", {"horizont.ini", "raster.ini", "source/spbactn.ini", "spbactn.ini"}, ""},
+        {"spbactn", {"vertical.ini", "raster.ini", "source/spbactn.ini"}, ""},
+        {"renaissa", {"horizont.ini", "lcd.ini", "source/renaissance.ini"}, ""},
         {"rc2014bp5", {"horizont.ini", "source/rc2014.ini", "rc2014.ini"}, ""},
         {"notlisted",
          {},
