@@ -644,6 +644,17 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
               "end\n"
               "print('OPTIONS ' .. table.concat(t, ';'))\n"
               "manager.machine:exit()\n");
+    // MAME's own facts of the games run: their screens, source files and
+    // parents.
+    GameFacts facts;
+    {
+        ListXmlReader reader;
+        ProcessIo io;
+        io.onStdout = [&reader](std::string_view b) { reader.feed(b); };
+        runProcess({mame, "-listxml", "pong", "breakout", "nespal", "nes"}, home.string(), io);
+        ASSERT_TRUE(reader.finish());
+        facts.table = std::make_shared<const FactsTable>(reader.take());
+    }
     using Files = std::vector<std::pair<std::string, std::string>>;
     const std::string missing = "(missing)";
     struct Case {
@@ -793,6 +804,25 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
          "frameskip 2;window 0",
          {{".mame/nespal.ini", missing}, {".mame/nes.ini", "frameskip 2\n"}},
          {{GidFullscreen, "from mame.ini"}, {GidFrameskip, "from nes.ini"}}},
+        {"without facts only mame.ini and the own ini show, and the tooltip says so; the "
+         "facts then bring vertical.ini",
+         {{".mame/vertical.ini", "samplerate 22050\n"}},
+         [&facts](AppContext& c) {
+             c.facts = GameFacts{};
+             readMameGameIni(c, "breakout");
+             EXPECT_EQ(c.options.sampleFreq, 48000);
+             EXPECT_EQ(static_cast<RecordingScreen*>(c.screen)->origins[GidSampleFreq],
+                       "from mame.ini\nNo facts of this game from MAME's listing: only mame.ini "
+                       "and its own ini shown");
+             c.facts = facts;
+             mameFactsTaken(c);
+             EXPECT_EQ(c.options.sampleFreq, 22050);
+         },
+         "breakout",
+         "",
+         "samplerate 22050",
+         {},
+         {{GidSampleFreq, "from vertical.ini"}}},
         {"Save Prefs with a game shown: what its own ini sets is still sent",
          {{".mame/pong.ini", "window 1\n"}},
          [](AppContext& c) {
@@ -807,17 +837,6 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
          {{".mame/pong.ini", "window 1\n"}},
          {{GidFullscreen, "from pong.ini"}, {GidSampleFreq, "from mame.ini"}}},
     };
-    // MAME's own facts of the games run: their screens, source files and
-    // parents.
-    GameFacts facts;
-    {
-        ListXmlReader reader;
-        ProcessIo io;
-        io.onStdout = [&reader](std::string_view b) { reader.feed(b); };
-        runProcess({mame, "-listxml", "pong", "breakout", "nespal", "nes"}, home.string(), io);
-        ASSERT_TRUE(reader.finish());
-        facts.table = std::make_shared<const FactsTable>(reader.take());
-    }
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         fs::remove_all(home / ".mame");
