@@ -28,8 +28,10 @@ std::optional<std::string_view> mameRomSetName(std::string_view entryName, bool 
     const std::size_t dot = entryName.find('.');
     if (dot == std::string_view::npos)
         return std::nullopt;
+    // MAME opens NAME.zip and NAME.7z in these letters: sf2.ZIP is not
+    // found on a file system that tells case apart.
     const std::string_view ending = entryName.substr(dot);
-    if (!equalText(ending, ".zip") && !equalText(ending, ".7z"))
+    if (ending != ".zip" && ending != ".7z")
         return std::nullopt;
     return entryName.substr(0, dot);
 }
@@ -51,15 +53,13 @@ RomDirectoryAhead openRomDirectoryAhead(std::string_view path) {
 
 namespace {
 
-// Set names hashed and compared as compareText compares them, so that two
-// spellings that compare equal are one set.
-struct FoldedHash {
+// Set names hashed and compared byte for byte, as MAME looks them up:
+// GALAGA/ and galaga.zip are two names, of which MAME opens only one.
+struct NameHash {
     std::size_t operator()(std::string_view name) const noexcept {
         std::size_t hash = 14695981039346656037ull;
-        for (const char c : name) {
-            const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-            hash = (hash ^ static_cast<unsigned char>(folded)) * 1099511628211ull;
-        }
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         return hash;
     }
 };
@@ -92,13 +92,13 @@ class SeenNames {
             return first;
         }
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = FoldedHash{}(name)&mask;; at = (at + 1) & mask) {
+        for (std::size_t at = NameHash{}(name)&mask;; at = (at + 1) & mask) {
             if (slots_[at].empty()) {
                 slots_[at] = name;
                 ++count_;
                 return true;
             }
-            if (equalText(slots_[at], name))
+            if (slots_[at] == name)
                 return false;
         }
     }
@@ -255,6 +255,10 @@ bool scanRomFolders(GameList& romSets, const GameList& catalogue, RowList& avail
                 // one, each lookup would wait for memory.
                 GameListAppender appender(romSets, sets.size());
                 findGameByEachName(catalogue, sets, [&](std::size_t i, const GameEntry* known) {
+                    // MAME starts only the systems it lists, by the name it
+                    // lists them under (the index matches any letter case).
+                    if (source.rompath && (known == nullptr || known->name != sets[i]))
+                        return;
                     const std::string_view description = known ? known->description : sets[i];
                     appender.add(sets[i], description, *directory, true);
                     sorted.add(description);

@@ -16,8 +16,8 @@
 // a directory's whole name, or a file's name before its first dot when the
 // text from that dot equals ".zip".
 std::optional<std::string_view> romSetName(std::string_view entryName, bool isDirectory);
-// The same on MAME's rompath, where the text from that dot may also be
-// ".7z".
+// The same on MAME's rompath, where the text from that dot is ".zip" or
+// ".7z" in these letters, as MAME opens them.
 std::optional<std::string_view> mameRomSetName(std::string_view entryName, bool isDirectory);
 
 // A ROM directory opened before its scan, so that the host reads its
@@ -46,7 +46,10 @@ struct RomScanSource {
     // named twice is read once; a set is a directory, a ".zip" or a ".7z"
     // (mameRomSetName), a link to nothing is none, and a set found again
     // (in a later folder, or pacman/ beside pacman.zip) is the row it
-    // already has, since MAME takes the first it finds. Each folder is read
+    // already has, since MAME takes the first it finds. Only a set the
+    // catalogue (MAME's listing) names, byte for byte, is a row: MAME
+    // finds neither GALAGA.zip nor Galaga/ for galaga, and starts no
+    // name it does not list. Each folder is read
     // by a thread of its own ahead of its turn, at most two at once:
     // reading one is mostly waiting for the file system.
     bool rompath = false;

@@ -37,6 +37,6 @@ std::string romSearchDetails(std::string_view program,
         if (examinePath(directory) != EntryKind::Directory)
             details += " (missing)";
     }
-    details += "\nA set is a directory, a .zip or a .7z named after it.";
+    details += "\nA set is a directory, a .zip or a .7z named as MAME lists it (galaga.zip).";
     return details;
 }

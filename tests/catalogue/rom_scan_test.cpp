@@ -237,10 +237,13 @@ TEST_F(RomScan, ReportsADirectoryThatCannotBeListed) {
 
 namespace fs = std::filesystem;
 
+// MAME 0.251 opens galaga.zip, galaga.7z and galaga/ for galaga, and
+// none of GALAGA.zip, galaga.ZIP, galaga.7Z or Galaga/.
 TEST(MameRomSetName, DirectoriesZipAnd7z) {
     const std::tuple<const char*, bool, const char*> cases[] = {
         {"pacman", true, "pacman"},     {"galaga.zip", false, "galaga"},
-        {"sf2.7z", false, "sf2"},       {"SF2.7Z", false, "SF2"},
+        {"sf2.7z", false, "sf2"},       {"SF2.7Z", false, nullptr},
+        {"sf2.ZIP", false, nullptr},    {"GALAGA.zip", false, "GALAGA"},
         {"a.b.7z", false, nullptr},     {"sf2.7z.part", false, nullptr},
         {"readme.txt", false, nullptr}, {"sf2", false, nullptr},
         {"dkong.7z", true, "dkong.7z"},
@@ -267,10 +270,14 @@ TEST_F(RomPathScan, EveryDirectoryInOrderOneRowPerSet) {
     const fs::path second = root / "share/roms";
     const fs::path ini = root / "home/.mame";
     fs::create_directories(first / "pong");
+    fs::create_directories(first / "Dkong");
     fs::create_directories(second / "pong");
     fs::create_directories(ini);
     fs::create_directories(root / "etc");
-    for (const char* file : {"galaga.zip", "sf2.7z", "readme.txt", "pong.zip"})
+    // DKONG.zip and Dkong/ are not dkong's, and notaset is no system of
+    // MAME's: none is a row, nor hides the dkong.zip found later.
+    for (const char* file :
+         {"galaga.zip", "sf2.7z", "readme.txt", "pong.zip", "DKONG.zip", "notaset.zip"})
         writeFile(first / file, "");
     for (const char* file : {"galaga.7z", "dkong.zip", "mslug.7z"})
         writeFile(second / file, "");
@@ -283,6 +290,8 @@ TEST_F(RomPathScan, EveryDirectoryInOrderOneRowPerSet) {
     appendGameEntry(catalogue, "pong", "Pong (Rev E) [TTL]");
     appendGameEntry(catalogue, "galaga", "Galaga (Namco rev. B)");
     appendGameEntry(catalogue, "dkong", "Donkey Kong (US set 1)");
+    appendGameEntry(catalogue, "sf2", "Street Fighter II: The World Warrior (World 910522)");
+    appendGameEntry(catalogue, "mslug", "Metal Slug - Super Vehicle-001");
     GameList romSets;
     RowList available;
     const std::vector<std::string> rompath_ = {first.string(), (root / "missing").string(),
@@ -306,8 +315,9 @@ TEST_F(RomPathScan, EveryDirectoryInOrderOneRowPerSet) {
     for (const auto& row : available.rows)
         rows +=
             std::string(row->sortKey) + (row->marks[2] == CellImage::PrefsSmall ? "[S]" : "") + ";";
-    EXPECT_EQ(rows, "Donkey Kong (US set 1)[S];Galaga (Namco rev. B);mslug;Pong (Rev E) [TTL];"
-                    "sf2[S];");
+    EXPECT_EQ(rows, "Donkey Kong (US set 1)[S];Galaga (Namco rev. B);Metal Slug - Super "
+                    "Vehicle-001;Pong (Rev E) [TTL];Street Fighter II: The World Warrior (World "
+                    "910522)[S];");
 }
 
 TEST_F(RomPathScan, NoDirectoryThereGivesNoRows) {
@@ -324,12 +334,14 @@ TEST_F(RomPathScan, NoDirectoryThereGivesNoRows) {
 // it, and however many folders it names, at most two are read at once.
 TEST_F(RomPathScan, EachFolderOnceAndAtMostTwoAtOnce) {
     GameList catalogue;
+    appendGameEntry(catalogue, "common", "common");
     std::vector<std::string> folders;
     std::string expected;
     for (int i = 0; i < 40; ++i) {
         const fs::path folder = root / ("roms" + std::to_string(i));
         fs::create_directories(folder);
         const std::string set = "g" + std::to_string(100 + i);
+        appendGameEntry(catalogue, set, set);
         writeFile(folder / (set + ".zip"), "");
         writeFile(folder / "common.zip", ""); // the first folder's, once
         folders.push_back(folder.string());
@@ -371,6 +383,8 @@ TEST_F(RomPathScan, FoldersReadHereWhenNoThreadCanStart) {
     const auto scan = [&] {
         GameList catalogue;
         appendGameEntry(catalogue, "shared", "Shared");
+        for (const char* set : {"set_a", "set_b", "set_c"})
+            appendGameEntry(catalogue, set, set);
         GameList romSets;
         RowList available;
         EXPECT_TRUE(scanRomFolders(romSets, catalogue, available,

@@ -363,7 +363,8 @@ TEST_F(InstalledMame, FailuresSayWhereTheyLooked) {
                                {(home / "mame/roms").string(), (home / "gone").string()}),
               "Looked in the rompath of /usr/games/mame:\n  " + (home / "mame/roms").string() +
                   "\n  " + (home / "gone").string() +
-                  " (missing)\nA set is a directory, a .zip or a .7z named after it.");
+                  " (missing)\nA set is a directory, a .zip or a .7z named as MAME lists it "
+                  "(galaga.zip).");
 
     ::setenv("PATH", "/nonexistent", 1);
     const Run none = joylark({"--list"});
@@ -530,6 +531,21 @@ TEST_F(InstalledMame, PongOnDebiansMame) {
 
     const Run listing = joylark({"--list"});
     EXPECT_EQ(listing.output, "pong\tPong (Rev E) [TTL]\n") << listing.errors;
+    // Only what MAME starts: not the names it does not open for a set of
+    // its (PONG/, galaga.ZIP), nor one it does not list; and, once its
+    // facts are in, not a device (qsound is in -listfull, but "Unknown
+    // system" to mame qsound).
+    fs::create_directories(home / "mame/roms/PONG");
+    for (const char* file : {"galaga.ZIP", "GALAGA.zip", "notaset.zip", "qsound.zip"})
+        writeFile(home / "mame/roms" / file, "");
+    EXPECT_EQ(joylark({"--list"}).output, "pong\tPong (Rev E) [TTL]\nqsound\tQSound\n");
+    ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    const Run facts = joylark({"--list", "--facts"});
+    ::unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(facts.output.substr(0, facts.output.find('\t')), "pong") << facts.output;
+    EXPECT_EQ(std::count(facts.output.begin(), facts.output.end(), '\n'), 1) << facts.output;
+    for (const char* file : {"PONG", "galaga.ZIP", "GALAGA.zip", "notaset.zip", "qsound.zip"})
+        fs::remove(home / "mame/roms" / file);
 
     AppContext context;
     setStartValues(context, 200, 100);
