@@ -197,7 +197,7 @@ void fixedFrameskip(AppContext& c, const UiEvent& event) {
     c.options.frameskipEnabled = event.value != 0;
     if (c.options.frameskipEnabled)
         c.options.frameskip = static_cast<std::int32_t>(event.fieldNumber);
-    showOptionsOn(*c.screen, c.options);
+    showOptionsOf(c);
 }
 
 void createGameList(AppContext& c) {
@@ -234,7 +234,7 @@ void gadgetUp(CommandLoop& loop, const UiEvent& event) {
         break;
     case GidAutoFrameskip:
         o.autoFrameskip = on;
-        showOptionsOn(*c.screen, o);
+        showOptionsOf(c);
         break;
     case GidFrameskipNumber:
         o.frameskip = number;
@@ -280,7 +280,7 @@ void gadgetUp(CommandLoop& loop, const UiEvent& event) {
         break;
     case GidArtwork:
         o.artwork = on;
-        showOptionsOn(*c.screen, o);
+        showOptionsOf(c);
         break;
     case GidBackdrop:
         o.backdrop = on;

@@ -18,6 +18,7 @@
 #include "catalogue/rom_scan.h"
 #include "settings/app_context.h"
 #include "settings/installed_mame_state.h"
+#include "settings/option_rules.h"
 
 struct FoundEmulator;
 
@@ -97,6 +98,9 @@ struct Emulator {
                                          std::string_view setName) const = 0;
 
     virtual EmulatorGadgets gadgets(const AppContext& context) const = 0;
+    // How its automatic and fixed frame skipping go together (the rules
+    // of their gadgets).
+    virtual FrameskipModes frameskipModes() const = 0;
 
     // The program that lists its machines' facts (mame -listxml) and where
     // it runs; nothing for an emulator without such a listing.

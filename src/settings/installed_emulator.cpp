@@ -137,6 +137,10 @@ struct InstalledMameEmulator final : Emulator {
                 noMameOptionTip,
                 context.installed.originTips};
     }
+    // MAME 0.251 runs autoframeskip 1 with frameskip N as automatic, at
+    // most N of 12 frames skipped (at most 10 with frameskip 0): every
+    // pair of the two is an option of its own.
+    FrameskipModes frameskipModes() const override { return FrameskipModes::AutoUpToFixed; }
 
     // MAME's answer after a start from the kept report.
     std::function<void()> laterAnswerWait(const AppContext& context) const override {

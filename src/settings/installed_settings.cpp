@@ -72,7 +72,7 @@ void showReadOptions(AppContext& context, const EmulatorOptions& options, std::s
     context.options = options;
     context.installed.readOptions = options;
     context.installed.readSet = std::string(set);
-    showOptionsOn(*context.screen, context.options);
+    showOptionsOf(context);
 }
 
 // The gadgets of each mapped option, whose tooltips tell where its value

@@ -119,6 +119,7 @@ struct MameDirectoryLayout final : Emulator {
     }
 
     EmulatorGadgets gadgets(const AppContext&) const override { return {}; }
+    FrameskipModes frameskipModes() const override { return FrameskipModes::OneOrTheOther; }
 
     // xMAME.SDL lists names only (-lf).
     std::optional<LaunchPlace> factsLister(const AppContext&) const override {

@@ -85,7 +85,7 @@ void applyRcValueTo(EmulatorOptions& options, int slot, const std::string& value
 
 void applyRcValue(AppContext& context, int slot, const std::string& value) {
     applyValue(context.options, slot, value);
-    showOptionsOn(*context.screen, context.options);
+    showOptionsOf(context);
 }
 
 void readRcFile(AppContext& context, RcFile& file, std::string_view path) {
@@ -129,7 +129,7 @@ void readRcFile(AppContext& context, RcFile& file, std::string_view path) {
         applied = true;
     }
     if (applied)
-        showOptionsOn(*context.screen, context.options);
+        showOptionsOf(context);
 }
 
 bool rereadRcLines(RcFile& file, std::string_view path) {

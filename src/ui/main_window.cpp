@@ -87,7 +87,7 @@ void MainWindow::showRecord(const AppContext& context, int width, int height) {
     listModel_->setFilter(&context.filter);
     showOptionValues(context.options);
     // Start states: the same rules as every later change of the options.
-    showOptionRules(optionRules(context.options));
+    showOptionRules(optionRulesOf(context));
     // The keyboard goes to the list first: picking a game is what the
     // window is for.
     listView_->setFocus();

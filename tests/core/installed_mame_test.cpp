@@ -32,6 +32,7 @@
 #include "settings/game_settings.h"
 #include "settings/installed_settings.h"
 #include "settings/mame_ini.h"
+#include "settings/option_rules.h"
 #include "settings/search_details.h"
 #include "startup/data_steps.h"
 
@@ -743,6 +744,30 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
          " -samplerate 22050",
          "autoframeskip 1;frameskip 3;window 0;samplerate 22050",
          {}},
+        {"autoframeskip 1 with frameskip 5 (automatic, at most 5) locks neither switch",
+         {{".mame/mame.ini", "autoframeskip 1\nframeskip 5\n"}},
+         [](AppContext& c) {
+             EXPECT_EQ(optionRulesOf(c), (OptionRules{false, false, false, true}));
+             EXPECT_EQ(c.options.autoFrameskip, 1);
+             EXPECT_EQ(c.options.frameskip, 5);
+             c.options.autoFrameskip = 0;
+         },
+         true,
+         " -noautoframeskip",
+         "autoframeskip 0;frameskip 5",
+         {}},
+        {"automatic frame skip turned on over a fixed one is saved as MAME's pair",
+         {{".mame/mame.ini", "frameskip 5\n"}},
+         [](AppContext& c) {
+             EXPECT_FALSE(optionRulesOf(c).autoFrameskipOff);
+             c.options.autoFrameskip = 1;
+             c.options.frameskip = 3;
+             saveMameIni(c);
+         },
+         false,
+         "",
+         "autoframeskip 1;frameskip 3",
+         {{".mame/mame.ini", "frameskip                 3\nautoframeskip             1\n"}}},
         {"CR line ends read and kept",
          {{".mame/mame.ini", "window 1\rbrightness 1.5\rframeskip 3"}},
          [](AppContext& c) {

@@ -7,8 +7,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "settings/emulator.h"
 #include "settings/rc_file.h"
 #include "settings_fixture.h"
 
@@ -341,19 +343,27 @@ class ShownOptionsTest : public RcReaderTest {
 };
 
 TEST_F(ShownOptionsTest, AReadShowsTheOptionsAndTheirRules) {
+    // On the installed MAME automatic frame skip at most N is one more
+    // mode, so neither switch locks the other.
+    const Emulator* const directory = &mameDirectoryLayout();
+    const Emulator* const installed = &installedMameEmulator();
     // fixed frameskip row off, its number off, auto frameskip off, artwork kinds off
-    const std::pair<std::string_view, OptionRules> cases[] = {
-        {"afs 1\n", {true, true, false, true}},
-        {"fs 3\n", {false, false, true, true}},
-        {"fs 3\nafs 0\n", {false, false, true, true}},
-        {"afs 1\nfs 0\n", {true, true, false, true}},
-        {"fs 3\nafs 1\n", {true, true, true, true}},
-        {"fullscreen 0\nsf 8000\n", {false, true, false, true}},
-        {"art 1\n", {false, true, false, false}},
-        {"art 1\nuse_bezels 0\n", {false, true, false, false}},
+    const std::tuple<std::string_view, const Emulator*, OptionRules> cases[] = {
+        {"afs 1\n", directory, {true, true, false, true}},
+        {"fs 3\n", directory, {false, false, true, true}},
+        {"fs 3\nafs 0\n", directory, {false, false, true, true}},
+        {"afs 1\nfs 0\n", directory, {true, true, false, true}},
+        {"fs 3\nafs 1\n", directory, {true, true, true, true}},
+        {"fullscreen 0\nsf 8000\n", directory, {false, true, false, true}},
+        {"art 1\n", directory, {false, true, false, false}},
+        {"art 1\nuse_bezels 0\n", directory, {false, true, false, false}},
+        {"fs 5\nafs 1\n", installed, {false, false, false, true}},
+        {"afs 1\n", installed, {false, true, false, true}},
+        {"fs 3\n", installed, {false, false, false, true}},
     };
-    for (const auto& [bytes, rules] : cases) {
+    for (const auto& [bytes, emulator, rules] : cases) {
         SCOPED_TRACE(bytes);
+        context->emulator = emulator;
         context->options = startOptions();
         screen = ScreenState{};
         read(bytes);

@@ -510,7 +510,7 @@ TEST(ProgramChanges, SendNoEvents) {
     EmulatorOptions o = c.options;
     o.artwork = 1, o.frameskipEnabled = 1, o.frameskip = 7, o.sampleFreq = 11025, o.effect = 1;
     o.scaleXText = "2.5";
-    f.window->showOptions(o, optionRules(o));
+    f.window->showOptions(o, optionRules(o, FrameskipModes::OneOrTheOther));
     f.window->showView(2, ViewButtons{});
     f.window->showScaleTexts("2.5", "3");
     f.window->showDescription("Caf\xc3\xa9");
@@ -536,7 +536,7 @@ TEST(ShowOptions, ValuesOnTheGadgetsAndRulesOnTheirStates) {
     o.frameskipEnabled = 1, o.frameskip = 7, o.autoFrameskip = 0, o.fullscreen = 0;
     o.artwork = 1, o.backdrop = 0, o.overlay = 1, o.bezel = 0;
     o.sampleFreq = 22050, o.effect = 2, o.scaleXText = "1.5", o.scaleYText = "0.5";
-    f.window->showOptions(o, optionRules(o));
+    f.window->showOptions(o, optionRules(o, FrameskipModes::OneOrTheOther));
     const auto selected = [&f](int id) {
         return getGadgetAttr(f.gadget(id), GadgetAttr::Selected);
     };
@@ -567,7 +567,7 @@ TEST(ShowOptions, ValuesOnTheGadgetsAndRulesOnTheirStates) {
     QLineEdit* typed = sampleFreq->findChild<QLineEdit*>();
     ASSERT_NE(typed, nullptr);
     typed->setText("3000");
-    f.window->showOptions(o, optionRules(o));
+    f.window->showOptions(o, optionRules(o, FrameskipModes::OneOrTheOther));
     EXPECT_EQ(selected(GidFrameskip), 0);
     EXPECT_EQ(f.gadget<QSpinBox>(GidFrameskipNumber)->value(), 7);
     EXPECT_EQ(typed->text(), QStringLiteral("3000"));
