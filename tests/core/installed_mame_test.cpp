@@ -752,7 +752,7 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
              EXPECT_EQ(c.options.frameskip, 5);
              c.options.autoFrameskip = 0;
          },
-         true,
+         "pong",
          " -noautoframeskip",
          "autoframeskip 0;frameskip 5",
          {}},
@@ -764,7 +764,7 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
              c.options.frameskip = 3;
              saveMameIni(c);
          },
-         false,
+         "",
          "",
          "autoframeskip 1;frameskip 3",
          {{".mame/mame.ini", "frameskip                 3\nautoframeskip             1\n"}}},
