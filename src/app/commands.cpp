@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #include "app/audit.h"
 #include "app/launch.h"
@@ -69,8 +70,9 @@ void listClick(CommandLoop& loop, const UiEvent& event) {
 }
 
 // A new filter text: the list shows the rows it lets through. The view's
-// remembered selection is selected while it is shown, and none otherwise;
-// taken away and given back, it is not presented again.
+// remembered selection is selected while it is shown, and none otherwise:
+// its screenshot and texts go with it. Given back, it shows them again but
+// is not presented again, which would load its settings over the user's.
 void showFilteredList(CommandLoop& loop);
 
 void filterTyped(CommandLoop& loop, const std::string& text) {
@@ -90,8 +92,12 @@ void showFilteredList(CommandLoop& loop) {
         return;
     c.categories.selected = shown;
     setDescription(c, shown);
-    if (shown != nullptr && shown->entry != loop.presented)
+    if (shown == nullptr)
+        c.screen->showScreenshot(std::nullopt);
+    else if (shown->entry != loop.presented)
         presentSelection(loop);
+    else
+        showScreenshotOf(c, shown->entry->name);
 }
 
 // Return or Down in the filter field: the first game shown is selected, as
@@ -344,8 +350,14 @@ void showViewOf(AppContext& c, int view) {
 void attachCurrentList(AppContext& c) {
     applyFilter(c.filter, c.categories.shown());
     c.screen->showList(&c.categories.shown(), c.categories.selected);
-    if (placeOfRow(c.filter, c.categories.shown(), c.categories.selected) == notShown)
+    // Only a game the filter hides clears the screenshot: a view with no
+    // game selected keeps the one shown before.
+    if (c.categories.selected != nullptr &&
+        placeOfRow(c.filter, c.categories.shown(), c.categories.selected) == notShown) {
         c.categories.selected = nullptr;
+        setDescription(c, nullptr);
+        c.screen->showScreenshot(std::nullopt);
+    }
     showGameCount(c);
 }
 

@@ -52,7 +52,8 @@ void showViewOf(AppContext& context, int view);
 
 // Shows the list of the view through the filter, applied afresh, with the
 // selected row selected; a selected game that the filter leaves out is no
-// longer selected. Updates the count of games shown.
+// longer selected, and its screenshot, description and facts line are
+// cleared. Updates the count of games shown.
 void attachCurrentList(AppContext& context);
 
 // "8,021", or "312 of 8,021" while a filter text is set.

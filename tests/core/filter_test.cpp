@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -15,6 +16,7 @@
 
 #include <functional>
 #include <ostream>
+#include <tuple>
 
 #include "app/commands.h"
 #include "core/main_loop.h"
@@ -31,20 +33,23 @@ void type(const QString& text) {
 }
 
 // What the list side shows: the view, the rows shown (set names), the
-// selected row's set name, the description field and the count.
+// selected row's set name, the description field, the count and the
+// screenshot's size (0x0: none).
 struct Shown {
     int view;
     QString rows;
     QString selected;
     QString description;
     QString count;
+    QSize screenshot;
     bool operator==(const Shown&) const = default;
 };
 
 void PrintTo(const Shown& s, std::ostream* os) {
     *os << "view " << s.view << " rows [" << s.rows.toStdString() << "] selected \""
         << s.selected.toStdString() << "\" description \"" << s.description.toStdString()
-        << "\" count \"" << s.count.toStdString() << '"';
+        << "\" count \"" << s.count.toStdString() << "\" screenshot " << s.screenshot.width() << "x"
+        << s.screenshot.height();
 }
 
 // The set name of a model row, as the description column carries it.
@@ -65,11 +70,21 @@ Shown shown() {
         s.selected = setName(selected.front());
     s.description = child<QLineEdit>("descriptionField")->text();
     s.count = child<QLabel>("gameCount")->text();
+    if (QWidget* holder = child("screenshotHolder"))
+        s.screenshot = holder->size();
     return s;
 }
 
-// Seven sets, five of them preferred.
+// Seven sets, five of them preferred; four with a screenshot, each of a
+// shape of its own so that its size in the 200x100 box tells which.
 void sevenSets(ProgramFixture& f) {
+    for (const auto& [set, width, height] :
+         {std::tuple("dkong", 320, 240), std::tuple("pacland", 240, 320),
+          std::tuple("mspacman", 400, 100), std::tuple("pacman", 200, 200)}) {
+        QImage picture(width, height, QImage::Format_RGB32);
+        picture.fill(Qt::darkBlue);
+        ASSERT_TRUE(picture.save(QString::fromStdString(f.path(std::string(set) + ".png"))));
+    }
     f.write("gamelist", "Name:             Description:\n"
                         "dkong            \"Donkey Kong (US set 1)\"\n"
                         "galaga           \"Galaga (Namco rev. B)\"\n"
@@ -91,7 +106,8 @@ const QString noSelection;
 
 // Typing narrows the view, best match first; the filter stays across
 // views and moves; a game taken out of the filtered view hands the
-// selection on to a game shown; Esc brings every row back.
+// selection on to a game shown; Esc brings every row back. The screenshot
+// follows the selection: a game the filter hides takes it away.
 TEST(Filter, MovesWorkOnTheFilteredList) {
     ProgramFixture f;
     sevenSets(f);
@@ -131,25 +147,26 @@ TEST(Filter, MovesWorkOnTheFilteredList) {
     });
     const QString land = "Pac-Land (World)";
     const QString man = "Pac-Man (Midway)";
+    const QSize none(0, 0), landShot(75, 100), msShot(200, 50), manShot(100, 100);
     const std::vector<Shown> expected = {
         // Donkey Kong, selected at start, is not shown: nothing is selected.
         // "Puck Man" holds no "pac". The titles that start with "pac" come
         // before the one with a word that does.
-        {0, "pacland,pacman,mspacman", noSelection, "", "3 of 7"},
-        {0, "pacland,pacman,mspacman", "pacland", land, "3 of 7"},
+        {0, "pacland,pacman,mspacman", noSelection, "", "3 of 7", none},
+        {0, "pacland,pacman,mspacman", "pacland", land, "3 of 7", landShot},
         // Preferred remembers Donkey Kong, which the filter leaves out.
-        {1, "pacland,pacman,mspacman", noSelection, "", "3 of 5"},
+        {1, "pacland,pacman,mspacman", noSelection, "", "3 of 5", none},
         // Return selects the best match.
-        {1, "pacland,pacman,mspacman", "pacland", land, "3 of 5"},
-        {1, "pacland,pacman,mspacman", "mspacman", "Ms. Pac-Man", "3 of 5"},
+        {1, "pacland,pacman,mspacman", "pacland", land, "3 of 5", landShot},
+        {1, "pacland,pacman,mspacman", "mspacman", "Ms. Pac-Man", "3 of 5", msShot},
         // Nibbler, the next row of the whole list, is not shown; the last
         // game shown hands on to the one shown before it.
-        {1, "pacland,pacman", "pacman", man, "2 of 4"},
-        {2, "pacman", "pacman", man, "1 of 1"},
-        {2, "pacman", "pacman", man, "1"},
-        {2, "", noSelection, "", "0 of 1"},
-        // The view's remembered game comes back with its row.
-        {2, "pacman", "pacman", man, "1"},
+        {1, "pacland,pacman", "pacman", man, "2 of 4", manShot},
+        {2, "pacman", "pacman", man, "1 of 1", manShot},
+        {2, "pacman", "pacman", man, "1", manShot},
+        {2, "", noSelection, "", "0 of 1", none},
+        // The view's remembered game comes back with its row and picture.
+        {2, "pacman", "pacman", man, "1", manShot},
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(f.read("romlists"), "HiddenRoms:\nPreferred:\ndkong\nnibbler\npacland\npacman\n"
@@ -212,7 +229,8 @@ TEST(RememberedState, TheNextStartComesBackAsTheUserLeftIt) {
         size = mainWindow()->size();
         key(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
     });
-    EXPECT_EQ(again, (Shown{1, "pacland,pacman,mspacman", "pacman", "Pac-Man (Midway)", "3 of 5"}));
+    EXPECT_EQ(again, (Shown{1, "pacland,pacman,mspacman", "pacman", "Pac-Man (Midway)", "3 of 5",
+                            QSize(100, 100)}));
     EXPECT_EQ(first, wanted);
     EXPECT_NE(first, QSize(500, 400));
     EXPECT_EQ(size, QSize(720, 560));
@@ -238,7 +256,7 @@ TEST(RememberedState, TheNextStartComesBackAsTheUserLeftIt) {
         key(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
     });
     EXPECT_EQ(again, (Shown{0, "dkong,galaga,mspacman,nibbler,pacland,pacman,puckman", "dkong",
-                            "Donkey Kong (US set 1)", "7"}));
+                            "Donkey Kong (US set 1)", "7", QSize(133, 100)}));
 }
 
 TEST(Filter, CountsAreGroupedByThousands) {
