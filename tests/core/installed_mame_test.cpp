@@ -864,6 +864,17 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
          "samplerate 22050",
          {},
          {{GidSampleFreq, "from vertical.ini"}}},
+        {"Save Prefs with a vertical game shown keeps vertical.ini's value out of mame.ini",
+         {{".mame/vertical.ini", "samplerate 22050\n"}},
+         [](AppContext& c) {
+             readMameGameIni(c, "breakout");
+             c.options.fullscreen = 0;
+             saveMameIni(c);
+         },
+         "",
+         "",
+         "window 1;samplerate 48000",
+         {}},
         {"Save Prefs with a game shown: what its own ini sets is still sent",
          {{".mame/pong.ini", "window 1\n"}},
          [](AppContext& c) {
