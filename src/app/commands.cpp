@@ -300,6 +300,18 @@ void gadgetUp(CommandLoop& loop, const UiEvent& event) {
     default:
         break; // 0, the scale fields (20, 21) and IDs above the table
     }
+    switch (event.number) {
+    case GidAutoFrameskip:
+    case GidFrameskipNumber:
+    case GidFrameskip:
+    case GidFullscreen:
+    case GidSampleFreq:
+    case GidEffect:
+        c.emulator->optionsChanged(c);
+        break;
+    default:
+        break;
+    }
 }
 
 void menuPick(CommandLoop& loop, const UiEvent& event) {

@@ -78,6 +78,8 @@ struct Emulator {
     // New facts of the games were taken: values shown that depend on them
     // follow.
     virtual void factsTaken(AppContext& /*context*/) const {}
+    // An option was changed on its gadget.
+    virtual void optionsChanged(AppContext& /*context*/) const {}
 
     // The launch: whether the record names something to start, the
     // argument vector (argv[0] the program; throws std::bad_alloc), and,

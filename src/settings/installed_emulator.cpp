@@ -93,6 +93,7 @@ struct InstalledMameEmulator final : Emulator {
         return hasMameGameIni(context, setName);
     }
     void factsTaken(AppContext& context) const override { mameFactsTaken(context); }
+    void optionsChanged(AppContext& context) const override { showMameOrigins(context); }
 
     bool canLaunch(const AppContext&) const override { return true; }
     std::vector<std::string> launchArguments(const AppContext& context,

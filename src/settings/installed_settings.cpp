@@ -92,8 +92,8 @@ void showOrigins(AppContext& context, const MameSettings& settings, std::string_
             tip.append("\n").append(leftOut);
         tips.emplace_back(gadget, std::move(tip));
     }
-    context.screen->showOptionOrigins(tips);
     context.installed.originTips = std::move(tips);
+    showMameOrigins(context);
 }
 
 MameSettings globalSettings(const AppContext& context) {
@@ -377,6 +377,20 @@ void readMameGameIni(AppContext& context, std::string_view setName) {
     } catch (const std::bad_alloc&) {
         showMessage("Error: Out of memory");
     }
+}
+
+void showMameOrigins(AppContext& context) {
+    const InstalledMame& m = context.installed;
+    const auto now = mameOptionValues(context.options, m.effects);
+    const auto read = mameOptionValues(m.readOptions, m.effects);
+    std::vector<std::pair<int, std::string>> tips = m.originTips;
+    for (auto& [gadget, tip] : tips)
+        for (const auto& [key, g] : originGadgets)
+            if (g == gadget)
+                for (std::size_t i = 0; i < now.size(); ++i)
+                    if (now[i].first == key && now[i].second != read[i].second)
+                        tip = changedOptionTip;
+    context.screen->showOptionOrigins(tips);
 }
 
 void mameFactsTaken(AppContext& context) {

@@ -18,6 +18,8 @@ inline constexpr const char* mameConfigurationError =
 // The tooltip of a gadget that has no option of MAME's behind it.
 inline constexpr const char* noMameOptionTip =
     "The installed MAME has no option for this: it is neither saved nor sent";
+// The tooltip of a value changed in the window and not saved.
+inline constexpr const char* changedOptionTip = "changed here: sent when MAME starts";
 
 // The installed MAME looked for and its report started (findEmulator):
 // with takeKeptReport, the kept report taken when its key holds.
@@ -56,6 +58,9 @@ bool hasMameGameIni(const AppContext& context, std::string_view setName);
 // The facts tell a set's layers (vertical.ini, source/DRIVER.ini, the
 // parent's ini): a set's values shown and not changed are read again.
 void mameFactsTaken(AppContext& context);
+// The gadgets' tooltips: where each value came from, or for one changed in
+// the window and not saved, that the launch sends it.
+void showMameOrigins(AppContext& context);
 
 // The launch's argument vector: "PROGRAM NAME" and the mapped options.
 std::vector<std::string> mameLaunchArgumentsFor(const AppContext& context, const GameEntry& game);

@@ -814,7 +814,7 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
           {GidFullscreen, "from breakout.ini\narcade.ini left out: MAME's listing does not tell "
                           "the machine type"}}},
         {"a clone shows its source file's and its parent's values under its own; the launch "
-         "sends only the change",
+         "sends only the change, which its tooltip tells",
          {{".mame/source/nes.ini", "samplerate 11025\nframeskip 1\n"},
           {".mame/nes.ini", "frameskip 2\n"},
           {".mame/nespal.ini", "window 1\n"}},
@@ -823,13 +823,16 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
              EXPECT_EQ(c.options.sampleFreq, 11025);
              EXPECT_EQ(c.options.frameskip, 2);
              EXPECT_EQ(c.options.fullscreen, 0);
+             EXPECT_EQ(static_cast<RecordingScreen*>(c.screen)->origins[GidSampleFreq],
+                       "from source/nes.ini");
              c.options.sampleFreq = 22050;
+             c.emulator->optionsChanged(c);
          },
          "nespal",
          " -samplerate 22050",
          "frameskip 2;window 1;samplerate 22050",
          {},
-         {{GidSampleFreq, "from source/nes.ini"},
+         {{GidSampleFreq, changedOptionTip},
           {GidFrameskipNumber, "from nes.ini"},
           {GidFullscreen, "from nespal.ini"},
           {GidEffect, "from mame.ini"}}},
@@ -887,7 +890,8 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
          " -nowindow",
          "window 0;samplerate 22050",
          {{".mame/pong.ini", "window 1\n"}},
-         {{GidFullscreen, "from pong.ini"}, {GidSampleFreq, "from mame.ini"}}},
+         // Saved into mame.ini, yet pong.ini's value stands for Pong.
+         {{GidFullscreen, changedOptionTip}, {GidSampleFreq, "from mame.ini"}}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
