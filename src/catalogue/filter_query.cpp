@@ -1,13 +1,7 @@
 // The filter's plain words taken apart into pieces.
 #include "catalogue/filter_query.h"
 
-#include <algorithm>
-
 namespace {
-
-bool isSpace(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
 
 // A letter or digit of a word; bytes above 127 are parts of UTF-8 or
 // Latin-1 letters.
@@ -16,24 +10,11 @@ bool isWordByte(char c) {
     return b >= 0x80 || (b >= '0' && b <= '9') || (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
 }
 
-char fold(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 } // namespace
 
-FilterQuery parseFilterText(std::string_view text) {
+FilterQuery queryOfWords(const std::vector<std::string>& words) {
     FilterQuery query;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        while (i < text.size() && isSpace(text[i]))
-            ++i;
-        const std::size_t start = i;
-        while (i < text.size() && !isSpace(text[i]))
-            ++i;
-        const std::string_view word = text.substr(start, i - start);
-        if (word.empty())
-            continue;
+    for (const std::string& word : words) {
         std::size_t k = 0;
         while (k < word.size()) {
             while (k < word.size() && !isWordByte(word[k]))
@@ -42,11 +23,9 @@ FilterQuery parseFilterText(std::string_view text) {
             while (k < word.size() && isWordByte(word[k]))
                 ++k;
             if (k > from) {
-                std::string piece(word.substr(from, k - from));
-                std::transform(piece.begin(), piece.end(), piece.begin(), fold);
                 query.pieceStart.push_back(static_cast<std::uint32_t>(query.joined.size()));
-                query.joined += piece;
-                query.pieces.push_back(std::move(piece));
+                query.joined.append(word, from, k - from);
+                query.pieces.push_back(word.substr(from, k - from));
             }
         }
     }

@@ -27,7 +27,9 @@ struct FilterQuery {
     }
 };
 
-FilterQuery parseFilterText(std::string_view text);
+// The pieces of the plain words, as filterWords gives them (split at white
+// space, folded).
+FilterQuery queryOfWords(const std::vector<std::string>& words);
 
 // True when every row that `newer` lets through was let through by `older`,
 // so that only those rows need testing again: the same pieces with the last

@@ -348,7 +348,6 @@ void setFilterText(RowFilter& filter, const RowList& list, std::string_view text
     std::vector<std::string> factWords;
     std::vector<FactCondition> conditions;
     std::string problem;
-    std::string plain;
     for (std::string& word : filterWords(text)) {
         const FactWord fact = parseFactWord(word);
         if (fact.isFactWord && fact.condition) {
@@ -358,11 +357,9 @@ void setFilterText(RowFilter& filter, const RowList& list, std::string_view text
         }
         if (fact.isFactWord && problem.empty())
             problem = fact.problem;
-        plain += word;
-        plain += ' ';
         words.push_back(std::move(word));
     }
-    FilterQuery query = parseFilterText(plain);
+    FilterQuery query = queryOfWords(words);
     // A fact word typed on ("year:198" to "year:1981") may let through
     // games that the shorter one did not: only the same fact words narrow.
     const bool typedOn =
