@@ -9,7 +9,7 @@
 #include "catalogue/audit_cache.h"
 #include "catalogue/set_files.h"
 #include "catalogue/verifyroms_reader.h"
-#include "host/child_process.h"
+#include "host/bounded_child.h"
 #include "host/file_identity.h"
 #include "host/thread_start.h"
 #include "host/user_directories.h"
@@ -49,6 +49,15 @@ chainOf(std::string_view name, const FactsTable& facts,
 }
 
 } // namespace
+
+ChildBounds auditBounds(std::size_t asked) {
+    ChildBounds bounds;
+    // MAME takes well under 2 ms a set named, 21 s for all 45,000 unnamed.
+    bounds.timeLimitMs = static_cast<int>(std::min<std::size_t>(120000 + 20 * asked, 3600000));
+    bounds.silenceLimitMs = 120000;
+    bounds.byteLimit = auditOutputLimit;
+    return bounds;
+}
 
 std::vector<std::string> verifyRomsArguments(const AuditJobInput& input,
                                              const std::vector<std::string>& names, bool whole) {
@@ -129,10 +138,9 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
     VerifyRomsReader reader([&asked](std::string_view name) { return asked.count(name) != 0; });
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastProgress = Clock::now();
-    std::size_t bytes = 0;
-    ProcessIo io;
+    std::size_t messageBytes = 0;
+    BoundedChildIo io;
     io.onStdout = [&](std::string_view piece) {
-        bytes += piece.size();
         reader.feed(piece);
         if (Clock::now() - lastProgress >= std::chrono::milliseconds(100)) {
             lastProgress = Clock::now();
@@ -142,24 +150,29 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
     };
     // Standard error holds only MAME's last word, and what a broken one
     // says: bounded as its output is.
-    io.onOutput = [&](std::string_view piece) {
-        bytes += piece.size();
+    io.onMessages = [&](std::string_view piece) {
+        messageBytes += piece.size();
         reader.feedMessages(piece);
     };
-    io.keepGoing = [&bytes] { return bytes <= auditOutputLimit; };
+    io.keepGoing = [&messageBytes] { return messageBytes <= auditOutputLimit; };
     io.cancel = cancel;
-    // MAME takes well under 2 ms a set; one that hangs is stopped.
-    io.timeLimitMs = static_cast<int>(std::min<std::size_t>(60000 + 20 * ask.size(), 3600000));
+    const ChildBounds bounds = auditBounds(ask.size());
     if (callbacks.progress)
         callbacks.progress(0, ask.size());
-    const ProcessResult result =
-        runProcess(verifyRomsArguments(input, ask, run.whole), input.workingDirectory, io);
+    const std::vector<std::string> argv = verifyRomsArguments(input, ask, run.whole);
+    const BoundedChildResult result = runBoundedChild(argv, input.workingDirectory, bounds, io);
     reader.finish();
+    if (callbacks.warning) {
+        if (const std::string why = boundStopText(input.program + " -verifyroms", result, bounds);
+            !why.empty())
+            callbacks.warning(why);
+    }
     // Exit status 0, or 2 when some set is bad; the sets MAME found all
     // told. A set asked and not told is one MAME found no file of.
-    run.complete = result.started && result.stopped == Stopped::No && result.exitedNormally &&
-                   (result.exitStatus == 0 || result.exitStatus == 2) && reader.consistent() &&
-                   reader.endedAsMameEnds();
+    const ProcessResult& p = result.process;
+    run.complete = (result.end == ChildEnd::Exited ||
+                    (result.end == ChildEnd::Failed && p.exitedNormally && p.exitStatus == 2)) &&
+                   reader.consistent() && reader.endedAsMameEnds();
     std::unordered_map<std::string, SetAudit> fresh;
     if (run.complete) {
         for (SetAudit& s : reader.take()) {

@@ -15,6 +15,7 @@
 
 #include "catalogue/machine_facts.h"
 #include "catalogue/set_audit.h"
+#include "host/bounded_child.h"
 #include "host/cancel_flag.h"
 #include "settings/app_context.h"
 
@@ -74,6 +75,7 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
 std::vector<std::string> verifyRomsArguments(const AuditJobInput& input,
                                              const std::vector<std::string>& names, bool whole);
 
-// Bounds of MAME's audit output far above what it prints for its whole
-// catalogue, so that output that never ends is stopped.
+// Bounds of MAME's audit far above what it takes and prints for its whole
+// catalogue, so that one that hangs, or writes without end, is stopped.
 inline constexpr std::size_t auditOutputLimit = 256u << 20;
+ChildBounds auditBounds(std::size_t asked);
