@@ -22,10 +22,7 @@ SCRIPT
 chmod +x "$mame/xMAME.SDL"
 printf 'pacman "Pac-Man"\n' > "$mame/gamelist"
 
-"$binary" --mame-dir "$mame" &
-program=$!
-window=$(main_window)
-[ -n "$window" ] || fail "no main window"
+open_program
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 # Typed as a keyboard would (XTEST, to the focused window): with --window
 # the release goes by XSendEvent to a window that the launch has closed by
@@ -43,8 +40,7 @@ runs=$(grep -cx pacman "$mame/args.txt")
 [ "$runs" = 1 ] || fail "the emulator ran $runs times for one Ctrl+M"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 xdotool key --window "$window" ctrl+q
-for i in $(seq 50); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
-kill -0 $program 2>/dev/null && fail "the program did not end on Ctrl+Q"
+ends || fail "the program did not end on Ctrl+Q"
 wait $program || fail "exit code $?"
 grep -qx 'Hidden:' "$mame/romlists" || fail "no romlists written"
 echo "ok"

@@ -36,8 +36,7 @@ run() {
 lose_display() {
   local what="$1" status
   kill -KILL "${x_server_pids[-1]}"
-  for _ in $(seq 100); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
-  kill -0 $program 2>/dev/null && fail "$what: the program did not end"
+  ends || fail "$what: the program did not end"
   wait $program
   status=$?
   [ "$status" = 1 ] || fail "$what: exit code $status"
@@ -65,14 +64,11 @@ lose_display "with the window open"
 [ -e "$XDG_STATE_HOME/joylark/state" ] && fail "the window's state was written"
 
 # A requester over the window: Save Prefs on a protected xmamerc.
-printf 'frameskip 2\n' > "$mame/xmamerc"
-chmod 444 "$mame/xmamerc"
+protect_prefs
 run
 window=$(main_window)
 [ -n "$window" ] || fail "no main window"
-xdotool windowactivate --sync "$window"
-sleep 0.2
-xdotool key ctrl+s
+keys_to_window ctrl+s
 "$screen_tool" requester "Error: Could not write prefs file" 8000 || fail "no requester"
 lose_display "with a requester open"
 [ "$(cat "$mame/romlists")" = "${romlists%$'\n'}" ] || fail "the categories were written"

@@ -70,10 +70,7 @@ below() {
 }
 focused() { xdotool getwindowfocus 2>/dev/null; }
 
-"$binary" --mame-dir "$mame" &
-program=$!
-window=$(main_window)
-[ -n "$window" ] || fail "no main window"
+open_program
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 xdotool key ctrl+m
 

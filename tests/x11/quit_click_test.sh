@@ -24,10 +24,7 @@ prefer="358 365"
 run() {
   rm -rf "$mame/romlists" "$XDG_STATE_HOME"
   # At the size the places above were measured in.
-  "$binary" --mame-dir "$mame" WIDTH 500 HEIGHT 400 SCREENSHOTWIDTH 200 SCREENSHOTHEIGHT 100 &
-  program=$!
-  window=$(main_window)
-  [ -n "$window" ] || fail "no main window"
+  open_program WIDTH 500 HEIGHT 400 SCREENSHOTWIDTH 200 SCREENSHOTHEIGHT 100
   sleep 0.3
   xdotool windowactivate --sync "$window" 2>/dev/null
   local arguments=() a
@@ -35,8 +32,7 @@ run() {
   [ -n "${stopped:-}" ] && kill -STOP $program
   xdotool "${arguments[@]}"
   [ -n "${stopped:-}" ] && kill -CONT $program
-  for i in $(seq 50); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
-  kill -0 $program 2>/dev/null && fail "the program did not end"
+  ends || fail "the program did not end"
   wait $program || fail "exit code $?"
 }
 preferred() { sed -n '/^Preferred:/,/^HiddenPreferred:/p' "$mame/romlists" | grep -qx galaga; }

@@ -30,13 +30,9 @@ touch "$mame/go"
 printf 'pacman "Pac-Man"\ngalaga "Galaga"\n' > "$mame/gamelist"
 for signal in TERM INT HUP; do
   printf 'Preferred:\ngalaga\nHidden:\n' > "$mame/romlists"
-  "$binary" --mame-dir "$mame" &
-  program=$!
-  window=$(main_window)
-  [ -n "$window" ] || fail "no main window"
+  open_program
   kill -s "$signal" $program
-  for i in $(seq 50); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
-  kill -0 $program 2>/dev/null && fail "SIG$signal did not end the program"
+  ends || fail "SIG$signal did not end the program"
   wait $program
   status=$?
   [ "$status" = 0 ] || fail "SIG$signal: exit code $status"
@@ -54,10 +50,6 @@ start_listing() {
   [ -s "$mame/listing.pid" ] || fail "the listing did not start"
   sleep 0.2
 }
-ended() {
-  for i in $(seq 30); do kill -0 $1 2>/dev/null || return 0; sleep 0.1; done
-  return 1
-}
 no_temporary_gamelist() {
   ls -A "$mame" | grep -q '^\.gamelist\.' && fail "$1: a temporary gamelist was left"
   return 0
@@ -68,11 +60,11 @@ no_temporary_gamelist() {
 # writing no categories (none were read to be written).
 start_listing
 kill -s TERM $program
-ended $program || fail "a signal during the listing did not end the program"
+ends || fail "a signal during the listing did not end the program"
 wait $program
 status=$?
 [ "$status" = 0 ] || fail "a signal during the listing: exit code $status"
-ended "$(cat "$mame/listing.pid")" || fail "the listing was left running"
+ends "$(cat "$mame/listing.pid")" || fail "the listing was left running"
 no_temporary_gamelist "a signal during the listing"
 [ -e "$mame/romlists" ] && fail "the categories were written after a start that was stopped"
 
@@ -85,11 +77,11 @@ kill -s TERM $program
 sleep 0.3
 kill -0 $program 2>/dev/null || fail "one signal ended the program before its listing had gone"
 kill -s TERM $program
-ended $program || fail "a second signal did not end the program"
+ends || fail "a second signal did not end the program"
 wait $program
 status=$?
 [ "$status" = $((128 + 15)) ] || fail "second signal: exit code $status, not by SIGTERM"
-ended "$(cat "$mame/listing.pid")" || fail "the second signal left the listing running"
+ends "$(cat "$mame/listing.pid")" || fail "the second signal left the listing running"
 [ -e "$mame/romlists" ] && fail "the categories were written after a second signal"
 rm -f "$mame/stubborn"
 touch "$mame/go"
@@ -98,18 +90,12 @@ touch "$mame/go"
 # the program ends as on Quit, the categories written.
 printf 'pacman "Pac-Man"\ngalaga "Galaga"\n' > "$mame/gamelist"
 printf 'Preferred:\ngalaga\nHidden:\n' > "$mame/romlists"
-printf 'frameskip 2\n' > "$mame/xmamerc"
-chmod 444 "$mame/xmamerc"
-"$binary" --mame-dir "$mame" &
-program=$!
-window=$(main_window)
-[ -n "$window" ] || fail "no main window"
-xdotool windowactivate --sync "$window"
-sleep 0.2
-xdotool key ctrl+s
+protect_prefs
+open_program
+keys_to_window ctrl+s
 wait_for_window '^Joylark v' || fail "no requester for the protected xmamerc"
 kill -s TERM $program
-ended $program || fail "a signal while a requester was open did not end the program"
+ends || fail "a signal while a requester was open did not end the program"
 wait $program
 status=$?
 [ "$status" = 0 ] || fail "a signal while a requester was open: exit code $status"

@@ -17,21 +17,13 @@ exit 0
 SCRIPT
 chmod +x "$mame/xMAME.SDL"
 printf 'pacman "Pac-Man"\n' > "$mame/gamelist"
-# No write permission at all: protected for root too.
-printf 'frameskip 2\n' > "$mame/xmamerc"
-chmod 444 "$mame/xmamerc"
-
-"$binary" --mame-dir "$mame" &
-program=$!
-window=$(main_window)
-[ -n "$window" ] || fail "no main window"
+protect_prefs
+open_program
 
 # Each requester is looked for painted, then closed with Return.
 requester() {
   local keys="$1" text="$2"
-  xdotool windowactivate --sync "$window"
-  sleep 0.2
-  xdotool key "$keys"
+  keys_to_window "$keys"
   X_SCREEN_SAVE="$work/$keys.png" "$screen_tool" requester "$text" 8000 ||
     fail "\"$text\" was not painted over the main window (after $keys)"
   xdotool key Return
@@ -46,8 +38,7 @@ requester ctrl+g "To see the changes, please restart Joylark"
 
 xdotool windowactivate --sync "$window" 2>/dev/null
 xdotool key ctrl+q
-for _ in $(seq 50); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
-kill -0 $program 2>/dev/null && fail "the program did not end on Ctrl+Q"
+ends || fail "the program did not end on Ctrl+Q"
 
 # A start-up step that fails: its requester, with the details below the
 # message, is the program's one window on the screen; the step's status
@@ -61,6 +52,5 @@ X_SCREEN_SAVE="$work/noroms.png" "$screen_tool" requester "Error: No ROMs found 
 shown=$(xdotool search --onlyvisible --pid "$program" 2>/dev/null | wc -l)
 [ "$shown" = 1 ] || fail "$shown windows of the program are shown with the requester, not 1"
 xdotool key Return
-for _ in $(seq 50); do kill -0 $program 2>/dev/null || break; sleep 0.1; done
-kill -0 $program 2>/dev/null && fail "the program did not end after the requester"
+ends || fail "the program did not end after the requester"
 echo ok

@@ -15,10 +15,7 @@ chmod +x "$mame/xMAME.SDL"
 printf 'pacman "Pac-Man"\n' > "$mame/gamelist"
 ln -s "$mame" "$work/link"
 
-"$binary" --mame-dir "$mame" &
-program=$!
-window=$(main_window)
-[ -n "$window" ] || fail "no main window"
+open_program
 
 timeout 10 "$binary" --mame-dir "$work/link" >"$work/out" 2>&1
 status=$?

@@ -36,9 +36,7 @@ touch "$mame/seen"
 window=$(main_window)
 [ -n "$window" ] || fail "no main window after the listing"
 grep -q pacman "$mame/gamelist" || fail "no gamelist written"
-xdotool windowactivate --sync "$window"
-sleep 0.2
-xdotool key ctrl+g
+keys_to_window ctrl+g
 X_SCREEN_SAVE="$work/menu.png" "$screen_tool" status "$text" 8000
 found=$?
 touch "$mame/seen"

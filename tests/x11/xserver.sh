@@ -107,6 +107,38 @@ stop_program() {
   return 0
 }
 
+# Starts the program ($binary) on the MAME directory, with any further
+# arguments, in the background ($program), and waits for its main window
+# ($window); fails when none comes.
+open_program() {
+  "$binary" --mame-dir "$mame" "$@" &
+  program=$!
+  window=$(main_window)
+  [ -n "$window" ] || fail "no main window"
+}
+
+# Waits up to 10 s for a process (the program when none is named) to end;
+# false while it runs on.
+ends() {
+  local pid="${1:-$program}"
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+  return 1
+}
+
+# An xmamerc that Save Prefs cannot write, with no write permission at
+# all, so that it is protected for root too.
+protect_prefs() {
+  printf 'frameskip 2\n' > "$mame/xmamerc"
+  chmod 444 "$mame/xmamerc"
+}
+
+# Keys typed into the main window ($window), activated first.
+keys_to_window() {
+  xdotool windowactivate --sync "$window"
+  sleep 0.2
+  xdotool key "$@"
+}
+
 # Prints the id of the program's main window once it is on the screen and
 # stays there (20 s at most; nothing when it does not come). Status windows
 # carry the program's name as their X name too, so the size tells them
