@@ -3,7 +3,8 @@
 //   x_screen grab FILE.png            the whole screen into a PNG
 //   x_screen status TEXT [MS]         waits up to MS (default 5000) until
 //                                     the status window of TEXT is on the
-//                                     screen with its text painted
+//                                     screen with its text painted, with
+//                                     or without its Cancel button
 //   x_screen cancel TEXT [MS]         the same, the window grown by its
 //                                     Cancel button; prints the button's
 //                                     middle on the screen ("X Y")
@@ -127,6 +128,30 @@ std::optional<QPoint> waitFor(const QImage& wanted, int timeout) {
     return found;
 }
 
+// The status window of a text as the program paints it, at first and once
+// a step that runs long has shown its Cancel button (where the window
+// grows, so that the first image no longer matches).
+struct StatusImages {
+    QImage plain;
+    QImage withCancel;
+    QPoint buttonMiddle; // in withCancel
+};
+
+StatusImages statusImages(const QByteArray& text) {
+    StatusImages images;
+    const std::string_view shown(text.data(), text.size());
+    images.plain = makeStatusWindow(shown)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    CancelFlag unused;
+    std::unique_ptr<QWidget> window = makeStatusWindow(shown, &unused);
+    auto* button = window->findChild<QPushButton*>(QStringLiteral("statusCancel"));
+    button->show();
+    window->layout()->activate();
+    window->adjustSize();
+    images.withCancel = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    images.buttonMiddle = button->geometry().center();
+    return images;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -136,11 +161,13 @@ int main(int argc, char** argv) {
         return grabScreen().save(arguments[2]) ? 0 : 1;
     if ((arguments.size() == 3 || arguments.size() == 4) && arguments[1] == "status") {
         const QByteArray text = arguments[2].toUtf8();
-        std::unique_ptr<QWidget> window =
-            makeStatusWindow(std::string_view(text.data(), text.size()));
-        const QImage wanted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const StatusImages images = statusImages(text);
         const int timeout = arguments.size() == 4 ? arguments[3].toInt() : 5000;
-        if (waitFor(wanted, timeout))
+        if (waitUntil(
+                [&images](const QImage& screen) {
+                    return place(screen, images.plain) || place(screen, images.withCancel);
+                },
+                timeout))
             return 0;
         std::fprintf(stderr, "x_screen: no painted status window \"%s\" on the screen\n",
                      text.constData());
@@ -148,18 +175,10 @@ int main(int argc, char** argv) {
     }
     if ((arguments.size() == 3 || arguments.size() == 4) && arguments[1] == "cancel") {
         const QByteArray text = arguments[2].toUtf8();
-        CancelFlag unused;
-        std::unique_ptr<QWidget> window =
-            makeStatusWindow(std::string_view(text.data(), text.size()), &unused);
-        // Shown at once here, where the program shows it after a moment.
-        auto* button = window->findChild<QPushButton*>(QStringLiteral("statusCancel"));
-        button->show();
-        window->layout()->activate();
-        window->adjustSize();
-        const QImage wanted = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const StatusImages images = statusImages(text);
         const int timeout = arguments.size() == 4 ? arguments[3].toInt() : 5000;
-        if (const std::optional<QPoint> at = waitFor(wanted, timeout)) {
-            const QPoint middle = *at + button->geometry().center();
+        if (const std::optional<QPoint> at = waitFor(images.withCancel, timeout)) {
+            const QPoint middle = *at + images.buttonMiddle;
             std::printf("%d %d\n", middle.x(), middle.y());
             return 0;
         }
