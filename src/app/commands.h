@@ -4,6 +4,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ struct CommandLoop {
     const GameEntry* presented = nullptr;
     // The sets MAME's facts took out of the list of all games.
     LeftOut factsLeftOut;
+    // Run once the facts job's last table is taken (the audit that follows
+    // the facts); may be empty.
+    std::function<void()> afterFacts;
 };
 
 // Queues an event (text typed is taken in at once); the loop drains the

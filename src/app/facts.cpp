@@ -65,4 +65,6 @@ void takeFacts(CommandLoop& loop, std::shared_ptr<const FactsTable> table, bool 
         presentSelection(loop);
     else if (c.categories.selected != nullptr && shapeOfSelected() != shapeBefore)
         showScreenshotOf(c, c.categories.selected->entry->name);
+    if (final && loop.afterFacts)
+        loop.afterFacts();
 }

@@ -12,7 +12,8 @@
 // A table from the job: the rows learn their facts, MAME's unrunnable sets
 // leave the list of all games (the categories the user made keep theirs),
 // and the line under the list shows the selected game's facts. With the
-// final table, the progress line says what was left out, or goes.
+// final table, the progress line says what was left out, or goes, and
+// loop.afterFacts runs.
 void takeFacts(CommandLoop& loop, std::shared_ptr<const FactsTable> table, bool final);
 
 // "Reading game facts: 12,345 of 45,294" with its bar.

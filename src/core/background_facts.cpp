@@ -32,7 +32,7 @@ void whenIdle(CommandLoop& loop, std::function<void()> fn) {
 
 } // namespace
 
-std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop, std::function<void()> whenFinal) {
+std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop) {
     if (!loop.context)
         return nullptr;
     std::optional<FactsJobInput> input = factsJobInput(*loop.context);
@@ -49,13 +49,10 @@ std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop, std::function<
                 showFactsProgress(*loop.context, done, asked);
         });
     };
-    callbacks.facts = [&loop, ended, whenFinal = std::move(whenFinal)](
-                          std::shared_ptr<const FactsTable> table, bool final) {
-        whenIdle(loop, [&loop, ended, table = std::move(table), final, whenFinal] {
+    callbacks.facts = [&loop, ended](std::shared_ptr<const FactsTable> table, bool final) {
+        whenIdle(loop, [&loop, ended, table = std::move(table), final] {
             *ended = *ended || final;
             takeFacts(loop, table, final);
-            if (final && whenFinal)
-                whenFinal();
         });
     };
     callbacks.warning = [](const std::string& message) {

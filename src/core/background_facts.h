@@ -3,7 +3,6 @@
 // with the window's events.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "app/commands.h"
@@ -12,9 +11,7 @@
 // The job for the loop's record, started once the window runs (nothing for
 // a MAME directory of its own, whose emulator has no such listing). Dropping it
 // stops MAME and waits for the job; do so before the record goes.
-// whenFinal runs on the window thread once the last table is taken.
-std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop,
-                                               std::function<void()> whenFinal = {});
+std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop);
 
 // The ROMs were scanned again: the job follows the new sets, or, when it
 // had ended, another is started for them.

@@ -151,13 +151,16 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     }
 
     // The window is shown: MAME's facts come in behind it, and its audit
-    // of the sets behind them.
+    // of the sets behind them, again for the new sets after a scan made
+    // again (the cache keeps the work short).
     std::unique_ptr<AuditJob> audit;
-    facts = startBackgroundFacts(loop, [&loop, &audit] {
-        if (!audit)
-            audit = startBackgroundAudit(loop);
-    });
+    loop.afterFacts = [&loop, &audit] {
+        audit.reset();
+        audit = startBackgroundAudit(loop);
+    };
+    facts = startBackgroundFacts(loop);
     QCoreApplication::exec();
+    loop.afterFacts = {};
     audit.reset();
     facts.reset();
     if (laterWaiter.joinable())

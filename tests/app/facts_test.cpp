@@ -8,6 +8,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/audit.h"
 #include "app/facts.h"
 #include "app/remembered_state.h"
 #include "catalogue/listxml_reader.h"
@@ -109,6 +110,48 @@ TEST_F(FactsTest, TheSelectedGamesPictureTakesTheShapeTheFactsGive) {
         context = std::move(loop.context);
         context->facts = {};
     }
+}
+
+// The audit follows the last facts; its table marks the rows, names what
+// is wrong with the selected game, and the Show menu's Playable only lets
+// through only sets whose audit is good and whose driver works.
+TEST_F(FactsTest, TheAuditFollowsTheLastFactsAndNarrowsPlayableOnly) {
+    select("pacman");
+    CommandLoop loop;
+    loop.autoLoadGamePrefs = false;
+    loop.context = std::move(context);
+    int audits = 0;
+    loop.afterFacts = [&audits] { ++audits; };
+    takeFacts(loop, table(), false);
+    EXPECT_EQ(audits, 0);
+    takeFacts(loop, table(), true);
+    EXPECT_EQ(audits, 1);
+    AppContext& c = *loop.context;
+    setShownGames(c.filter, ShowPlayableOnly);
+    applyFilter(c.filter, c.categories.shown());
+    EXPECT_EQ(shownCount(c.filter, c.categories.shown()), 0u); // no audit yet
+
+    showAuditProgress(c, 1234, 2000);
+    EXPECT_EQ(screen.factsProgress, "Checking sets: 1,234 of 2,000 [1234/2000]");
+    auto audit = std::make_shared<AuditTable>();
+    for (const auto& [name, status] :
+         {std::pair{"puckman", AuditStatus::Good}, std::pair{"pacman", AuditStatus::Bad},
+          std::pair{"galaga", AuditStatus::BestAvailable}}) {
+        SetAudit s;
+        s.name = name;
+        s.status = status;
+        audit->sets.push_back(s);
+    }
+    audit->sets[1].missing = 1;
+    audit->sets[1].files = {{FileProblem::Missing, "pacman.6f", "", "NOT FOUND"}};
+    takeAudit(loop, audit, true);
+    EXPECT_EQ(screen.factsProgress, "1 device, 1 set MAME does not know left out");
+    showAuditLineOf(c, findGameByName(c.romSets, "pacman"));
+    EXPECT_EQ(screen.auditLine, "1 file missing|pacman.6f: missing");
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < shownCount(c.filter, c.categories.shown()); ++i)
+        shown.emplace_back(shownRow(c.filter, c.categories.shown(), i)->entry->name);
+    EXPECT_EQ(shown, (std::vector<std::string>{"galaga", "puckman"}));
 }
 
 TEST_F(FactsTest, FactWordsNarrowTheListWithThePlainWords) {

@@ -51,6 +51,10 @@ struct ScreenState : ScreenPort {
     void showDescription(std::string_view text) override { description = text; }
     std::string factsLine;
     void showFactsLine(std::string_view text) override { factsLine = text; }
+    std::string auditLine; // the text, then the details after a '|'
+    void showAuditLine(std::string_view text, std::string_view details) override {
+        auditLine = std::string(text) + "|" + std::string(details);
+    }
     void showGameCount(std::string_view text) override { gameCount = text; }
     void showFilterText(std::string_view text) override { filterText = text; }
     void marksChanged() override { ++marksChanges; }
