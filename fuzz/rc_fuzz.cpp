@@ -1,6 +1,7 @@
 // libFuzzer target for the rc file: the line splitter and the line grammar
 // on the bytes themselves, then the reader and the writer on a real file
-// (a temporary directory, on tmpfs where there is one). Checks:
+// (a temporary directory under TMPDIR, or on tmpfs where there is one and
+// no TMPDIR is given: the writer syncs, which costs nothing there). Checks:
 // - the lines are the non-empty texts between line ends, byte for byte;
 // - a line is a pair exactly when it is two words of printable bytes;
 // - the index names the last line of each option, and the values read
@@ -54,8 +55,11 @@ bool isPairLine(std::string_view line) {
 }
 
 std::string makeRcPath() {
-    std::string pattern = access("/dev/shm", W_OK) == 0 ? "/dev/shm/joylark-rc-fuzz-XXXXXX"
-                                                        : "/tmp/joylark-rc-fuzz-XXXXXX";
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = tmp != nullptr && *tmp          ? tmp
+                             : access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                             : "/tmp";
+    std::string pattern = base + "/joylark-rc-fuzz-XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr)
         std::abort();
     return pattern + "/xmamerc";

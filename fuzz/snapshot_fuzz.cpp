@@ -1,6 +1,7 @@
 // libFuzzer target for the choice of a set's snapshot on the installed
 // MAME. The input is a snapname pattern and a set name, split at the first
-// zero byte, over a fixed snapshot folder made once under TMPDIR. Checks:
+// zero byte, over a fixed snapshot folder made once under TMPDIR and
+// removed when the fuzzer ends. Checks:
 // the choice is a PNG picture in that folder or "MAME:NAME.png", never a
 // file outside the snapshot folders (a pattern of fixed text may name the
 // same picture for every set, as it does for MAME).
@@ -38,10 +39,19 @@ std::string makeSnapshots() {
     return pattern;
 }
 
+struct Snapshots {
+    const std::string root = makeSnapshots();
+    ~Snapshots() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string root = makeSnapshots();
+    static const Snapshots snapshots;
+    const std::string& root = snapshots.root;
     static const std::vector<std::string> directories = {root + "/missing", root + "/snap"};
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t zero = input.find('\0');
