@@ -8,6 +8,8 @@
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,7 @@
 
 #include "app/commands.h"
 #include "catalogue/category_views.h"
+#include "catalogue/game_facts.h"
 #include "catalogue/gamelist_file.h"
 #include "catalogue/rom_scan.h"
 #include "catalogue/romlists_file.h"
@@ -464,6 +467,102 @@ void BM_filterKeystroke(benchmark::State& state) {
 BENCHMARK(BM_filterKeystroke)
     ->ArgNames({"scan", "ranked"})
     ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// Facts as MAME's listing gives them, made up for the fixture's sets in
+// its proportions (0.251: 57 % clones, a quarter good, a third
+// preliminary), with makers and years enough for the keys to choose.
+std::shared_ptr<const FactsTable> madeUpFacts(const GameList& sets) {
+    static const char* const makers[] = {"Namco",
+                                         "Sega",
+                                         "Capcom",
+                                         "Konami",
+                                         "Taito",
+                                         "Nintendo",
+                                         "Atari",
+                                         "Midway",
+                                         "Irem",
+                                         "Data East",
+                                         "SNK",
+                                         "Jaleco",
+                                         "Williams",
+                                         "Bally",
+                                         "Universal",
+                                         "Nichibutsu",
+                                         "Namco (Midway license)",
+                                         "Sega / Gremlin",
+                                         "bootleg",
+                                         "hack"};
+    auto table = std::make_shared<FactsTable>();
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    std::string_view parent;
+    for (const GameEntry& entry : sets.entries) {
+        MachineFacts m;
+        m.name = table->addText(entry.name);
+        m.year = table->addText(std::to_string(1971 + next() % 52));
+        m.manufacturer = table->addText(makers[next() % std::size(makers)]);
+        m.flags = FactInListing | FactRunnable;
+        if (next() % 100 < 57 && !parent.empty())
+            m.cloneOf = m.romOf = table->addText(parent);
+        else
+            parent = entry.name;
+        const unsigned status = next() % 100;
+        m.status = status < 25   ? DriverStatus::Good
+                   : status < 65 ? DriverStatus::Imperfect
+                                 : DriverStatus::Preliminary;
+        m.emulation = m.status;
+        if (next() % 100 < 3)
+            m.flags |= FactMechanical;
+        if (next() % 1000 < 2)
+            m.flags |= FactBios;
+        m.players = static_cast<std::uint8_t>(1 + next() % 4);
+        m.rotation = next() % 3 == 0 ? 90 : 0;
+        m.controls = next() % 10 == 0 ? ControlTrackball : ControlJoy;
+        table->machines.push_back(m);
+    }
+    return table;
+}
+
+// One keystroke after another over the 45,000 rows with MAME's facts
+// attached: typing "year:1980-1985 maker:namco -clone pac" and erasing it
+// (keyed:1), or "pac man" (keyed:0), the filter ordering by the facts in
+// both. The figure is the mean keystroke, painted; "slowest_ms" the
+// slowest one of the run, which is what a user waits for.
+void BM_filterKeystrokeWithFacts(benchmark::State& state) {
+    FilterLoop filter(true);
+    AppContext& c = filter.context();
+    attachFacts(c.facts, madeUpFacts(c.romSets), c.romSets);
+    c.filter.facts = &c.facts;
+    orderByFacts(c.filter, c.romSets);
+    const std::string word =
+        state.range(0) != 0 ? "year:1980-1985 maker:namco -clone pac" : "pac man";
+    std::vector<std::string> texts;
+    for (std::size_t n = 1; n <= word.size(); ++n)
+        texts.push_back(word.substr(0, n));
+    for (std::size_t n = word.size(); n-- > 0;)
+        texts.push_back(word.substr(0, n));
+    std::size_t next = 0;
+    double slowest = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        filter.type(texts[next]);
+        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
+        next = (next + 1) % texts.size();
+    }
+    filter.type(word);
+    state.counters["shownAtEnd"] = static_cast<double>(shownCount(c.filter, c.categories.shown()));
+    state.counters["slowest_ms"] = slowest;
+}
+BENCHMARK(BM_filterKeystrokeWithFacts)
+    ->ArgName("keyed")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond);
 
 // The n-th letter of "street" typed after the letters before it. The first

@@ -1,7 +1,8 @@
 // The listing read with expat: a push parser, so that MAME's output is read
-// while MAME writes it. Only the few elements that give facts are looked
-// at; the text handler is on only inside <year> and <manufacturer>, since
-// the listing is mostly markup and white space between elements.
+// while MAME writes it. Only the few elements that give facts reach it (the
+// element filter takes the rest out); the text handler is on only inside
+// <year> and <manufacturer>, since the listing is mostly markup and white
+// space between elements.
 #include "catalogue/listxml_reader.h"
 
 #include <expat.h>
@@ -13,6 +14,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "catalogue/element_filter.h"
 #include "host/compare_text.h"
 
 namespace {
@@ -63,11 +65,33 @@ ScreenType screenOf(const char* value) {
 
 enum class Collect { None, Year, Manufacturer };
 
+// The elements the facts come from; the filter takes the others out
+// before expat, which would spend most of its time on them (ROMs, DIP
+// switches, device references: 94 % of MAME 0.251's listing).
+bool elementWithFacts(std::string_view name) {
+    switch (name.size()) {
+    case 4:
+        return name == "mame" || name == "year" || name == "disk";
+    case 5:
+        return name == "input";
+    case 6:
+        return name == "driver";
+    case 7:
+        return name == "machine" || name == "display" || name == "control";
+    case 12:
+        return name == "manufacturer";
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 struct ListXmlReader::State {
     std::function<bool(std::string_view)> wanted;
     XML_Parser parser = nullptr;
+    ElementFilter filter{&elementWithFacts};
+    std::string filtered; // what the filter passed of the last piece
     FactsTable table;
     std::unordered_set<std::string, TextHash, TextEqual> seen;
     std::size_t machinesRead = 0;
@@ -84,8 +108,8 @@ struct ListXmlReader::State {
     std::string name, year, manufacturer, sourceFile, cloneOf, romOf;
     Collect collecting = Collect::None;
 
-    // Where the last handler ran, against what was fed: the parser keeps
-    // the bytes in between, so their distance is the parser's memory.
+    // Where the last handler ran, against what was fed to expat: the
+    // parser keeps the bytes in between, so their distance is its memory.
     std::uint64_t fed = 0;
     std::uint64_t lastEvent = 0;
 
@@ -271,9 +295,12 @@ bool ListXmlReader::feed(std::string_view bytes) {
     constexpr std::size_t piece = 1u << 20;
     while (!s.failed && !bytes.empty()) {
         const std::size_t n = std::min(bytes.size(), piece);
-        if (XML_Parse(s.parser, bytes.data(), static_cast<int>(n), XML_FALSE) != XML_STATUS_OK)
+        s.filtered.clear();
+        s.filter.filter(bytes.substr(0, n), s.filtered);
+        if (XML_Parse(s.parser, s.filtered.data(), static_cast<int>(s.filtered.size()),
+                      XML_FALSE) != XML_STATUS_OK)
             s.failed = true;
-        s.fed += n;
+        s.fed += s.filtered.size();
         bytes.remove_prefix(n);
         if (s.fed - s.lastEvent > listingTokenLimit)
             s.fail();
