@@ -531,7 +531,8 @@ std::shared_ptr<const FactsTable> madeUpFacts(const GameList& sets) {
 // attached: typing "year:1980-1985 maker:namco -clone pac" and erasing it
 // (keyed:1), or "pac man" (keyed:0), the filter ordering by the facts in
 // both. The figure is the mean keystroke, painted; "slowest_ms" the
-// slowest one of the run, which is what a user waits for.
+// slowest keystroke (the median of its repeats), which is what a user
+// waits for.
 void BM_filterKeystrokeWithFacts(benchmark::State& state) {
     FilterLoop filter(true);
     AppContext& c = filter.context();
@@ -545,15 +546,23 @@ void BM_filterKeystrokeWithFacts(benchmark::State& state) {
         texts.push_back(word.substr(0, n));
     for (std::size_t n = word.size(); n-- > 0;)
         texts.push_back(word.substr(0, n));
+    // Each keystroke's times, for the slowest keystroke's median.
+    std::vector<std::vector<double>> times(texts.size());
     std::size_t next = 0;
-    double slowest = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         filter.type(texts[next]);
-        slowest = std::max(slowest, std::chrono::duration<double, std::milli>(
-                                        std::chrono::steady_clock::now() - start)
-                                        .count());
+        times[next].push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
         next = (next + 1) % texts.size();
+    }
+    double slowest = 0;
+    for (std::vector<double>& t : times) {
+        if (t.empty())
+            continue;
+        std::nth_element(t.begin(), t.begin() + t.size() / 2, t.end());
+        slowest = std::max(slowest, t[t.size() / 2]);
     }
     filter.type(word);
     state.counters["shownAtEnd"] = static_cast<double>(shownCount(c.filter, c.categories.shown()));

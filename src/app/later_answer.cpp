@@ -3,6 +3,7 @@
 #include "app/remembered_state.h"
 #include "catalogue/game_facts.h"
 #include "catalogue/romlists_file.h"
+#include "catalogue/row_filter.h"
 #include "settings/emulator.h"
 #include "startup/data_steps.h"
 
@@ -28,6 +29,10 @@ bool takeLaterEmulatorAnswer(CommandLoop& loop) {
     loop.factsLeftOut = {};
     if (c.facts.table) {
         attachFacts(c.facts, c.facts.table, c.romSets);
+        // The filter was made anew with the games: it tests and orders by
+        // the facts again.
+        c.filter.facts = &c.facts;
+        orderByFacts(c.filter, c.romSets);
         loop.factsLeftOut = leaveOutUnrunnable(c.categories[ListAvailable], c.facts);
         c.screen->factsChanged(c.facts);
     }

@@ -187,6 +187,7 @@ void prepareTexts(RowFilter& filter, const RowList& list) {
         return;
     filter.rowTextsList = nullptr;
     filter.rowTexts.resize(list.size());
+    filter.rowEntries.resize(list.size());
     constexpr std::size_t ahead = 16;
     const auto& rows = list.rows;
     const std::size_t count = rows.size();
@@ -194,9 +195,9 @@ void prepareTexts(RowFilter& filter, const RowList& list) {
     for (std::size_t i = 0; i < count; ++i) {
         if (i + 3 * ahead < count)
             __builtin_prefetch(rows[i + 3 * ahead].get());
-        // The games and their texts are read only when the texts are made.
-        if (making && i + 2 * ahead < count)
+        if (i + 2 * ahead < count)
             __builtin_prefetch(rows[i + 2 * ahead]->entry);
+        // The games' texts are read only when the texts are made.
         if (making && i + ahead < count)
             if (const GameEntry* next = rows[i + ahead]->entry) {
                 __builtin_prefetch(next->description.data());
@@ -205,6 +206,7 @@ void prepareTexts(RowFilter& filter, const RowList& list) {
         if (i + ahead < count)
             filter.texts.prefetchRecord(rows[i + ahead]->filterTexts);
         const RomListNode& row = *rows[i];
+        filter.rowEntries[i] = row.entry != nullptr ? row.entry->position : RowFilter::noGame;
         if (row.entry == nullptr) {
             filter.rowTexts[i] = filter.texts.add(nullptr, row.description(), {}, {});
             continue;
@@ -228,11 +230,45 @@ std::uint16_t orderKey(MatchRank rank, const MatchTexts::Order& order) {
     return static_cast<std::uint16_t>(group * lengthSteps + length);
 }
 
+// The conditions tested once per game, in the order of the games, from
+// the facts' and the audit's tables by the game's place alone, instead of
+// once per row through the row's game: a keystroke that changes a fact
+// word tests every row, and each row's game, facts and audit are as many
+// waits on memory.
+void markPassingGames(RowFilter& filter) {
+    static const GameFacts noFactsAtAll;
+    const GameFacts& facts = filter.facts != nullptr ? *filter.facts : noFactsAtAll;
+    const FactsTable* table = facts.table.get();
+    const GameAudit* audit =
+        filter.audit != nullptr && filter.audit->table ? filter.audit : nullptr;
+    const std::size_t games =
+        std::max(table != nullptr ? facts.ofEntry.size() : 0, audit ? audit->ofEntry.size() : 0);
+    filter.passing.resize(games + 1);
+    for (std::size_t i = 0; i <= games; ++i) {
+        const MachineFacts* m = nullptr;
+        if (table != nullptr && i < facts.ofEntry.size() && facts.ofEntry[i] != noFacts)
+            m = &table->machines[facts.ofEntry[i]];
+        const SetAudit* a = nullptr;
+        if (audit != nullptr && i < audit->ofEntry.size() && audit->ofEntry[i] != UINT32_MAX)
+            a = &audit->table->sets[audit->ofEntry[i]];
+        filter.passing[i] = passesFacts(facts, m, filter.conditions, a) &&
+                            passesFacts(facts, m, filter.standing, a);
+    }
+}
+
+// The last place of `passing`, past every game, is a row without facts or
+// audit.
+bool passesAt(const RowFilter& filter, std::uint32_t position) {
+    const std::size_t last = filter.passing.size() - 1;
+    const std::uint32_t game = filter.rowEntries[position];
+    return filter.passing[game < last ? game : last] != 0;
+}
+
 // Ranks the rows at the given positions (ascending), keeps the matches in
 // `matched` and puts them in order in `shown`. With fromAll the positions
 // are those of every row; otherwise they are `matched` itself, read ahead
 // of where the matches are written back.
-void rankRows(RowFilter& filter, const RowList& list, bool fromAll) {
+void rankRows(RowFilter& filter, bool fromAll) {
     std::vector<std::uint32_t>& matched = filter.matched;
     const std::size_t count = fromAll ? filter.rowTexts.size() : matched.size();
     if (fromAll)
@@ -240,11 +276,13 @@ void rankRows(RowFilter& filter, const RowList& list, bool fromAll) {
     filter.keys.resize(count);
     std::size_t kept = 0;
     const bool facts = !filter.conditions.empty() || !filter.standing.empty();
+    if (facts)
+        markPassingGames(filter);
     if (filter.query.pieces.empty()) {
         // Fact words alone order nothing.
         for (std::size_t k = 0; k < count; ++k) {
             const std::uint32_t position = fromAll ? static_cast<std::uint32_t>(k) : matched[k];
-            if (!rowPassesFacts(filter, *list.rows[position]))
+            if (!passesAt(filter, position))
                 continue;
             matched[kept] = position;
             filter.keys[kept++] = 0;
@@ -265,7 +303,7 @@ void rankRows(RowFilter& filter, const RowList& list, bool fromAll) {
             const std::uint32_t position = fromAll ? static_cast<std::uint32_t>(k) : matched[k];
             const std::uint32_t texts = filter.rowTexts[position];
             const MatchRank rank = rankOf(prepared, filter.texts.text(texts));
-            if (rank == MatchRank::None || (facts && !rowPassesFacts(filter, *list.rows[position])))
+            if (rank == MatchRank::None || (facts && !passesAt(filter, position)))
                 continue;
             matched[kept] = position;
             filter.keys[kept++] = orderKey(rank, filter.texts.order(texts));
@@ -340,7 +378,7 @@ void applyFilter(RowFilter& filter, const RowList& list) {
         return;
     }
     prepareTexts(filter, list);
-    rankRows(filter, list, true);
+    rankRows(filter, true);
 }
 
 void setFilterText(RowFilter& filter, const RowList& list, std::string_view text) {
@@ -385,7 +423,7 @@ void setFilterText(RowFilter& filter, const RowList& list, std::string_view text
     }
     // Which texts the rows have stays known while the list is unchanged.
     prepareTexts(filter, list);
-    rankRows(filter, list, !typedOn);
+    rankRows(filter, !typedOn);
 }
 
 RomListNode* shownRow(const RowFilter& filter, const RowList& list, std::size_t place) {

@@ -65,6 +65,13 @@ struct RowFilter {
     MatchTexts texts;
     std::vector<std::uint32_t> rowTexts;
     const RowList* rowTextsList = nullptr;
+    // The game of each row (its GameEntry::position, noGame for none),
+    // made with rowTexts; and at each text with conditions whether each
+    // game passes them, by position, the last byte for a row whose game
+    // has no facts and no audit.
+    static constexpr std::uint32_t noGame = UINT32_MAX;
+    std::vector<std::uint32_t> rowEntries;
+    std::vector<std::uint8_t> passing;
     // Scratch for the order: a rank and kind per match, a count per
     // order key.
     std::vector<std::uint16_t> keys;

@@ -1,6 +1,7 @@
 // The fact words of the filter: a table of queries over the fixture's
-// machines and the sets each lets through, and the words that are no
-// fact words or that the program does not know.
+// machines and the sets each lets through (each game tested alone, and a
+// list of them through the filter as the window filters it), and the
+// words that are no fact words or that the program does not know.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -9,12 +10,15 @@
 
 #include "catalogue/fact_filter.h"
 #include "catalogue/listxml_reader.h"
+#include "catalogue/row_filter.h"
+#include "common/game_rows.h"
 #include "common/listxml_fixture.h"
 
 namespace {
 
 struct Fixture {
     GameList sets;
+    RowList list;
     GameFacts facts;
     GameAudit audit;
     Fixture() {
@@ -22,9 +26,13 @@ struct Fixture {
         reader.feed(listXmlFixture);
         reader.finish();
         auto table = std::make_shared<const FactsTable>(reader.take());
+        // Rows in the listing's order, the one without facts last.
+        std::vector<std::string> names;
         for (const MachineFacts& m : table->machines)
-            appendGameEntry(sets, table->nameOf(m), "");
-        appendGameEntry(sets, "unknown", "");
+            names.emplace_back(table->nameOf(m));
+        names.emplace_back("unknown");
+        for (std::size_t i = 0; i < names.size(); ++i)
+            addGameRow(sets, list, names[i], std::string(1, static_cast<char>('a' + i)));
         attachFacts(facts, table, sets);
         // MAME's verdicts on a few of them; the rest are not audited.
         auto verdicts = std::make_shared<AuditTable>();
@@ -54,8 +62,18 @@ struct Fixture {
             if (w.condition)
                 conditions.push_back(*w.condition);
         }
-        std::string names;
-        return passing(conditions);
+        const std::string names = passing(conditions);
+        RowFilter filter;
+        filter.facts = &facts;
+        filter.audit = &audit;
+        orderByFacts(filter, sets);
+        setFilterText(filter, list, query);
+        std::string shown;
+        for (std::size_t i = 0; i < shownCount(filter, list); ++i)
+            shown +=
+                (shown.empty() ? "" : " ") + std::string(shownRow(filter, list, i)->entry->name);
+        EXPECT_EQ(shown, names) << "through the filter: " << query;
+        return names;
     }
     std::string passing(const std::vector<FactCondition>& conditions) const {
         std::string names;

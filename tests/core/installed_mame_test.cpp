@@ -14,10 +14,12 @@
 #include <set>
 #include <sstream>
 
+#include "app/facts.h"
 #include "app/later_answer.h"
 #include "app/launch.h"
 #include "catalogue/category_views.h"
 #include "catalogue/listxml_reader.h"
+#include "catalogue/row_filter.h"
 #include "common/listxml_fixture.h"
 #include "common/temp_dir.h"
 #include "common/test_files.h"
@@ -35,6 +37,7 @@
 #include "settings/option_rules.h"
 #include "settings/search_details.h"
 #include "startup/data_steps.h"
+#include "startup/facts_job.h"
 
 namespace {
 
@@ -263,6 +266,31 @@ TEST_F(InstalledMame, KeptReportAtOnceAndALaterAnswerReadsTheGamesAgain) {
         writeFile(home / "bin/showconfig.txt", changed);
     };
     const std::vector<std::string> mameRoms = {"pacman", "pong"};
+    // MAME's facts of the sets as the window takes them from its job.
+    std::string listing(listXmlFixture);
+    listing.insert(listing.rfind("</mame>"),
+                   "\t<machine name=\"pong\"><year>1972</year></machine>\n");
+    writeFile(home / "bin/listxml.xml", listing);
+    const auto learnFacts = [](CommandLoop& loop) {
+        std::shared_ptr<const FactsTable> table;
+        FactsJobCallbacks callbacks;
+        callbacks.facts = [&table](std::shared_ptr<const FactsTable> t, bool final) {
+            if (final)
+                table = std::move(t);
+        };
+        FactsJobControl control;
+        runFactsJob(*factsJobInput(*loop.context), callbacks, control);
+        ASSERT_NE(table, nullptr);
+        takeFacts(loop, table, true);
+    };
+    const auto filtered = [](CommandLoop& loop, std::string_view text) {
+        AppContext& c = *loop.context;
+        setFilterText(c.filter, c.categories[ListAvailable], text);
+        std::vector<std::string> names;
+        for (std::size_t i = 0; i < shownCount(c.filter, c.categories[ListAvailable]); ++i)
+            names.emplace_back(shownRow(c.filter, c.categories[ListAvailable], i)->entry->name);
+        return names;
+    };
 
     answer("$HOME/mame/roms");
     CommandLoop first;
@@ -282,8 +310,12 @@ TEST_F(InstalledMame, KeptReportAtOnceAndALaterAnswerReadsTheGamesAgain) {
     Categories& categories = second.context->categories;
     categories.selected = categories[ListAvailable].last();
     ASSERT_EQ(preferGame(categories), MoveResult::Done);
+    learnFacts(second);
     EXPECT_TRUE(takeLater(second)); // read again: MAME's facts follow
     EXPECT_FALSE(second.aborted);
+    // The filter made anew with the games still tests the facts known.
+    EXPECT_EQ(filtered(second, "year:1980"), std::vector<std::string>{"pacman"});
+    filtered(second, "");
     EXPECT_EQ(shown(second), (std::vector<std::string>{"galaga", "pacman", "pong"}));
     ASSERT_NE(categories.selected, nullptr);
     EXPECT_EQ(categories.selected->entry->name, "pong");
