@@ -11,6 +11,9 @@
 #                                         SETS "all": every game MAME knows,
 #                                         and MAME's -verifyroms of them all
 #   JOYLARK_BUILD_DIR                     the build with bin/joylark (build)
+#   JOYLARK_DISPLAY                       an X display: also the window's first
+#                                         frame, with the audit cache whole
+#                                         and just after one set's zip changed
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${JOYLARK_BUILD_DIR:-$here/build}
@@ -45,7 +48,14 @@ median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 joylark=("${env[@]}" "$build/bin/joylark" --list --filter audit:bad)
 "${joylark[@]}" >/dev/null 2>&1 # the gamelist and the facts, made once
 mapfile -t names <"$work/names"
-verify=() first=() cached=() one=()
+verify=() first=() cached=() one=() frame_same=() frame_one=()
+frame() { # milliseconds to the window's first frame, as it reports them
+  "${env[@]}" DISPLAY="$JOYLARK_DISPLAY" XDG_RUNTIME_DIR="$home/runtime" \
+    JOYLARK_EXIT_AFTER_FIRST_FRAME=1 "$build/bin/joylark" 2>/dev/null |
+    sed -n 's/.*first frame after \([0-9.]*\) ms.*/\1/p'
+}
+mkdir -p "$home/runtime"
+chmod 700 "$home/runtime"
 # Every game: MAME audits them all unnamed, as Joylark asks it then.
 named=("${names[@]}")
 [ "$sets" -ge "$all" ] && named=()
@@ -57,6 +67,12 @@ for round in $(seq "$rounds"); do
   # One set's zip written again (another time, so that its key changes).
   touch -d "@$((1000000 + round))" "$home/roms/${names[0]}.zip"
   one+=("$(seconds "${joylark[@]}")")
+  if [ -n "${JOYLARK_DISPLAY:-}" ]; then
+    frame_same+=("$(frame)")
+    touch -d "@$((2000000 + round))" "$home/roms/${names[0]}.zip"
+    frame_one+=("$(frame)")
+    "${joylark[@]}" >/dev/null 2>&1 # the cache whole again
+  fi
 done
 m_verify=$(printf '%s\n' "${verify[@]}" | median)
 m_first=$(printf '%s\n' "${first[@]}" | median)
@@ -69,6 +85,10 @@ echo "| mame -verifyroms of the same sets | ${m_verify} s |"
 echo "| joylark --list --filter audit:bad, no audit cache | ${m_first} s |"
 echo "| the same, from the audit cache | ${m_cached} s |"
 echo "| the same, one set's zip changed | ${m_one} s |"
+if [ -n "${JOYLARK_DISPLAY:-}" ]; then
+  echo "| window's first frame, audit cache whole | $(printf '%s\n' "${frame_same[@]}" | median) ms |"
+  echo "| window's first frame, one set's zip changed | $(printf '%s\n' "${frame_one[@]}" | median) ms |"
+fi
 awk -v f="$m_first" -v c="$m_cached" -v v="$m_verify" -v o="$m_one" 'BEGIN {
   printf "| whole audit (no cache less from the cache) against mame -verifyroms | %.2f x |\n", (f - c) / v
   printf "| one set changed: added to the start from the cache | %.2f s |\n", o - c }'
