@@ -50,12 +50,12 @@ chainOf(std::string_view name, const FactsTable& facts,
 
 } // namespace
 
-ChildBounds auditBounds(std::size_t asked) {
+ChildBounds auditBounds(std::size_t asked, std::size_t outputLimit) {
     ChildBounds bounds;
     // MAME takes well under 2 ms a set named, 21 s for all 45,000 unnamed.
     bounds.timeLimitMs = static_cast<int>(std::min<std::size_t>(120000 + 20 * asked, 3600000));
     bounds.silenceLimitMs = 120000;
-    bounds.byteLimit = auditOutputLimit;
+    bounds.byteLimit = outputLimit;
     return bounds;
 }
 
@@ -154,9 +154,9 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
         messageBytes += piece.size();
         reader.feedMessages(piece);
     };
-    io.keepGoing = [&messageBytes] { return messageBytes <= auditOutputLimit; };
+    io.keepGoing = [&] { return messageBytes <= input.outputLimit; };
     io.cancel = cancel;
-    const ChildBounds bounds = auditBounds(ask.size());
+    const ChildBounds bounds = auditBounds(ask.size(), input.outputLimit);
     if (callbacks.progress)
         callbacks.progress(0, ask.size());
     const std::vector<std::string> argv = verifyRomsArguments(input, ask, run.whole);

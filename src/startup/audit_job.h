@@ -19,6 +19,10 @@
 #include "host/cancel_flag.h"
 #include "settings/app_context.h"
 
+// Bounds of MAME's audit far above what it takes and prints for its whole
+// catalogue, so that one that hangs, or writes without end, is stopped.
+inline constexpr std::size_t auditOutputLimit = 256u << 20;
+
 struct AuditJobInput {
     std::string program;                // host path of the installed MAME
     std::string workingDirectory;       // where MAME runs
@@ -32,6 +36,8 @@ struct AuditJobInput {
     // How many games MAME knows: past half of them, MAME audits them all,
     // which takes less time than looking up that many names.
     std::size_t catalogueSize = 0;
+    // Bytes of MAME's output (each stream) past which it is stopped.
+    std::size_t outputLimit = auditOutputLimit;
 };
 
 struct AuditJobCallbacks {
@@ -75,7 +81,6 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
 std::vector<std::string> verifyRomsArguments(const AuditJobInput& input,
                                              const std::vector<std::string>& names, bool whole);
 
-// Bounds of MAME's audit far above what it takes and prints for its whole
-// catalogue, so that one that hangs, or writes without end, is stopped.
-inline constexpr std::size_t auditOutputLimit = 256u << 20;
-ChildBounds auditBounds(std::size_t asked);
+// The bounds of one audit of that many sets: time and silence (see
+// auditOutputLimit for the bytes).
+ChildBounds auditBounds(std::size_t asked, std::size_t outputLimit = auditOutputLimit);

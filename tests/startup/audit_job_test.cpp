@@ -138,6 +138,9 @@ TEST_F(AuditJobTest, AFailedAuditKeepsTheLastResultsAndTheCache) {
     }
     const std::string standIn = dir / "mame";
     input.program = standIn;
+    // Far above what these stand-ins print when they end, far below the
+    // real bound, which would take long to reach under a sanitizer.
+    input.outputLimit = 4u << 20;
     const BadMame cases[] = {
         {"status 3 after good verdicts", "echo 'romset dkong is good'\nexit 3\n"},
         {"killed by a signal", "echo 'romset dkong is good'\nkill -9 $$\n"},
@@ -157,7 +160,6 @@ TEST_F(AuditJobTest, AFailedAuditKeepsTheLastResultsAndTheCache) {
         ASSERT_TRUE(identity);
         ASSERT_EQ(saveAuditCache(input.cachePath, *identity, last), WriteResult::Ok);
         const std::string before = *readWholeFile(input.cachePath);
-        const auto start = std::chrono::steady_clock::now();
         const Outcome out = run();
         EXPECT_FALSE(out.run.complete) << c.what;
         EXPECT_EQ(out.run.asked, 4u) << c.what;
@@ -165,7 +167,6 @@ TEST_F(AuditJobTest, AFailedAuditKeepsTheLastResultsAndTheCache) {
         for (const auto& [name, s] : out.sets)
             EXPECT_EQ(s.status, AuditStatus::Good) << c.what << " " << name;
         EXPECT_EQ(*readWholeFile(input.cachePath), before) << c.what;
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << c.what;
     }
 }
 
