@@ -35,11 +35,15 @@ void takeAudit(CommandLoop& loop, std::shared_ptr<const AuditTable> table, bool 
     attachAudit(c.audit, std::move(table), c.romSets);
     c.filter.audit = &c.audit;
     c.screen->auditChanged(c.audit);
-    if (namesAudit(c.filter.conditions) || namesAudit(c.filter.standing))
-        attachCurrentList(c);
-    else
+    // A filter that names the audit lets through other rows now: the
+    // view's selection, hidden while no audit was known, comes back.
+    if (namesAudit(c.filter.conditions) || namesAudit(c.filter.standing)) {
+        applyFilter(c.filter, c.categories.shown());
+        showFilteredList(loop);
+    } else {
         c.screen->marksChanged();
-    showGameCount(c);
+        showGameCount(c);
+    }
     showAuditLineOf(c, c.categories.selected ? c.categories.selected->entry : nullptr);
     if (final)
         c.screen->showFactsProgress(leftOutText(loop.factsLeftOut), 0, 0);

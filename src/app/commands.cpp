@@ -69,18 +69,14 @@ void listClick(CommandLoop& loop, const UiEvent& event) {
     selectRow(loop, row);
 }
 
-// A new filter text: the list shows the rows it lets through. The view's
-// remembered selection is selected while it is shown, and none otherwise:
-// its screenshot and texts go with it. Given back, it shows them again but
-// is not presented again, which would load its settings over the user's.
-void showFilteredList(CommandLoop& loop);
-
+// A new filter text: the list shows the rows it lets through.
 void filterTyped(CommandLoop& loop, const std::string& text) {
     setFilterText(loop.context->filter, loop.context->categories.shown(), text);
     showFilteredList(loop);
 }
 
-// The list through the filter as it was just applied.
+} // namespace
+
 void showFilteredList(CommandLoop& loop) {
     AppContext& c = *loop.context;
     RomListNode* remembered = c.categories.selectionOf(c.categories.view);
@@ -99,6 +95,8 @@ void showFilteredList(CommandLoop& loop) {
     else
         showScreenshotOf(c, shown->entry->name);
 }
+
+namespace {
 
 // Return or Down in the filter field: the first game shown is selected, as
 // a click on it would select it.

@@ -60,6 +60,12 @@ void showViewOf(AppContext& context, int view);
 // cleared. Updates the count of games shown.
 void attachCurrentList(AppContext& context);
 
+// The list through the filter as it was just applied. The view's
+// remembered selection is selected while it is shown, and none otherwise:
+// its screenshot and texts go with it. Given back, it shows them again but
+// is not presented again, which would load its settings over the user's.
+void showFilteredList(CommandLoop& loop);
+
 // "8,021", or "312 of 8,021" while a filter text is set.
 std::string gameCountText(std::size_t shown, std::size_t total, bool filtered);
 void showGameCount(AppContext& context);

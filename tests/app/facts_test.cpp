@@ -116,7 +116,7 @@ TEST_F(FactsTest, TheSelectedGamesPictureTakesTheShapeTheFactsGive) {
 // is wrong with the selected game, and the Show menu's Playable only lets
 // through only sets whose audit is good and whose driver works.
 TEST_F(FactsTest, TheAuditFollowsTheLastFactsAndNarrowsPlayableOnly) {
-    select("pacman");
+    select("puckman");
     CommandLoop loop;
     loop.autoLoadGamePrefs = false;
     loop.context = std::move(context);
@@ -129,7 +129,9 @@ TEST_F(FactsTest, TheAuditFollowsTheLastFactsAndNarrowsPlayableOnly) {
     AppContext& c = *loop.context;
     setShownGames(c.filter, ShowPlayableOnly);
     applyFilter(c.filter, c.categories.shown());
+    showFilteredList(loop);
     EXPECT_EQ(shownCount(c.filter, c.categories.shown()), 0u); // no audit yet
+    EXPECT_EQ(c.categories.selected, nullptr);
 
     showAuditProgress(c, 1234, 2000);
     EXPECT_EQ(screen.factsProgress, "Checking sets: 1,234 of 2,000 [1234/2000]");
@@ -152,6 +154,9 @@ TEST_F(FactsTest, TheAuditFollowsTheLastFactsAndNarrowsPlayableOnly) {
     for (std::size_t i = 0; i < shownCount(c.filter, c.categories.shown()); ++i)
         shown.emplace_back(shownRow(c.filter, c.categories.shown(), i)->entry->name);
     EXPECT_EQ(shown, (std::vector<std::string>{"galaga", "puckman"}));
+    // The selection the audit hid comes back with it.
+    ASSERT_NE(c.categories.selected, nullptr);
+    EXPECT_EQ(c.categories.selected->entry->name, "puckman");
 }
 
 TEST_F(FactsTest, FactWordsNarrowTheListWithThePlainWords) {
