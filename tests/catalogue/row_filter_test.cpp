@@ -3,9 +3,11 @@
 // narrowed from the last text; and the plain filter it is measured against.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "catalogue/row_filter.h"
 #include "common/game_rows.h"
@@ -233,4 +235,86 @@ TEST(RowFilter, ThePlainFilterKeepsTheListsOrder) {
             EXPECT_EQ(place != notShown, rowMatchesWords(*row, typed.words)) << text;
         }
     }
+}
+
+namespace {
+
+// Whether the text holds the piece with at most one byte wrong, missing or
+// extra, spaces left out: the edit distance of the piece to the nearest
+// stretch of the text, row by row.
+bool holdsWithOneEdit(std::string_view piece, std::string_view text) {
+    std::vector<std::size_t> row(piece.size() + 1);
+    for (std::size_t i = 0; i <= piece.size(); ++i)
+        row[i] = i;
+    for (const char c : text) {
+        if (c == ' ')
+            continue;
+        std::size_t diagonal = row[0]; // a stretch may start anywhere: row[0] stays 0
+        for (std::size_t i = 1; i <= piece.size(); ++i) {
+            const std::size_t above = row[i];
+            row[i] = std::min({above + 1, row[i - 1] + 1, diagonal + (piece[i - 1] == c ? 0 : 1)});
+            diagonal = above;
+        }
+        if (row.back() <= 1)
+            return true;
+    }
+    return false;
+}
+
+// The pieces of five to eight bytes of a text (spaces left out), each as it
+// is and with one byte wrong, one missing and one extra at every place.
+std::set<std::string> piecesNear(std::string_view text) {
+    std::string bytes;
+    for (const char c : text)
+        if (c != ' ')
+            bytes += c;
+    std::set<std::string> pieces;
+    for (std::size_t size = 5; size <= 8; ++size)
+        for (std::size_t at = 0; at + size <= bytes.size(); ++at) {
+            const std::string piece = bytes.substr(at, size);
+            pieces.insert(piece);
+            for (std::size_t i = 0; i < size; ++i) {
+                std::string wrong = piece;
+                wrong[i] = 'q';
+                pieces.insert(wrong);
+                pieces.insert(piece.substr(0, i) + piece.substr(i + 1));
+                pieces.insert(piece.substr(0, i) + 'x' + piece.substr(i));
+            }
+        }
+    return pieces;
+}
+
+} // namespace
+
+// The typo rule against a plain edit distance: a piece of five bytes or
+// more matches a game exactly where its title (spaces skipped) or set name
+// holds it with at most one edit. Every piece near every title and set
+// name of the shelf, against every game, with the parts a typo spares
+// looked for first.
+TEST(RowFilter, OneTypoIsOneEditFromTheTitleOrSetName) {
+    Shelf shelf;
+    MatchTexts texts;
+    for (const GameEntry& game : shelf.sets.entries)
+        texts.of(game, {});
+    std::set<std::string> pieces;
+    for (std::uint32_t k = 0; texts.holds(k, &shelf.sets.entries[k]); ++k)
+        for (const std::string_view text : {texts.text(k).title, texts.text(k).setName})
+            for (const std::string& piece : piecesNear(text))
+                if (piece.size() >= typoLength)
+                    pieces.insert(piece);
+    std::size_t matches = 0;
+    for (const std::string& piece : pieces) {
+        const FilterQuery query = queryOfWords({piece});
+        ASSERT_EQ(query.pieces.size(), 1u) << piece;
+        PreparedQuery prepared = prepareQuery(query);
+        for (std::uint32_t k = 0; texts.holds(k, &shelf.sets.entries[k]); ++k) {
+            const GameText text = texts.text(k);
+            const bool near =
+                holdsWithOneEdit(piece, text.title) || holdsWithOneEdit(piece, text.setName);
+            ASSERT_EQ(rankOf(prepared, text) != MatchRank::None, near)
+                << piece << " in " << text.title;
+            matches += near ? 1 : 0;
+        }
+    }
+    EXPECT_GT(matches, pieces.size());
 }
