@@ -189,7 +189,7 @@ fi
 echo >&2
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)
 ram=$(awk '/^MemTotal:/ { printf "%.0f GB", $2 / 1048576 }' /proc/meminfo)
-echo "Machine: $(nproc) CPUs ($cpu), $ram RAM; $(date -u +%Y-%m-%d)"
+echo "Machine: $(getconf _NPROCESSORS_ONLN) CPUs ($cpu), $ram RAM; $(date -u +%Y-%m-%d)"
 [ ${#cpus[@]} -gt 0 ] && echo "Measured on CPUs $JOYLARK_CPUS only (taskset)"
 echo
 python3 "$here/bench/speed_table.py" "$work/bench.json" "$work/whole.json" "${steps[@]}"
