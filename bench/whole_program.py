@@ -21,7 +21,8 @@ The commands of a round:
 - with --qt-floor (and --display): Qt's own first frame on X, a window
   with a 45,000-row list view and an empty window;
 - with --mame: the installed MAME on a HOME of its own whose mame.ini
-  names the MAME directory's roms/ as rompath: `mame -showconfig` alone,
+  names as rompath a folder of every set MAME lists, each an empty
+  NAME.zip (MAME's rompath shows only sets MAME knows): `mame -showconfig` alone,
   `mame -listfull > file` alone, and joylark's painted window on X at its
   first start (no gamelist, no kept report) and at its second (both kept);
 - with --before: the same joylark figures of a second build.
@@ -127,6 +128,21 @@ def make_home(path):
     return path
 
 
+def make_mame_sets(mame, roms, home):
+    """An empty NAME.zip in roms for every set of MAME's own listing
+    (-listfull, asked in that HOME); returns roms."""
+    if not os.path.isdir(roms):
+        listing = subprocess.run([mame, "-listfull"], env=dict(os.environ, HOME=home), cwd=home,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True)
+        os.makedirs(roms + ".part", exist_ok=True)
+        for line in listing.stdout.decode("utf-8", "replace").splitlines()[1:]:
+            set_name = line.split(" ", 1)[0]
+            if set_name and "/" not in set_name:
+                open(os.path.join(roms + ".part", set_name + ".zip"), "wb").close()
+        os.rename(roms + ".part", roms)
+    return roms
+
+
 def proc_stat_cpus():
     """Each CPU's (steal, total) ticks, and the machine's, from /proc/stat."""
     cpus = {}
@@ -181,12 +197,17 @@ def main():
     home = make_home(os.path.join(work, "home"))
     installed = {}
     if args.mame:
+        # The installed MAME's rompath lists only the sets MAME knows, so
+        # its sets are MAME's own: every set of its listing as an empty
+        # NAME.zip (45,294 for MAME 0.251), made once.
+        mame_roms = make_mame_sets(args.mame, os.path.join(work, "installed-roms"),
+                                   make_home(os.path.join(work, "installed-listing")))
         # A HOME of its own per build, whose mame.ini gives MAME the sets.
         for name in builds:
             h = make_home(os.path.join(work, f"installed-{name}"))
             os.makedirs(os.path.join(h, ".mame"), exist_ok=True)
             with open(os.path.join(h, ".mame", "mame.ini"), "w") as ini:
-                ini.write(f"rompath                   {os.path.join(mame_dir, 'roms')}\n")
+                ini.write(f"rompath                   {mame_roms}\n")
             data = os.path.join(h, "data", "joylark")
             os.makedirs(data, exist_ok=True)
             shutil.copy(os.path.join(mame_dir, "romlists"), data)
