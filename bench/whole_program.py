@@ -130,17 +130,28 @@ def make_home(path):
 
 def make_mame_sets(mame, roms, home):
     """An empty NAME.zip in roms for every set of MAME's own listing
-    (-listfull, asked in that HOME); returns roms."""
+    (-listfull, asked in that HOME); returns roms. Made by a child process:
+    a child started later counts the memory its parent held at the start
+    in its own peak (the kernel keeps the high-water mark across exec), so
+    this process must not grow by the listing."""
     if not os.path.isdir(roms):
-        listing = subprocess.run([mame, "-listfull"], env=dict(os.environ, HOME=home), cwd=home,
-                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=True)
-        os.makedirs(roms + ".part", exist_ok=True)
-        for line in listing.stdout.decode("utf-8", "replace").splitlines()[1:]:
-            set_name = line.split(" ", 1)[0]
-            if set_name and "/" not in set_name:
-                open(os.path.join(roms + ".part", set_name + ".zip"), "wb").close()
-        os.rename(roms + ".part", roms)
+        subprocess.run([sys.executable, os.path.abspath(__file__), "--make-mame-sets", mame,
+                        roms, home], check=True)
     return roms
+
+
+def write_mame_sets(mame, roms, home):
+    listing = subprocess.Popen([mame, "-listfull"], env=dict(os.environ, HOME=home), cwd=home,
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    os.makedirs(roms + ".part", exist_ok=True)
+    next(listing.stdout, None)  # the header line
+    for line in listing.stdout:
+        set_name = line.decode("utf-8", "replace").split(" ", 1)[0]
+        if set_name and "/" not in set_name:
+            open(os.path.join(roms + ".part", set_name + ".zip"), "wb").close()
+    if listing.wait() != 0:
+        sys.exit("whole_program: mame -listfull failed")
+    os.rename(roms + ".part", roms)
 
 
 def proc_stat_cpus():
@@ -171,6 +182,9 @@ def n_log_n_exponent(n1, n2):
 
 
 def main():
+    if sys.argv[1:2] == ["--make-mame-sets"]:
+        write_mame_sets(*sys.argv[2:5])
+        return
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--joylark", required=True)
     parser.add_argument("--before", help="a second build measured in the same rounds")
