@@ -200,6 +200,35 @@ void BM_listFullIntoFileFloor(benchmark::State& state) {
 BENCHMARK(BM_listFullIntoGamelist)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 BENCHMARK(BM_listFullIntoFileFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
+// A child that writes as fast as it can (256 MB from /dev/zero in large
+// writes): the reader's rests must not hold it back. Beside it, head
+// writing the same bytes straight into /dev/null.
+void childOutput(benchmark::State& state, bool throughThePipe) {
+    const std::string command = "head -c 268435456 /dev/zero";
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        if (throughThePipe) {
+            ProcessIo io;
+            io.onStdout = [&bytes](std::string_view b) { bytes += b.size(); };
+            runProcess({"/bin/sh", "-c", command}, "/", io);
+        } else {
+            ProcessIo io;
+            io.stdoutFile = "/dev/null";
+            runProcess({"/bin/sh", "-c", command}, "/", io);
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 268435456);
+    benchmark::DoNotOptimize(bytes);
+}
+void BM_fastChildOutput(benchmark::State& state) {
+    childOutput(state, true);
+}
+void BM_fastChildOutputFloor(benchmark::State& state) {
+    childOutput(state, false);
+}
+BENCHMARK(BM_fastChildOutput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+BENCHMARK(BM_fastChildOutputFloor)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
+
 } // namespace
 
 int main(int argc, char** argv) {

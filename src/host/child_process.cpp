@@ -168,14 +168,25 @@ void passOnWhatIsLeft(const OutputPipe& pipe, char* buffer, std::size_t size) {
     }
 }
 
-// How long the reader leaves a pipe alone after a read that found it less
-// than half full. A child that writes its output in many small pieces
-// (mame -listfull: some 570,000 writes of a few bytes) would otherwise wake
-// the reader for each; resting, the pieces gather in the pipe and are read
-// a few hundred at a time. A megabyte in this time is 200 MB/s, beyond what
-// a listing is written at; a pipe found at least half full is read again
-// at once.
-constexpr auto restAfterShortRead = std::chrono::milliseconds(5);
+// How long the reader leaves a pipe alone after a read. A child that
+// writes its output in many small pieces (mame -listfull: some 570,000
+// writes of a few bytes) would otherwise wake the reader for each; resting,
+// the pieces gather in the pipe and are read many at a time. Only a read
+// that found less than a page rests: a child that writes fast writes more
+// than that at once. The rest is the time the child, at the pace it wrote
+// since the read before, takes to fill a quarter of the pipe, at most 2 ms
+// (a megabyte in 2 ms is 500 MB/s); none when that is under a millisecond.
+std::chrono::milliseconds restAfterRead(std::size_t got, std::size_t room,
+                                        std::chrono::steady_clock::duration since) {
+    constexpr std::size_t small = 4096;
+    constexpr double longest = 0.002;
+    if (got >= small)
+        return std::chrono::milliseconds(0);
+    const double seconds = std::chrono::duration<double>(since).count();
+    const double fill =
+        std::min(longest, static_cast<double>(room) / 4 * seconds / static_cast<double>(got));
+    return std::chrono::milliseconds(static_cast<int>(fill * 1000));
+}
 
 // Waits for the child itself, not for the end of its output: a process it
 // leaves behind (started in the background) may hold a pipe open long after
@@ -204,14 +215,17 @@ ProcessResult superviseChild(pid_t pid, const OutputPipe (&pipes)[2], const Proc
     const auto limit = std::chrono::milliseconds(io.timeLimitMs);
     bool open[2] = {pipes[0].fd >= 0, pipes[1].fd >= 0};
     const std::size_t room = std::max(pipeRoom(pipes[0].fd), pipeRoom(pipes[1].fd));
-    // Not made at first use: most children print a few lines.
-    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(room);
+    // At most 128 KB read at a time: the copy then stays in the caches,
+    // where pieces of a megabyte would halve what a fast writer gets through.
+    const std::size_t piece = std::min<std::size_t>(room, 128 * 1024);
+    const std::unique_ptr<char[]> buffer = std::make_unique_for_overwrite<char[]>(piece);
     Clock::time_point resting[2] = {started, started};
+    Clock::time_point lastRead[2] = {started, started};
     Clock::time_point lastWaiting = started;
     const auto drainAndReap = [&] {
         for (int i = 0; i < 2; ++i) {
             if (open[i])
-                passOnWhatIsLeft(pipes[i], buffer.get(), room);
+                passOnWhatIsLeft(pipes[i], buffer.get(), piece);
         }
         return reapChild(pid);
     };
@@ -252,10 +266,14 @@ ProcessResult superviseChild(pid_t pid, const OutputPipe (&pipes)[2], const Proc
         for (int i = 0; i < 2 && ready > 0; ++i) {
             if (!watch[i] || (watched[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0)
                 continue;
-            const ssize_t got = passOnOutput(pipes[i], buffer.get(), room);
+            const ssize_t got = passOnOutput(pipes[i], buffer.get(), piece);
             open[i] = got != 0;
-            if (got > 0 && static_cast<std::size_t>(got) < room / 2)
-                resting[i] = Clock::now() + restAfterShortRead;
+            if (got > 0) {
+                const Clock::time_point read = Clock::now();
+                resting[i] =
+                    read + restAfterRead(static_cast<std::size_t>(got), room, read - lastRead[i]);
+                lastRead[i] = read;
+            }
             if (io.keepGoing && !io.keepGoing())
                 return stopChild(pid, Stopped::Refused);
         }
