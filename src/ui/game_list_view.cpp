@@ -174,8 +174,10 @@ DescriptionDelegate::Layout DescriptionDelegate::layOut(const QStyleOptionViewIt
 }
 
 void GameListView::keyPressEvent(QKeyEvent* event) {
+    // Enter on the keypad comes with the keypad modifier, as in the
+    // filter field.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        event->modifiers() == Qt::NoModifier) {
+        (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier)) {
         // A held key repeats; the game must start once.
         if (!event->isAutoRepeat())
             window_->deliver(EventClass::GadgetUp, GidStart);

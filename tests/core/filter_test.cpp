@@ -175,18 +175,27 @@ TEST(Filter, MovesWorkOnTheFilteredList) {
     EXPECT_TRUE(f.messages.empty()) << f.messages.front();
 }
 
-// Enter on a row, and a double-click on one, start it as Start MAME does.
+// Return or the keypad's Enter on a row, and a double-click on one, start
+// it as Start MAME does.
 TEST(Filter, EnterOrADoubleClickStartsTheGame) {
     ProgramFixture f;
     sevenSets(f);
     std::string firstStarted;
+    std::string keypadStarted;
     runProgram([&] {
         type("land");
         key(child("filterField"), Qt::Key_Down);
         key(gadget(6), Qt::Key_Return);
-        const std::vector<std::string> arguments = f.recordedArguments();
+        std::vector<std::string> arguments = f.recordedArguments();
         if (!arguments.empty())
             firstStarted = arguments.front();
+        key(child("filterField"), Qt::Key_Escape);
+        type("nibbler");
+        key(child("filterField"), Qt::Key_Enter, Qt::KeypadModifier);
+        key(gadget(6), Qt::Key_Enter, Qt::KeypadModifier);
+        arguments = f.recordedArguments();
+        if (!arguments.empty())
+            keypadStarted = arguments.front();
         key(child("filterField"), Qt::Key_Escape);
         // Galaga, the second row of all seven.
         auto* list = gadget<QTreeView>(6);
@@ -197,6 +206,7 @@ TEST(Filter, EnterOrADoubleClickStartsTheGame) {
         key(mainWindow(), Qt::Key_Q, Qt::ControlModifier);
     });
     EXPECT_EQ(firstStarted, "pacland");
+    EXPECT_EQ(keypadStarted, "nibbler");
     const std::vector<std::string> arguments = f.recordedArguments();
     ASSERT_FALSE(arguments.empty());
     EXPECT_EQ(arguments.front(), "galaga");
