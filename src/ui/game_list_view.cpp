@@ -143,7 +143,11 @@ DescriptionDelegate::Layout DescriptionDelegate::layOut(const QStyleOptionViewIt
         index.data(RomListModel::AuditRole).isValid() ? cell.fontMetrics.height() * 2 / 3 : 0;
     layout.mark = QRect(inner.left(), inner.top(), markRoom, inner.height());
     layout.auditMark = QRect(inner.left() + markRoom, inner.top(), auditRoom, inner.height());
-    const int titleStart = markRoom + auditRoom;
+    // The cross fills its room nearly edge to edge; without a space after
+    // the marks they read as the title's first letters ("•×Donkey Kong").
+    const int marksGap =
+        markRoom + auditRoom > 0 ? cell.fontMetrics.horizontalAdvance(QLatin1Char(' ')) : 0;
+    const int titleStart = markRoom + auditRoom + marksGap;
     layout.description =
         QRect(inner.left() + titleStart, inner.top(),
               std::max(0, inner.width() - nameWidth - gap - titleStart), inner.height());

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <set>
 
+#include "catalogue/set_audit.h"
 #include "ui/game_list_view.h"
 #include "ui/rom_list_model.h"
 #include "ui_fixture.h"
@@ -935,3 +937,59 @@ TEST(GameListRows, TheSetNameStaysWholeAndNoTwoRowsLookAlike) {
         EXPECT_GT(cut, 0);
     }
 }
+
+namespace {
+
+// An audit that finds every set of the record bad, in the table it keeps.
+struct BadAudit {
+    GameAudit audit;
+    explicit BadAudit(const AppContext& context) {
+        auto table = std::make_shared<AuditTable>();
+        for (const GameEntry& entry : context.romSets.entries) {
+            SetAudit set;
+            set.name = std::string(entry.name);
+            set.status = AuditStatus::Bad;
+            set.missing = 1;
+            table->sets.push_back(std::move(set));
+        }
+        attachAudit(audit, std::move(table), context.romSets);
+    }
+};
+
+} // namespace
+
+// The cross of a set MAME will not start stands apart from the title, a
+// space between them, instead of reading as its first letter.
+TEST(GameListRows, TheAuditCrossStandsApartFromTheTitle) {
+    WindowFixture f;
+    addGameRow(f.context->romSets, f.context->categories[ListAvailable], "dkong",
+               "Donkey Kong (US set 1)");
+    MainWindow* w = f.build();
+    const BadAudit bad(*f.context);
+    w->auditChanged(bad.audit);
+    w->resize(560, 400);
+    w->show();
+    QApplication::processEvents();
+    QTreeView* view = w->listView();
+    const QModelIndex index = view->model()->index(0, RomListModel::DescriptionColumn);
+    const QRect cell = view->visualRect(index);
+    view->selectionModel()->clear(); // the title dark on the plain ground
+    const QImage row = view->viewport()->grab(cell).toImage();
+    // The cross is red; the title's letters are grey, and dark.
+    int crossRight = -1;
+    int titleLeft = -1;
+    for (int x = 0; x < row.width(); ++x) {
+        for (int y = 0; y < row.height(); ++y) {
+            const QColor c = row.pixelColor(x, y);
+            if (c.red() > c.green() + 60)
+                crossRight = x;
+            else if (titleLeft < 0 && crossRight >= 0 && c.value() < 140)
+                titleLeft = x;
+        }
+    }
+    ASSERT_GE(crossRight, 0) << "no cross drawn";
+    ASSERT_GT(titleLeft, crossRight) << "no title after the cross";
+    const int space = view->fontMetrics().horizontalAdvance(QLatin1Char(' '));
+    EXPECT_GE(titleLeft - crossRight, space);
+}
+
