@@ -374,6 +374,12 @@ void MainWindow::factsChanged(const GameFacts& facts) {
 
 void MainWindow::auditChanged(const GameAudit& audit) {
     listModel_->setAudit(&audit);
+    // Once there is an audit, its line keeps its room while the selected
+    // game has nothing wrong; coming and going, it made the list above
+    // jump by a line with each selection.
+    QSizePolicy room = auditLine_->sizePolicy();
+    room.setRetainSizeWhenHidden(true);
+    auditLine_->setSizePolicy(room);
 }
 
 void MainWindow::showFactsProgress(std::string_view text, long done, long total) {

@@ -993,3 +993,22 @@ TEST(GameListRows, TheAuditCrossStandsApartFromTheTitle) {
     EXPECT_GE(titleLeft - crossRight, space);
 }
 
+// The line of what the audit finds wrong keeps its room while the selected
+// game has nothing wrong: the list above does not jump with each selection.
+TEST(GameListRows, TheListKeepsItsHeightAsTheAuditLineComesAndGoes) {
+    WindowFixture f;
+    addGames(*f.context, f.context->categories[ListAvailable], 3);
+    MainWindow* w = f.build();
+    const BadAudit bad(*f.context);
+    w->auditChanged(bad.audit);
+    w->resize(560, 400);
+    w->show();
+    QApplication::processEvents();
+    std::vector<int> heights;
+    for (const char* line : {"", "1 file missing", "", "no files found"}) {
+        w->showAuditLine(line, "");
+        QApplication::processEvents();
+        heights.push_back(w->listView()->height());
+    }
+    EXPECT_EQ(heights, std::vector<int>(4, heights.front()));
+}
