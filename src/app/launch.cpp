@@ -72,16 +72,16 @@ bool launchEmulator(AppContext& context) {
     }
 
     const bool opened = context.screen->openWindow();
+    // MAME says "Required files are missing" in the console; the audit
+    // names them in a requester. Then the console stays behind the window:
+    // brought forward, it took the keyboard when the requester closed.
+    const bool auditTold = failed && opened && tellAuditAfterFailedStart(context, game);
     // After the window is back, so that a console brought forward for an
     // error stands above it.
-    context.screen->gameEnded(failed);
+    context.screen->gameEnded(failed && !auditTold);
     if (!opened) {
         showMessage("Error: Could not open window");
         return false;
     }
-    // MAME says "Required files are missing" in the console; the audit
-    // names them.
-    if (failed)
-        tellAuditAfterFailedStart(context, game);
     return true;
 }

@@ -70,6 +70,12 @@ struct RecordingScreen : ScreenPort {
         return true;
     }
     void consoleOutput(std::string_view bytes) override { console.append(bytes); }
+    // Around the end of a game: the requester the launch shows, and
+    // whether the console comes forward.
+    std::vector<std::string> afterGame;
+    void gameEnded(bool failed) override {
+        afterGame.push_back(failed ? "ended, console forward" : "ended");
+    }
 };
 
 // A home directory of its own, the environment pointed at it, and the
@@ -656,19 +662,23 @@ TEST_F(InstalledMame, TheAuditOfDebiansMameFiltersTheListing) {
             context.categories.selected = row.get();
     ASSERT_NE(context.categories.selected, nullptr);
     std::vector<std::string> told;
+    RecordingScreen screen;
     const FeedbackSink before = setFeedbackSink(
         FeedbackSink{[&](std::string_view m) { told.emplace_back(m); },
                      [](std::string_view, CancelFlag*) -> void* { return nullptr; }, [](void*) {},
                      [&](std::string_view m, std::string_view d) {
                          told.push_back(std::string(m) + "\n" + std::string(d));
+                         screen.afterGame.push_back("requester");
                      }});
-    RecordingScreen screen;
     context.screen = &screen;
     EXPECT_TRUE(launchEmulator(context));
     setFeedbackSink(before);
     EXPECT_EQ(told, (std::vector<std::string>{"Error: pacman cannot start: 1 file missing\n"
                                               "82s123.7f: missing (looked for in puckman)"}))
         << screen.console;
+    // The requester tells, over the window: the console, brought forward
+    // as well, would take the keyboard when the requester closes.
+    EXPECT_EQ(screen.afterGame, (std::vector<std::string>{"requester", "ended"}));
     ::unsetenv("XDG_CACHE_HOME");
 }
 
