@@ -360,6 +360,11 @@ void MainWindow::showList(const RowList* list, const RomListNode* selected) {
         listView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                                 QItemSelectionModel::Rows);
         listView_->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    } else {
+        // No selected row to keep in sight: the list starts at its first
+        // row, the best match of a filter. Left where it was, a list that
+        // had been scrolled far down showed the end of the matches.
+        listView_->scrollToTop();
     }
     settingList_ = false;
 }

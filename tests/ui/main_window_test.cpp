@@ -1012,3 +1012,24 @@ TEST(GameListRows, TheListKeepsItsHeightAsTheAuditLineComesAndGoes) {
     }
     EXPECT_EQ(heights, std::vector<int>(4, heights.front()));
 }
+
+// A list shown without its selected row, as when a filter hides the game,
+// starts at its first row, the best match; it used to stay scrolled where
+// the selected game had been, far down, and showed the last matches.
+TEST(GameListRows, AListWithoutItsSelectedRowStartsAtTheTop) {
+    WindowFixture f;
+    addGames(*f.context, f.context->categories[ListAvailable], 300);
+    MainWindow* w = f.build();
+    w->resize(560, 400);
+    w->show();
+    QApplication::processEvents();
+    const RowList& list = f.context->categories[ListAvailable];
+    QTreeView* view = w->listView();
+    const auto firstShown = [view] { return view->indexAt(QPoint(4, 2)).row(); };
+    w->showList(&list, list.rows[250].get());
+    QApplication::processEvents();
+    ASSERT_GT(firstShown(), 200);
+    w->showList(&list, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(firstShown(), 0);
+}
