@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Reading MAME's full machine listing: Joylark's reader (bench/listxml_bench)
-# beside expat's own xmlwf and xmllint --stream on the same file, each as
-# CPU seconds and MB/s.
+# Reading MAME's full machine listing: Joylark's reader (bench/listxml_bench,
+# its own CPU figure for reading the file) beside expat's own xmlwf and
+# xmllint --stream on the same file (each process's CPU), as CPU seconds
+# and MB/s.
 #
 #   bench/listxml.sh [FILE]     FILE: the output of mame -listxml; without
 #                               one it is made with mame in a temporary
@@ -32,6 +33,9 @@ row() { # name, seconds
 }
 echo "| Reader of $(awk -v b="$bytes" 'BEGIN { printf "%.0f MB", b / 1e6 }') | CPU | Rate |"
 echo "|---|---:|---:|"
-row "Joylark (expat, facts kept)" "$(cpu "$build/bench/listxml_bench" "$file")"
+# The reader's own figure: reading the file and its facts, without the
+# cache and filter timings the benchmark goes on to.
+parse=$("$build/bench/listxml_bench" "$file" | sed -n 's/^listxml parse: .*, \([0-9.]*\) s CPU.*/\1/p')
+row "Joylark (element filter and expat, facts kept)" "$parse"
 command -v xmlwf >/dev/null && row "xmlwf (expat, well-formedness only)" "$(cpu xmlwf "$file")"
 command -v xmllint >/dev/null && row "xmllint --stream --noout (libxml2)" "$(cpu xmllint --stream --noout "$file")"

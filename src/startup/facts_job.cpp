@@ -1,6 +1,7 @@
 // The facts job: cache, MAME's listing, cache again.
 #include "startup/facts_job.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 #include <new>
@@ -77,17 +78,27 @@ namespace {
 std::vector<std::string> namesToAsk(const FactsJobInput& input,
                                     const std::vector<std::string>& names, FactsTable& known,
                                     bool& settledSome) {
-    // Views of the known names: nothing is added to `known` until the
-    // names are sorted out.
-    NameSet knownNames;
-    knownNames.reserve(known.machines.size() + names.size());
+    // Views of the known names, sorted: nothing is added to `known` until
+    // the names are sorted out. A sorted vector rather than a hash set:
+    // at 45,000 cached sets it is a quarter of the memory, at the window's
+    // peak, for a few milliseconds more on this thread.
+    const auto before = [](std::string_view a, std::string_view b) {
+        return compareText(a, b) < 0;
+    };
+    std::vector<std::string_view> knownNames;
+    knownNames.reserve(known.machines.size());
     for (const MachineFacts& m : known.machines)
-        knownNames.insert(known.nameOf(m));
+        knownNames.push_back(known.nameOf(m));
+    std::sort(knownNames.begin(), knownNames.end(), before);
+    // The names not known, each once: a name twice would be a machine
+    // twice in MAME's answer.
+    NameSet added;
     FactsTable settled;
     std::vector<std::string> ask;
     for (const std::string& name : names) {
-        // A name twice would be a machine twice in MAME's answer.
-        if (!knownNames.insert(name).second)
+        if (std::binary_search(knownNames.begin(), knownNames.end(), std::string_view(name),
+                               before) ||
+            !added.insert(name).second)
             continue;
         if (name.empty() || name.front() == '-' || (input.inCatalogue && !input.inCatalogue(name)))
             addUnlisted(settled, name);
