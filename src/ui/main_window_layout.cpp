@@ -24,6 +24,7 @@
 #include "settings/option_table.h"
 #include "ui/game_list_view.h"
 #include "ui/main_window.h"
+#include "ui/one_line_label.h"
 #include "ui/rom_list_model.h"
 
 namespace {
@@ -457,7 +458,7 @@ QWidget* MainWindow::buildListColumn() {
 
     // The facts of the selected game, and below them, while they are read,
     // how far MAME's listing has come.
-    auto* factsLine = new QLabel;
+    auto* factsLine = new OneLineLabel;
     factsLine->setObjectName(QStringLiteral("factsLine"));
     factsLine->setTextFormat(Qt::PlainText);
     factsLine->setTextInteractionFlags(Qt::TextSelectableByMouse);

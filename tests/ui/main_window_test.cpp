@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolTip>
 #include <QTreeView>
 #include <functional>
 #include <gtest/gtest.h>
@@ -1032,4 +1034,28 @@ TEST(GameListRows, AListWithoutItsSelectedRowStartsAtTheTop) {
     w->showList(&list, nullptr);
     QApplication::processEvents();
     EXPECT_EQ(firstShown(), 0);
+}
+
+// A game whose facts run past the column leaves the window as wide as it
+// was; the line is cut with an ellipsis and shown whole as its tool tip.
+TEST(GameListRows, ALongFactsLineLeavesTheWindowItsWidth) {
+    WindowFixture f;
+    addGames(*f.context, f.context->categories[ListAvailable], 3);
+    MainWindow* w = f.build();
+    w->resize(w->minimumSizeHint());
+    w->show();
+    QApplication::processEvents();
+    const int width = w->width();
+    const std::string line = "1993 \xc2\xb7 Welback Holdings (Timlex International) / Creatronic / "
+                             "Videojet / Cougar USA \xc2\xb7 imperfect \xc2\xb7 clone of megaduck";
+    w->showFactsLine(line);
+    QApplication::processEvents();
+    EXPECT_EQ(w->width(), width);
+    EXPECT_LE(w->minimumSizeHint().width(), width);
+    auto* label = w->findChild<QLabel*>(QStringLiteral("factsLine"));
+    ASSERT_NE(label, nullptr);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(4, 4), label->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(label, &hover);
+    EXPECT_EQ(QToolTip::text().toStdString(), line);
+    QToolTip::hideText();
 }
