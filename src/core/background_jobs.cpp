@@ -1,4 +1,6 @@
-// The job's callbacks, posted to the window thread.
+// The background jobs' callbacks (MAME's facts, its audit), posted to the
+// window thread.
+#include "core/background_audit.h"
 #include "core/background_facts.h"
 
 #include <QCoreApplication>
@@ -6,6 +8,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "app/audit.h"
 #include "app/facts.h"
 
 namespace {
@@ -74,4 +77,30 @@ void followBackgroundFacts(CommandLoop& loop, std::unique_ptr<FactsJob>& job) {
     // posted, comes before any of the new one's.
     job.reset();
     job = startBackgroundFacts(loop);
+}
+
+std::unique_ptr<AuditJob> startBackgroundAudit(CommandLoop& loop) {
+    if (!loop.context)
+        return nullptr;
+    std::optional<AuditJobInput> input = auditJobInput(*loop.context);
+    if (!input)
+        return nullptr;
+    AuditJobCallbacks callbacks;
+    auto ended = std::make_shared<bool>(false);
+    callbacks.progress = [&loop, ended](std::size_t done, std::size_t asked) {
+        whenIdle(loop, [&loop, ended, done, asked] {
+            if (!*ended)
+                showAuditProgress(*loop.context, done, asked);
+        });
+    };
+    callbacks.audit = [&loop, ended](std::shared_ptr<const AuditTable> table, bool final) {
+        whenIdle(loop, [&loop, ended, table = std::move(table), final] {
+            *ended = *ended || final;
+            takeAudit(loop, table, final);
+        });
+    };
+    callbacks.warning = [](const std::string& message) {
+        std::fprintf(stderr, "joylark: %s\n", message.c_str());
+    };
+    return startAuditJob(std::move(*input), std::move(callbacks));
 }
