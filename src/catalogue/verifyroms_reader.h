@@ -45,6 +45,11 @@ class VerifyRomsReader {
 
     // Sets told so far (their verdict read): the progress.
     std::size_t setsTold() const { return told_.size(); }
+    // The set told last ("" before any): MAME goes through the sets in its
+    // listing's order, so it tells how far the audit has come.
+    std::string_view lastTold() const {
+        return told_.empty() ? std::string_view{} : std::string_view{told_.back().name};
+    }
     // False once a set was told twice, which MAME never does for names
     // asked once: the bytes are not its audit.
     bool consistent() const { return consistent_; }

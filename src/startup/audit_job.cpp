@@ -1,6 +1,7 @@
 // The audit job: cache, MAME's audit of what changed, cache again.
 #include "startup/audit_job.h"
 
+#include <algorithm>
 #include <chrono>
 #include <new>
 #include <unordered_map>
@@ -101,15 +102,20 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
     std::vector<std::uint64_t> keys;
     keys.reserve(input.names.size());
     std::vector<std::string> ask;
+    std::vector<std::uint32_t> askPlaces;
     std::vector<std::uint64_t> parts;
-    for (const std::string& name : input.names) {
+    for (std::size_t i = 0; i < input.names.size(); ++i) {
+        const std::string& name = input.names[i];
         parts.clear();
         for (std::string_view n : chainOf(name, facts, byName))
             parts.push_back(keyOf(n));
         keys.push_back(combineFilesKeys(parts));
         const auto at = cached.find(name);
-        if ((at == cached.end() || at->second.filesKey != keys.back()) && plainName(name))
+        if ((at == cached.end() || at->second.filesKey != keys.back()) && plainName(name)) {
             ask.push_back(name);
+            askPlaces.push_back(i < input.listingPlaces.size() ? input.listingPlaces[i]
+                                                               : noListingPlace);
+        }
     }
     run.asked = ask.size();
 
@@ -136,6 +142,27 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
     std::unordered_set<std::string_view> asked(ask.begin(), ask.end());
     run.whole = input.catalogueSize > 0 && ask.size() > input.catalogueSize / 2;
     VerifyRomsReader reader([&asked](std::string_view name) { return asked.count(name) != 0; });
+    // Each set asked with a place in the listing: how many asked sets come
+    // at or before it there. Sets without a place are counted only as told.
+    std::unordered_map<std::string_view, std::size_t> reachedAt;
+    {
+        std::vector<std::size_t> byPlace;
+        for (std::size_t i = 0; i < ask.size(); ++i)
+            if (askPlaces[i] != noListingPlace)
+                byPlace.push_back(i);
+        std::sort(byPlace.begin(), byPlace.end(),
+                  [&](std::size_t a, std::size_t b) { return askPlaces[a] < askPlaces[b]; });
+        reachedAt.reserve(byPlace.size());
+        for (std::size_t k = 0; k < byPlace.size(); ++k)
+            reachedAt.emplace(ask[byPlace[k]], k + 1);
+    }
+    std::size_t done = 0;
+    const auto doneSoFar = [&] {
+        done = std::max(done, reader.setsTold());
+        if (const auto at = reachedAt.find(reader.lastTold()); at != reachedAt.end())
+            done = std::max(done, at->second);
+        return done;
+    };
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastProgress = Clock::now();
     std::size_t messageBytes = 0;
@@ -145,7 +172,7 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
         if (Clock::now() - lastProgress >= std::chrono::milliseconds(100)) {
             lastProgress = Clock::now();
             if (callbacks.progress)
-                callbacks.progress(reader.setsTold(), ask.size());
+                callbacks.progress(doneSoFar(), ask.size());
         }
     };
     // Standard error holds only MAME's last word, and what a broken one
@@ -190,7 +217,7 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
         }
     }
     if (callbacks.progress)
-        callbacks.progress(run.complete ? ask.size() : reader.setsTold(), ask.size());
+        callbacks.progress(run.complete ? ask.size() : doneSoFar(), ask.size());
     if (!run.complete) {
         // The last good results stay, and so does the cache.
         callbacks.audit(tableOf({}), true);
@@ -232,8 +259,11 @@ std::optional<AuditJobInput> auditJobInput(const AppContext& c) {
         if (m == nullptr || !m->has(FactInListing) || m->has(FactDevice))
             continue;
         const std::string_view name = c.facts.text(m->name);
-        if (seen.insert(name).second)
+        if (seen.insert(name).second) {
             input.names.emplace_back(name);
+            const GameEntry* listed = findGameByName(c.catalogue, name);
+            input.listingPlaces.push_back(listed != nullptr ? listed->position : noListingPlace);
+        }
     }
     return input;
 }

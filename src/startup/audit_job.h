@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@
 // catalogue, so that one that hangs, or writes without end, is stopped.
 inline constexpr std::size_t auditOutputLimit = 256u << 20;
 
+inline constexpr std::uint32_t noListingPlace = UINT32_MAX;
+
 struct AuditJobInput {
     std::string program;                // host path of the installed MAME
     std::string workingDirectory;       // where MAME runs
@@ -33,6 +36,11 @@ struct AuditJobInput {
     std::shared_ptr<const FactsTable> facts;
     // The sets on disk that MAME lists, by MAME's names, each once.
     std::vector<std::string> names;
+    // By the names' index: the set's place in MAME's listing (the
+    // gamelist), noListingPlace when not there; empty when not known.
+    // MAME audits in that order, named or not, and is silent on a set it
+    // finds no file of: the place of the last set it told is the progress.
+    std::vector<std::uint32_t> listingPlaces;
     // How many games MAME knows: past half of them, MAME audits them all,
     // which takes less time than looking up that many names.
     std::size_t catalogueSize = 0;

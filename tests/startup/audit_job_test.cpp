@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -168,6 +169,32 @@ TEST_F(AuditJobTest, AFailedAuditKeepsTheLastResultsAndTheCache) {
             EXPECT_EQ(s.status, AuditStatus::Good) << c.what << " " << name;
         EXPECT_EQ(*readWholeFile(input.cachePath), before) << c.what;
     }
+}
+
+TEST_F(AuditJobTest, TheProgressFollowsMamesPlaceInItsListing) {
+    // MAME goes through its listing in order and is silent on a set it
+    // finds no file of: after galaga, the sets before it are done too,
+    // dkong told or not. The pauses let the progress be sent.
+    // Listed pacman, dkong, galaga, pong.
+    input.listingPlaces = {40, 20, 30, 10};
+    const std::string standIn = dir / "mame";
+    std::ofstream(standIn) << "#!/bin/sh\n"
+                              "echo 'romset pacman is good'\nsleep 0.3\n"
+                              "echo 'romset galaga is good'\nsleep 0.3\n"
+                              "echo '2 romsets found, 2 were OK.' >&2\n";
+    fs::permissions(standIn, fs::perms::owner_all);
+    input.program = standIn;
+    std::vector<std::size_t> done;
+    AuditJobCallbacks callbacks;
+    callbacks.audit = [](std::shared_ptr<const AuditTable>, bool) {};
+    callbacks.progress = [&](std::size_t d, std::size_t asked) {
+        EXPECT_EQ(asked, 4u);
+        done.push_back(d);
+    };
+    EXPECT_TRUE(runAuditJob(input, callbacks, nullptr).complete);
+    EXPECT_NE(std::find(done.begin(), done.end(), 3u), done.end());
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(done.back(), 4u);
 }
 
 TEST_F(AuditJobTest, ACancelStopsMameAtOnceAndWritesNoCache) {
