@@ -1,6 +1,7 @@
 // The audit cache as lines of text.
 #include "catalogue/audit_cache.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -129,6 +130,9 @@ std::optional<AuditTable> decodeAuditCache(std::string_view bytes, const FileIde
         return std::nullopt;
 
     AuditTable table;
+    // Room for the sets counted, made once: grown as read, the table held
+    // its old and new arrays at once. A set's line is longer than 8 bytes.
+    table.sets.reserve(std::min(sets, bytes.size() / 8));
     std::string_view rest = bytes.substr(magic.size() + expectedProgram.size(),
                                          endAt + 1 - magic.size() - expectedProgram.size());
     while (!rest.empty()) {

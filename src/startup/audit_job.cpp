@@ -26,17 +26,43 @@ bool plainName(std::string_view name) {
            name.find_first_of("*?[]") == std::string_view::npos;
 }
 
+// The facts' machines by name: their places sorted by name, searched
+// (a flat array, where a hash map took a node a machine). A name given
+// twice is found at its first.
+class MachinesByName {
+  public:
+    explicit MachinesByName(const FactsTable& facts)
+        : facts_(facts), order_(facts.machines.size()) {
+        for (std::uint32_t i = 0; i < order_.size(); ++i)
+            order_[i] = i;
+        std::stable_sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
+            return nameOf(a) < nameOf(b);
+        });
+    }
+    // The machine's place in the facts, or UINT32_MAX.
+    std::uint32_t find(std::string_view name) const {
+        const auto at =
+            std::lower_bound(order_.begin(), order_.end(), name,
+                             [this](std::uint32_t i, std::string_view n) { return nameOf(i) < n; });
+        return at != order_.end() && nameOf(*at) == name ? *at : UINT32_MAX;
+    }
+
+  private:
+    std::string_view nameOf(std::uint32_t i) const { return facts_.nameOf(facts_.machines[i]); }
+    const FactsTable& facts_;
+    std::vector<std::uint32_t> order_;
+};
+
 // The names whose files a set's audit reads: the set, then where its
 // files are looked for in turn (romof: its parent, the parent's BIOS).
-std::vector<std::string_view>
-chainOf(std::string_view name, const FactsTable& facts,
-        const std::unordered_map<std::string_view, std::uint32_t>& byName) {
+std::vector<std::string_view> chainOf(std::string_view name, const FactsTable& facts,
+                                      const MachinesByName& byName) {
     std::vector<std::string_view> chain{name};
     while (chain.size() < 4) {
-        const auto at = byName.find(chain.back());
-        if (at == byName.end())
+        const std::uint32_t at = byName.find(chain.back());
+        if (at == UINT32_MAX)
             break;
-        const std::string_view romOf = facts.text(facts.machines[at->second].romOf);
+        const std::string_view romOf = facts.text(facts.machines[at].romOf);
         if (romOf.empty())
             break;
         bool seen = false;
@@ -78,66 +104,115 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
     const std::optional<FileIdentity> identity = identifyFile(input.program);
     if (!identity || !input.facts)
         return run;
-    std::unordered_map<std::string, SetAudit> cached;
+    // The cached sets stay where they were read, found by their places
+    // sorted by name (a name cached twice counts as its last): one copy
+    // of them, and no map node a set.
+    std::vector<SetAudit> cachedSets;
     if (std::optional<AuditTable> table = loadAuditCache(input.cachePath, *identity))
-        for (SetAudit& s : table->sets) {
-            std::string name = s.name;
-            cached.insert_or_assign(std::move(name), std::move(s));
-        }
-
-    // The key of each set's files, its parent's and BIOS's among them.
-    const FactsTable& facts = *input.facts;
-    std::unordered_map<std::string_view, std::uint32_t> byName;
-    byName.reserve(facts.machines.size());
-    for (std::uint32_t i = 0; i < facts.machines.size(); ++i)
-        byName.emplace(facts.nameOf(facts.machines[i]), i);
-    const RomFolders folders(input.folders);
-    std::unordered_map<std::string_view, std::uint64_t> keyOfName;
-    const auto keyOf = [&](std::string_view name) {
-        auto [at, made] = keyOfName.try_emplace(name, 0);
-        if (made)
-            at->second = folders.keyOf(name);
-        return at->second;
+        cachedSets = std::move(table->sets);
+    std::vector<std::uint32_t> cached;
+    {
+        std::vector<std::uint32_t> order(cachedSets.size());
+        for (std::uint32_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return cachedSets[a].name < cachedSets[b].name;
+        });
+        for (std::size_t i = 0; i < order.size(); ++i)
+            if (i + 1 == order.size() || cachedSets[order[i]].name != cachedSets[order[i + 1]].name)
+                cached.push_back(order[i]);
+    }
+    const auto cachedOf = [&](std::string_view name) {
+        const auto at = std::lower_bound(
+            cached.begin(), cached.end(), name,
+            [&](std::uint32_t i, std::string_view n) { return cachedSets[i].name < n; });
+        return at != cached.end() && cachedSets[*at].name == name ? *at : UINT32_MAX;
     };
+
+    // The key of each set's files, its parent's and BIOS's among them. The
+    // lookups are dropped once the keys are known, before the tables are
+    // built.
     std::vector<std::uint64_t> keys;
-    keys.reserve(input.names.size());
     std::vector<std::string> ask;
     std::vector<std::uint32_t> askPlaces;
-    std::vector<std::uint64_t> parts;
-    for (std::size_t i = 0; i < input.names.size(); ++i) {
-        const std::string& name = input.names[i];
-        parts.clear();
-        for (std::string_view n : chainOf(name, facts, byName))
-            parts.push_back(keyOf(n));
-        keys.push_back(combineFilesKeys(parts));
-        const auto at = cached.find(name);
-        if ((at == cached.end() || at->second.filesKey != keys.back()) && plainName(name)) {
-            ask.push_back(name);
-            askPlaces.push_back(i < input.listingPlaces.size() ? input.listingPlaces[i]
-                                                               : noListingPlace);
+    {
+        const FactsTable& facts = *input.facts;
+        const MachinesByName byName(facts);
+        const RomFolders folders(input.folders);
+        // Each machine's key made once (a BIOS serves hundreds of sets),
+        // kept by its place in the facts: no map node a name.
+        std::vector<std::uint64_t> keyOfMachine(facts.machines.size());
+        std::vector<bool> keyMade(facts.machines.size());
+        const auto keyOf = [&](std::string_view name) {
+            const std::uint32_t at = byName.find(name);
+            if (at == UINT32_MAX)
+                return folders.keyOf(name);
+            if (!keyMade[at]) {
+                keyOfMachine[at] = folders.keyOf(name);
+                keyMade[at] = true;
+            }
+            return keyOfMachine[at];
+        };
+        keys.reserve(input.names.size());
+        std::vector<std::uint64_t> parts;
+        for (std::size_t i = 0; i < input.names.size(); ++i) {
+            const std::string& name = input.names[i];
+            parts.clear();
+            for (std::string_view n : chainOf(name, facts, byName))
+                parts.push_back(keyOf(n));
+            keys.push_back(combineFilesKeys(parts));
+            const std::uint32_t at = cachedOf(name);
+            if ((at == UINT32_MAX || cachedSets[at].filesKey != keys.back()) && plainName(name)) {
+                ask.push_back(name);
+                askPlaces.push_back(i < input.listingPlaces.size() ? input.listingPlaces[i]
+                                                                   : noListingPlace);
+            }
         }
     }
     run.asked = ask.size();
 
-    // The table of the sets asked for: fresh where given, else cached.
-    const auto tableOf = [&](const std::unordered_map<std::string, SetAudit>& fresh) {
+    // The table of the sets asked for: fresh where given, else cached. The
+    // last table handed over takes the sets (a name asked twice is then
+    // given once) rather than holding a second copy of them all.
+    std::unordered_map<std::string, SetAudit> fresh;
+    std::vector<bool> taken(cachedSets.size());
+    const auto tableOf = [&](bool last) {
         auto table = std::make_shared<AuditTable>();
         table->sets.reserve(input.names.size());
         for (const std::string& name : input.names) {
-            if (const auto f = fresh.find(name); f != fresh.end())
-                table->sets.push_back(f->second);
-            else if (const auto c = cached.find(name); c != cached.end())
-                table->sets.push_back(c->second);
+            if (const auto f = fresh.find(name); f != fresh.end()) {
+                if (!last)
+                    table->sets.push_back(f->second);
+                else
+                    table->sets.push_back(std::move(fresh.extract(f).mapped()));
+            } else if (const std::uint32_t at = cachedOf(name); at != UINT32_MAX) {
+                if (!last) {
+                    table->sets.push_back(cachedSets[at]);
+                } else if (!taken[at]) {
+                    // The name stays, for the search.
+                    SetAudit& c = cachedSets[at];
+                    SetAudit s;
+                    s.name = c.name;
+                    s.status = c.status;
+                    s.missing = c.missing;
+                    s.wrong = c.wrong;
+                    s.other = c.other;
+                    s.files = std::move(c.files);
+                    s.filesKey = c.filesKey;
+                    table->sets.push_back(std::move(s));
+                    taken[at] = true;
+                }
+            }
         }
         return std::shared_ptr<const AuditTable>(std::move(table));
     };
     if (ask.empty()) {
         run.complete = true;
-        callbacks.audit(tableOf({}), true);
+        callbacks.audit(tableOf(true), true);
         return run;
     }
     if (!cached.empty())
-        callbacks.audit(tableOf({}), false);
+        callbacks.audit(tableOf(false), false);
 
     std::unordered_set<std::string_view> asked(ask.begin(), ask.end());
     run.whole = input.catalogueSize > 0 && ask.size() > input.catalogueSize / 2;
@@ -200,7 +275,6 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
     run.complete = (result.end == ChildEnd::Exited ||
                     (result.end == ChildEnd::Failed && p.exitedNormally && p.exitStatus == 2)) &&
                    reader.consistent() && reader.endedAsMameEnds();
-    std::unordered_map<std::string, SetAudit> fresh;
     if (run.complete) {
         for (SetAudit& s : reader.take()) {
             std::string name = s.name;
@@ -220,16 +294,16 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
         callbacks.progress(run.complete ? ask.size() : doneSoFar(), ask.size());
     if (!run.complete) {
         // The last good results stay, and so does the cache.
-        callbacks.audit(tableOf({}), true);
+        callbacks.audit(tableOf(true), true);
         return run;
     }
     // The cache keeps the sets that are no longer on disk too: they may
     // come back, and cost nothing meanwhile.
     AuditTable all;
     all.sets.reserve(cached.size() + fresh.size());
-    for (auto& [name, s] : cached)
-        if (fresh.count(name) == 0)
-            all.sets.push_back(s);
+    for (const std::uint32_t at : cached)
+        if (fresh.count(cachedSets[at].name) == 0)
+            all.sets.push_back(cachedSets[at]);
     for (const auto& [name, s] : fresh)
         all.sets.push_back(s);
     if (!input.cachePath.empty()) {
@@ -237,7 +311,7 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
         if (!run.saved && callbacks.warning)
             callbacks.warning("could not write the audit cache " + input.cachePath);
     }
-    callbacks.audit(tableOf(fresh), true);
+    callbacks.audit(tableOf(true), true);
     return run;
 }
 
