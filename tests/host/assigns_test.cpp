@@ -34,7 +34,7 @@ TEST_F(AssignsTest, ResolvesProgramPaths) {
         {"PROGDIR:images/hide.iff", "/usr/share/joylark/images/hide.iff"},
         {"MAME:a:b", "/opt/mame/a:b"}, // only the first colon names the assign
         {"gamelist", "gamelist"},      // no colon: a host path as it stands
-        {"/tmp/a:b", "/tmp/a:b"},      // a slash before the colon: a host path
+        {"/opt/a:b", "/opt/a:b"},      // a slash before the colon: a host path
         {"dir/x:y", "dir/x:y"},
         {"ENV:nothing", std::nullopt}, // an assign that is not set
     };
