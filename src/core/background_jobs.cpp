@@ -6,10 +6,10 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QTimer>
-#include <cstdio>
 
 #include "app/audit.h"
 #include "app/facts.h"
+#include "host/feedback.h"
 
 namespace {
 
@@ -58,9 +58,7 @@ std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop) {
             takeFacts(loop, table, final);
         });
     };
-    callbacks.warning = [](const std::string& message) {
-        std::fprintf(stderr, "joylark: %s\n", message.c_str());
-    };
+    callbacks.warning = warnOnStandardError;
     return startFactsJob(std::move(*input), std::move(callbacks));
 }
 
@@ -99,8 +97,6 @@ std::unique_ptr<AuditJob> startBackgroundAudit(CommandLoop& loop) {
             takeAudit(loop, table, final);
         });
     };
-    callbacks.warning = [](const std::string& message) {
-        std::fprintf(stderr, "joylark: %s\n", message.c_str());
-    };
+    callbacks.warning = warnOnStandardError;
     return startAuditJob(std::move(*input), std::move(callbacks));
 }

@@ -55,13 +55,17 @@ void showMessage(std::string_view message, std::string_view details) {
     std::fflush(stderr);
 }
 
-bool askToRetry(std::string_view message) {
-    if (currentSink().askRetry && !quitBySignal())
-        return currentSink().askRetry(message);
+void warnOnStandardError(std::string_view message) {
     std::fwrite("joylark: ", 1, 9, stderr);
     std::fwrite(message.data(), 1, message.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+}
+
+bool askToRetry(std::string_view message) {
+    if (currentSink().askRetry && !quitBySignal())
+        return currentSink().askRetry(message);
+    warnOnStandardError(message);
     return false;
 }
 

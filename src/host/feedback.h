@@ -45,6 +45,10 @@ void showMessage(std::string_view message);
 // standard error.
 void showMessage(std::string_view message, std::string_view details);
 
+// One line "joylark: MESSAGE" on standard error, for what a background
+// job or a run without a requester has to say whatever else is shown.
+void warnOnStandardError(std::string_view message);
+
 // Asks whether to try again what failed on the way out; without a
 // requester (no sink has one, or a quit signal came, so nobody may be there
 // to answer) the message goes to standard error and the answer is no.

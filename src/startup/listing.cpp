@@ -8,6 +8,7 @@
 
 #include "catalogue/categories.h"
 #include "catalogue/row_filter.h"
+#include "host/feedback.h"
 #include "startup/audit_job.h"
 #include "startup/data_steps.h"
 #include "startup/facts_job.h"
@@ -26,9 +27,7 @@ void learnFacts(AppContext& c) {
         if (final)
             table = std::move(t);
     };
-    callbacks.warning = [](const std::string& message) {
-        std::fprintf(stderr, "joylark: %s\n", message.c_str());
-    };
+    callbacks.warning = warnOnStandardError;
     FactsJobControl control;
     runFactsJob(*input, callbacks, control);
     if (!table)
@@ -50,9 +49,7 @@ void learnAudit(AppContext& c) {
         if (final)
             table = std::move(t);
     };
-    callbacks.warning = [](const std::string& message) {
-        std::fprintf(stderr, "joylark: %s\n", message.c_str());
-    };
+    callbacks.warning = warnOnStandardError;
     runAuditJob(*input, callbacks, nullptr);
     if (!table)
         return;
