@@ -203,22 +203,25 @@ void MainWindow::keepGadget(int id, QWidget* gadget) {
 
 void MainWindow::buildMenus(bool autoLoad) {
     QMenuBar* strip = menuBar();
-    QMenu* project = strip->addMenu(QStringLiteral("Project"));
-    addMenuItem(this, project, "Start MAME", QKeySequence(Qt::CTRL | Qt::Key_M), MenuStart);
-    createGameListItem_ = addMenuItem(this, project, "Create game list file",
+    // Each title and item has a letter for the keyboard (Alt with a title's,
+    // then an item's); siblings never share one, so Prefs takes its R from
+    // Project's P, and Playable only its Y from Parents only's P.
+    QMenu* project = strip->addMenu(QStringLiteral("&Project"));
+    addMenuItem(this, project, "&Start MAME", QKeySequence(Qt::CTRL | Qt::Key_M), MenuStart);
+    createGameListItem_ = addMenuItem(this, project, "&Create game list file",
                                       QKeySequence(Qt::CTRL | Qt::Key_G), MenuCreateGameList);
-    addMenuItem(this, project, "Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), MenuQuit);
-    QMenu* prefs = strip->addMenu(QStringLiteral("Prefs"));
-    autoLoadItem_ = addMenuItem(this, prefs, "Auto-load game prefs", QKeySequence(), MenuAutoLoad);
+    addMenuItem(this, project, "&Quit", QKeySequence(Qt::CTRL | Qt::Key_Q), MenuQuit);
+    QMenu* prefs = strip->addMenu(QStringLiteral("P&refs"));
+    autoLoadItem_ = addMenuItem(this, prefs, "&Auto-load game prefs", QKeySequence(), MenuAutoLoad);
     autoLoadItem_->setCheckable(true);
     autoLoadItem_->setChecked(autoLoad);
-    addMenuItem(this, prefs, "Load Prefs", QKeySequence(Qt::CTRL | Qt::Key_L), MenuLoadPrefs);
-    addMenuItem(this, prefs, "Save Prefs", QKeySequence(Qt::CTRL | Qt::Key_S), MenuSavePrefs);
+    addMenuItem(this, prefs, "&Load Prefs", QKeySequence(Qt::CTRL | Qt::Key_L), MenuLoadPrefs);
+    addMenuItem(this, prefs, "&Save Prefs", QKeySequence(Qt::CTRL | Qt::Key_S), MenuSavePrefs);
     // What MAME's facts let the list leave out, whatever the filter says.
-    QMenu* show = strip->addMenu(QStringLiteral("Show"));
+    QMenu* show = strip->addMenu(QStringLiteral("&Show"));
     // Playable: MAME's audit finds the files good and the driver works.
-    const char* labels[] = {"Parents only", "Working only", "No mechanical games", "No BIOS",
-                            "Playable only"};
+    const char* labels[] = {"&Parents only", "&Working only", "No &mechanical games", "No &BIOS",
+                            "Pla&yable only"};
     for (int i = 0; i < 5; ++i) {
         QAction* item = addMenuItem(this, show, labels[i], QKeySequence(), MenuParentsOnly + i);
         item->setCheckable(true);

@@ -21,6 +21,7 @@
 #include "host/assigns.h"
 #include "host/thread_start.h"
 #include "program_fixture.h"
+#include "settings/screen_port.h"
 
 namespace {
 
@@ -327,7 +328,7 @@ TEST_P(Executables, ChooserLaunchAndGameList) {
             choose(5, c.chosen);
         }
         for (QAction* item : mainWindow()->findChildren<QAction*>()) {
-            if (item->text() == "Create game list file")
+            if (item->data().toInt() == MenuCreateGameList)
                 createEnabled = item->isEnabled();
         }
         press(Qt::Key_M);

@@ -245,6 +245,13 @@ TEST_P(GadgetTable, EveryGadgetAsTheSettingsSay) {
 INSTANTIATE_TEST_SUITE_P(Settings, GadgetTable, testing::ValuesIn(settingsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A menu title's or item's text as the menu shows it: without the &
+// that marks its letter for the keyboard.
+QString shownText(const QAction* action) {
+    QString text = action->text();
+    return text.remove(QLatin1Char('&'));
+}
+
 TEST(MainWindowMenus, ItemsTextsShortcutsAndUserData) {
     for (bool autoLoad : {false, true}) {
         WindowFixture f;
@@ -253,9 +260,9 @@ TEST(MainWindowMenus, ItemsTextsShortcutsAndUserData) {
         ASSERT_NE(strip, nullptr);
         const QList<QAction*> menus = strip->actions();
         ASSERT_EQ(menus.size(), 3);
-        EXPECT_EQ(menus[0]->text(), "Project");
-        EXPECT_EQ(menus[1]->text(), "Prefs");
-        EXPECT_EQ(menus[2]->text(), "Show");
+        EXPECT_EQ(shownText(menus[0]), "Project");
+        EXPECT_EQ(shownText(menus[1]), "Prefs");
+        EXPECT_EQ(shownText(menus[2]), "Show");
         struct Item {
             int menu;
             const char* text;
@@ -274,7 +281,7 @@ TEST(MainWindowMenus, ItemsTextsShortcutsAndUserData) {
             const QList<QAction*> entries = menus[item.menu]->menu()->actions();
             ASSERT_LT(index[item.menu], entries.size());
             QAction* action = entries[index[item.menu]++];
-            EXPECT_EQ(action->text(), item.text);
+            EXPECT_EQ(shownText(action), item.text);
             EXPECT_EQ(action->shortcut().toString(QKeySequence::PortableText), item.shortcut);
             EXPECT_EQ(action->data().toInt(), item.data);
         }
@@ -282,7 +289,7 @@ TEST(MainWindowMenus, ItemsTextsShortcutsAndUserData) {
         for (int item = MenuParentsOnly; item <= MenuPlayableOnly; ++item)
             EXPECT_TRUE(f.menuItem(item)->isCheckable()) << item;
         EXPECT_EQ(f.menuItem(MenuAutoLoad)->isChecked(), autoLoad);
-        EXPECT_EQ(f.menuItem(MenuCreateGameList)->text(), "Create game list file");
+        EXPECT_EQ(shownText(f.menuItem(MenuCreateGameList)), "Create game list file");
         f.window->setMenuItemEnabled(MenuCreateGameList, false);
         EXPECT_FALSE(f.menuItem(MenuCreateGameList)->isEnabled());
     }
@@ -687,6 +694,52 @@ TEST(GameList, SelectsTheGivenRowAmongEqualKeysAndScrollsToIt) {
 
     f.window->showList(&c.categories[ListAvailable], nullptr);
     EXPECT_EQ(f.window->selectedRow(), nullptr);
+}
+
+// Every title and item has one letter for the keyboard, which no sibling
+// shares; Alt with a title's letter opens its menu and an item's letter
+// then picks the item.
+TEST(MainWindowMenus, EachTitleAndItemHasItsOwnLetter) {
+    WindowFixture f;
+    f.build();
+    const auto letterOf = [](const QAction* action) {
+        return QKeySequence::mnemonic(action->text()).toString(QKeySequence::PortableText);
+    };
+    const auto expectOwnLetters = [&](const QList<QAction*>& siblings) {
+        std::set<QString> letters;
+        for (const QAction* action : siblings) {
+            const QString letter = letterOf(action);
+            EXPECT_EQ(action->text().count(QLatin1Char('&')), 1) << action->text().toStdString();
+            EXPECT_FALSE(letter.isEmpty()) << action->text().toStdString();
+            EXPECT_TRUE(letters.insert(letter).second) << action->text().toStdString();
+        }
+    };
+    const QList<QAction*> titles = f.window->menuBar()->actions();
+    expectOwnLetters(titles);
+    for (const QAction* title : titles)
+        expectOwnLetters(title->menu()->actions());
+
+    ASSERT_TRUE(f.window->openWindow());
+    QWidget* window = f.window.get();
+    QApplication::setActiveWindow(window);
+    struct Pick {
+        int menu;
+        Qt::Key title, item;
+        int data;
+    };
+    for (const Pick& pick :
+         {Pick{0, Qt::Key_P, Qt::Key_S, MenuStart}, Pick{1, Qt::Key_R, Qt::Key_L, MenuLoadPrefs},
+          Pick{2, Qt::Key_S, Qt::Key_Y, MenuPlayableOnly}}) {
+        f.events.clear();
+        QTest::keyClick(window, pick.title, Qt::AltModifier);
+        QWidget* open = QApplication::activePopupWidget();
+        ASSERT_EQ(open, titles[pick.menu]->menu()) << pick.menu;
+        QTest::keyClick(open, pick.item);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        ASSERT_EQ(f.events.size(), 1u) << pick.menu;
+        EXPECT_EQ(f.events[0].eventClass, EventClass::MenuPick);
+        EXPECT_EQ(f.events[0].number, pick.data);
+    }
 }
 
 // A key held down repeats; a command such as Start MAME must not, or the
