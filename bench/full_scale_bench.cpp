@@ -529,9 +529,10 @@ std::shared_ptr<const FactsTable> madeUpFacts(const GameList& sets) {
 
 // One keystroke after another over the 45,000 rows with MAME's facts
 // attached: typing "year:1980-1985 maker:namco -clone pac" and erasing it
-// (keyed:1), or "pac man" (keyed:0), the filter ordering by the facts in
-// both. The figure is the mean keystroke, painted; "slowest_ms" the
-// slowest keystroke (the median of its repeats), which is what a user
+// (keyed:1), or "pac man" (keyed:0), or "pac man" with the Show menu's
+// Parents only and Working only, which leave out most of what matches and
+// are counted (keyed:2), the filter ordering by the facts in all. The figure is the mean keystroke,
+// painted; "slowest_ms" the slowest keystroke (the median of its repeats), which is what a user
 // waits for.
 void BM_filterKeystrokeWithFacts(benchmark::State& state) {
     FilterLoop filter(true);
@@ -540,7 +541,11 @@ void BM_filterKeystrokeWithFacts(benchmark::State& state) {
     c.filter.facts = &c.facts;
     orderByFacts(c.filter, c.romSets);
     const std::string word =
-        state.range(0) != 0 ? "year:1980-1985 maker:namco -clone pac" : "pac man";
+        state.range(0) == 1 ? "year:1980-1985 maker:namco -clone pac" : "pac man";
+    if (state.range(0) == 2) {
+        setShownGames(c.filter, ShowParentsOnly | ShowWorkingOnly);
+        attachCurrentList(c);
+    }
     std::vector<std::string> texts;
     for (std::size_t n = 1; n <= word.size(); ++n)
         texts.push_back(word.substr(0, n));
@@ -566,12 +571,14 @@ void BM_filterKeystrokeWithFacts(benchmark::State& state) {
     }
     filter.type(word);
     state.counters["shownAtEnd"] = static_cast<double>(shownCount(c.filter, c.categories.shown()));
+    state.counters["leftOutAtEnd"] = static_cast<double>(leftOutByStandingCount(c.filter));
     state.counters["slowest_ms"] = slowest;
 }
 BENCHMARK(BM_filterKeystrokeWithFacts)
     ->ArgName("keyed")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Unit(benchmark::kMillisecond);
 
 // The n-th letter of "street" typed after the letters before it. The first

@@ -384,6 +384,10 @@ std::string gameCountText(std::size_t shown, std::size_t total, bool filtered) {
 void showGameCount(AppContext& c) {
     std::string text = gameCountText(shownCount(c.filter, c.categories.shown()),
                                      c.categories.shown().size(), c.filter.active());
+    // Games the words match but a mark of the Show menu hides would
+    // otherwise look like games the words do not match.
+    if (const std::size_t leftOut = leftOutByStandingCount(c.filter); leftOut != 0)
+        text += " \xc2\xb7 " + groupedNumber(leftOut) + " left out by the Show menu";
     // A key typed that means nothing here is said, not passed over.
     if (!c.filter.problem.empty())
         text += " \xc2\xb7 " + c.filter.problem;

@@ -125,14 +125,38 @@ bool rowMatchesFilter(const RowFilter& filter, const RomListNode& row) {
 
 namespace {
 
+// What the filter makes of a row or a game: left out by what is typed,
+// shown, or matching what is typed but left out by the standing
+// conditions.
+enum Verdict : std::uint8_t { LeftOut, Shown, LeftOutByStanding };
+
+Verdict verdictOf(const RowFilter& filter, const GameFacts& facts, const MachineFacts* machine,
+                  const SetAudit* audit) {
+    if (!passesFacts(facts, machine, filter.conditions, audit))
+        return LeftOut;
+    return passesFacts(facts, machine, filter.standing, audit) ? Shown : LeftOutByStanding;
+}
+
+Verdict rowVerdict(const RowFilter& filter, const RomListNode& row) {
+    if (!rowMatchesWords(row, filter.words))
+        return LeftOut;
+    if (filter.conditions.empty() && filter.standing.empty())
+        return Shown;
+    static const GameFacts none;
+    const GameFacts& facts = filter.facts ? *filter.facts : none;
+    const MachineFacts* m = filter.facts ? facts.of(row.entry) : nullptr;
+    const SetAudit* a = filter.audit ? filter.audit->of(row.entry) : nullptr;
+    return verdictOf(filter, facts, m, a);
+}
+
 // Tests the rows at the given positions, in order, and keeps those that
-// match. A row's texts lie wherever its list and its game put them, so
-// one row after another would wait on memory three or four times each (the
-// row, its description, its game, the set name): each step fetches what
-// the step after it reads a few rows ahead, and the waits overlap.
+// match, and apart those that only the standing conditions leave out. A row's texts lie wherever
+// its list and its game put them, so one row after another would wait on memory three or four times
+// each (the row, its description, its game, the set name): each step fetches what the step after it
+// reads a few rows ahead, and the waits overlap.
 template <class PositionAt, class Keep>
-void testRows(const RowList& list, const RowFilter& filter, std::size_t count,
-              PositionAt positionAt, Keep keep) {
+void testRows(const RowList& list, RowFilter& filter, std::size_t count, PositionAt positionAt,
+              Keep keep) {
     constexpr std::size_t ahead = 16;
     const auto rowAt = [&](std::size_t k) { return list.rows[positionAt(k)].get(); };
     for (std::size_t i = 0; i < count + 3 * ahead; ++i) {
@@ -150,8 +174,11 @@ void testRows(const RowList& list, const RowFilter& filter, std::size_t count,
         }
         if (i >= 3 * ahead) {
             const std::size_t k = i - 3 * ahead;
-            if (rowMatchesFilter(filter, *rowAt(k)))
+            const Verdict verdict = rowVerdict(filter, *rowAt(k));
+            if (verdict == Shown)
                 keep(k);
+            else if (verdict == LeftOutByStanding)
+                filter.leftOutByStanding.push_back(positionAt(k));
         }
     }
 }
@@ -159,6 +186,7 @@ void testRows(const RowList& list, const RowFilter& filter, std::size_t count,
 // The plain filter over every row, or over the rows it showed before.
 void applyPlain(RowFilter& filter, const RowList& list) {
     filter.shown.clear();
+    filter.leftOutByStanding.clear();
     // Room for every row at once: the vector grows once per longer list,
     // not in steps as rows are kept.
     filter.shown.reserve(list.size());
@@ -172,6 +200,11 @@ void narrowPlain(RowFilter& filter, const RowList& list) {
     // the one being read.
     std::vector<std::uint32_t>& shown = filter.shown;
     std::size_t kept = 0;
+    // The standing conditions are the same as before: of the rows they left
+    // out, those that still match what is typed are left out by them again.
+    std::erase_if(filter.leftOutByStanding, [&](std::uint32_t position) {
+        return rowVerdict(filter, *list.rows[position]) != LeftOutByStanding;
+    });
     testRows(
         list, filter, shown.size(), [&](std::size_t k) { return shown[k]; },
         [&](std::size_t k) { shown[kept++] = shown[k]; });
@@ -251,17 +284,16 @@ void markPassingGames(RowFilter& filter) {
         const SetAudit* a = nullptr;
         if (audit != nullptr && i < audit->ofEntry.size() && audit->ofEntry[i] != UINT32_MAX)
             a = &audit->table->sets[audit->ofEntry[i]];
-        filter.passing[i] = passesFacts(facts, m, filter.conditions, a) &&
-                            passesFacts(facts, m, filter.standing, a);
+        filter.passing[i] = verdictOf(filter, facts, m, a);
     }
 }
 
 // The last place of `passing`, past every game, is a row without facts or
 // audit.
-bool passesAt(const RowFilter& filter, std::uint32_t position) {
+Verdict verdictAt(const RowFilter& filter, std::uint32_t position) {
     const std::size_t last = filter.passing.size() - 1;
     const std::uint32_t game = filter.rowEntries[position];
-    return filter.passing[game < last ? game : last] != 0;
+    return static_cast<Verdict>(filter.passing[game < last ? game : last]);
 }
 
 // Ranks the rows at the given positions (ascending), keeps the matches in
@@ -278,17 +310,37 @@ void rankRows(RowFilter& filter, bool fromAll) {
     const bool facts = !filter.conditions.empty() || !filter.standing.empty();
     if (facts)
         markPassingGames(filter);
-    if (filter.query.pieces.empty()) {
+    // Rows shown before pass the standing conditions, which are the same
+    // when a text is typed on: only the rows they left out can be left out
+    // by them again.
+    std::vector<std::uint32_t>& leftOut = filter.leftOutByStanding;
+    const bool ranking = !filter.query.pieces.empty();
+    PreparedQuery prepared = ranking ? prepareQuery(filter.query) : PreparedQuery{};
+    if (fromAll || !facts) {
+        leftOut.clear();
+    } else {
+        std::erase_if(leftOut, [&](std::uint32_t position) {
+            return verdictAt(filter, position) != LeftOutByStanding ||
+                   (ranking && rankOf(prepared, filter.texts.text(filter.rowTexts[position])) ==
+                                   MatchRank::None);
+        });
+    }
+    const auto verdict = [&](std::uint32_t position) {
+        return facts ? verdictAt(filter, position) : Shown;
+    };
+    if (!ranking) {
         // Fact words alone order nothing.
         for (std::size_t k = 0; k < count; ++k) {
             const std::uint32_t position = fromAll ? static_cast<std::uint32_t>(k) : matched[k];
-            if (!passesAt(filter, position))
+            const Verdict v = verdict(position);
+            if (v == LeftOutByStanding && fromAll)
+                leftOut.push_back(position);
+            if (v != Shown)
                 continue;
             matched[kept] = position;
             filter.keys[kept++] = 0;
         }
     } else {
-        PreparedQuery prepared = prepareQuery(filter.query);
         // The games' texts lie in the order they were made, not the
         // list's: each fetched a few rows ahead, its record first.
         constexpr std::size_t ahead = 8;
@@ -303,7 +355,12 @@ void rankRows(RowFilter& filter, bool fromAll) {
             const std::uint32_t position = fromAll ? static_cast<std::uint32_t>(k) : matched[k];
             const std::uint32_t texts = filter.rowTexts[position];
             const MatchRank rank = rankOf(prepared, filter.texts.text(texts));
-            if (rank == MatchRank::None || (facts && !passesAt(filter, position)))
+            if (rank == MatchRank::None)
+                continue;
+            const Verdict v = verdict(position);
+            if (v == LeftOutByStanding && fromAll)
+                leftOut.push_back(position);
+            if (v != Shown)
                 continue;
             matched[kept] = position;
             filter.keys[kept++] = orderKey(rank, filter.texts.order(texts));
@@ -329,6 +386,7 @@ void rankRows(RowFilter& filter, bool fromAll) {
 
 void clearShown(RowFilter& filter) {
     filter.shown.clear();
+    filter.leftOutByStanding.clear();
     filter.matched.clear();
     filter.placeOfMatched.clear();
 }

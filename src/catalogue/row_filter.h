@@ -56,6 +56,10 @@ struct RowFilter {
     const RowList* list = nullptr;      // what the positions index
     std::vector<std::uint32_t> shown;   // positions in the order shown
     std::vector<std::uint32_t> matched; // the same positions, ascending
+    // The rows that match what is typed but that the standing conditions
+    // leave out, ascending: the count says how many the Show menu hides,
+    // and a text typed on tests them again.
+    std::vector<std::uint32_t> leftOutByStanding;
     // Where matched[k] is shown (the ranked filter only).
     std::vector<std::uint32_t> placeOfMatched;
 
@@ -66,9 +70,10 @@ struct RowFilter {
     std::vector<std::uint32_t> rowTexts;
     const RowList* rowTextsList = nullptr;
     // The game of each row (its GameEntry::position, noGame for none),
-    // made with rowTexts; and at each text with conditions whether each
-    // game passes them, by position, the last byte for a row whose game
-    // has no facts and no audit.
+    // made with rowTexts; and at each text with conditions what they make
+    // of each game (shown, left out, or left out by the standing ones
+    // alone), by position, the last byte for a row whose game has no facts
+    // and no audit.
     static constexpr std::uint32_t noGame = UINT32_MAX;
     std::vector<std::uint32_t> rowEntries;
     std::vector<std::uint8_t> passing;
@@ -109,6 +114,11 @@ void orderByFacts(RowFilter& filter, const GameList& games);
 
 // The list (which may have changed) filtered anew by the filter's text.
 void applyFilter(RowFilter& filter, const RowList& list);
+
+// How many rows that match what is typed the Show menu leaves out.
+inline std::size_t leftOutByStandingCount(const RowFilter& filter) {
+    return filter.active() ? filter.leftOutByStanding.size() : 0;
+}
 
 // A new text for the same or another list. When the list is the one last
 // filtered and the new text narrows the old one (the user typed on), only

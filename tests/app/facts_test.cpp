@@ -87,7 +87,8 @@ TEST_F(FactsTest, LeavesOutWhatMameCannotStartAndShowsTheSelectedGamesFacts) {
 }
 
 // Fact words typed narrow the list with the plain words; a key the
-// program does not know is said beside the count.
+// program does not know is said beside the count, and so is how many of
+// the games that match the Show menu leaves out.
 // The installed MAME's snapshot of a game whose screen stands is shown
 // upright once the facts say so; facts that change no shape show nothing
 // again.
@@ -193,9 +194,13 @@ TEST_F(FactsTest, FactWordsNarrowTheListWithThePlainWords) {
     pick(MenuParentsOnly, 1);
     pick(MenuNoBios, 1);
     EXPECT_EQ(shownFor("game"), "galaga puckman");
+    EXPECT_EQ(screen.gameCount, "2 of 4 \xc2\xb7 2 left out by the Show menu");
+    EXPECT_EQ(shownFor("game clone"), "");
+    EXPECT_EQ(screen.gameCount, "0 of 4 \xc2\xb7 1 left out by the Show menu");
     EXPECT_EQ(rememberState(*loop.context).shownGames, ShowParentsOnly | ShowNoBios);
     pick(MenuParentsOnly, 0);
     EXPECT_EQ(shownFor(""), "galaga pacman puckman");
+    EXPECT_EQ(screen.gameCount, "3 of 4 \xc2\xb7 1 left out by the Show menu");
 }
 
 } // namespace

@@ -134,6 +134,68 @@ TEST(FactFilter, TheAuditWordsFollowMamesVerdict) {
     EXPECT_EQ(f.passing(shownGamesConditions(ShowPlayableOnly)), "puckman pacmanf");
 }
 
+// The rows the Show menu leaves out of what is typed are those the same
+// text shows without it, less those it shows with it; typed on keystroke
+// by keystroke or filtered afresh, ranked or plain.
+TEST(FactFilter, CountsWhatTheShowMenuLeavesOutOfWhatIsTyped) {
+    const Fixture f;
+    const auto filterOf = [&](bool ranked, unsigned shownGames) {
+        RowFilter filter;
+        filter.ranked = ranked;
+        filter.facts = &f.facts;
+        filter.audit = &f.audit;
+        orderByFacts(filter, f.sets);
+        setShownGames(filter, shownGames);
+        applyFilter(filter, f.list);
+        return filter;
+    };
+    const char* keystrokes[] = {"",
+                                "p",
+                                "pa",
+                                "pac",
+                                "pacm",
+                                "pac",
+                                "pac maker:",
+                                "pac maker:namco",
+                                "maker:namco",
+                                "year:1980 maker:namco",
+                                "m",
+                                "ma",
+                                "mar",
+                                ""};
+    for (const bool ranked : {true, false}) {
+        for (const unsigned shownGames : {unsigned(ShowParentsOnly), unsigned(ShowWorkingOnly),
+                                          ShowPlayableOnly | ShowNoBios}) {
+            RowFilter typed = filterOf(ranked, shownGames);
+            for (const char* text : keystrokes) {
+                setFilterText(typed, f.list, text);
+                RowFilter fresh = filterOf(ranked, shownGames);
+                setFilterText(fresh, f.list, text);
+                RowFilter without = filterOf(ranked, 0);
+                setFilterText(without, f.list, text);
+                const std::size_t leftOut = shownCount(without, f.list) - shownCount(fresh, f.list);
+                EXPECT_EQ(leftOutByStandingCount(fresh), leftOut)
+                    << text << " ranked " << ranked << " shown " << shownGames;
+                EXPECT_EQ(leftOutByStandingCount(typed), leftOut)
+                    << text << " typed on, ranked " << ranked << " shown " << shownGames;
+            }
+        }
+    }
+    // Both sets whose names hold "pac" are clones; the Namco games of
+    // 1980 are a parent and a clone.
+    RowFilter parents = filterOf(true, ShowParentsOnly);
+    setFilterText(parents, f.list, "pac");
+    EXPECT_EQ(shownCount(parents, f.list), 0u);
+    EXPECT_EQ(leftOutByStandingCount(parents), 2u);
+    setFilterText(parents, f.list, "year:1980 maker:namco");
+    EXPECT_EQ(shownCount(parents, f.list), 1u);
+    EXPECT_EQ(leftOutByStandingCount(parents), 1u);
+    // Without the Show menu's marks nothing is left out by them.
+    RowFilter none = filterOf(true, 0);
+    setFilterText(none, f.list, "pac");
+    EXPECT_EQ(leftOutByStandingCount(none), 0u);
+}
+
 TEST(FactFilter, TellsPlainWordsAndWordsItDoesNotKnow) {
     const std::pair<const char*, const char*> problems[] = {
         {"color:red", "unknown key color"},
