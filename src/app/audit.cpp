@@ -30,8 +30,20 @@ bool namesAudit(const std::vector<FactCondition>& conditions) {
 
 } // namespace
 
+void auditWillNotCome(CommandLoop& loop) {
+    AppContext& c = *loop.context;
+    const bool waited = standingWaitsForAudit(c.filter);
+    c.filter.auditToCome = false;
+    if (waited) {
+        applyFilter(c.filter, c.categories.shown());
+        showFilteredList(loop);
+    }
+}
+
 void takeAudit(CommandLoop& loop, std::shared_ptr<const AuditTable> table, bool final) {
     AppContext& c = *loop.context;
+    if (final)
+        c.filter.auditToCome = false;
     attachAudit(c.audit, std::move(table), c.romSets);
     c.filter.audit = &c.audit;
     c.screen->auditChanged(c.audit);

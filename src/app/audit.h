@@ -15,6 +15,10 @@
 // final table, the progress line goes back to what the facts left there.
 void takeAudit(CommandLoop& loop, std::shared_ptr<const AuditTable> table, bool final);
 
+// No audit will come (the job did not start): Playable only leaves out
+// again the sets it cannot tell.
+void auditWillNotCome(CommandLoop& loop);
+
 // "Checking sets: 1,234 of 2,000" with its bar.
 void showAuditProgress(AppContext& context, std::size_t done, std::size_t asked);
 

@@ -385,9 +385,16 @@ void showGameCount(AppContext& c) {
     std::string text = gameCountText(shownCount(c.filter, c.categories.shown()),
                                      c.categories.shown().size(), c.filter.active());
     // Games the words match but a mark of the Show menu hides would
-    // otherwise look like games the words do not match.
-    if (const std::size_t leftOut = leftOutByStandingCount(c.filter); leftOut != 0)
-        text += " \xc2\xb7 " + groupedNumber(leftOut) + " left out by the Show menu";
+    // otherwise look like games the words do not match. Until MAME's facts
+    // (its audit) come, the menu leaves out none of the games they do not
+    // yet speak of, and what it leaves out meanwhile is not the last word:
+    // what it waits for is said instead. Short, beside the filter field.
+    if (standingWaitsForFacts(c.filter))
+        text += " \xc2\xb7 Show menu waits for the game facts";
+    else if (standingWaitsForAudit(c.filter))
+        text += " \xc2\xb7 Show menu waits for the audit";
+    else if (const std::size_t leftOut = leftOutByStandingCount(c.filter); leftOut != 0)
+        text += " \xc2\xb7 Show menu leaves out " + groupedNumber(leftOut);
     // A key typed that means nothing here is said, not passed over.
     if (!c.filter.problem.empty())
         text += " \xc2\xb7 " + c.filter.problem;

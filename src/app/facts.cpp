@@ -15,8 +15,26 @@ void showFactsProgress(AppContext& c, std::size_t done, std::size_t asked) {
                                 static_cast<long>(done), static_cast<long>(asked));
 }
 
+void expectFacts(AppContext& c) {
+    c.filter.factsToCome = c.emulator->factsLister(c).has_value();
+    c.filter.auditToCome = c.filter.factsToCome && c.emulator->romAuditor(c).has_value();
+}
+
+void factsWillNotCome(CommandLoop& loop) {
+    AppContext& c = *loop.context;
+    const bool waited = standingWaitsForFacts(c.filter) || standingWaitsForAudit(c.filter);
+    c.filter.factsToCome = false;
+    c.filter.auditToCome = false;
+    if (waited) {
+        applyFilter(c.filter, c.categories.shown());
+        showFilteredList(loop);
+    }
+}
+
 void takeFacts(CommandLoop& loop, std::shared_ptr<const FactsTable> table, bool final) {
     AppContext& c = *loop.context;
+    if (final)
+        c.filter.factsToCome = false;
     // The facts may tell that the selected game's screen stands upright.
     const auto shapeOfSelected = [&c] {
         return c.categories.selected != nullptr

@@ -16,6 +16,16 @@
 // loop.afterFacts runs.
 void takeFacts(CommandLoop& loop, std::shared_ptr<const FactsTable> table, bool final);
 
+// MAME's facts are on their way, and its audit behind them where the
+// emulator has one: until each comes, the Show menu leaves out none of
+// the games it does not yet speak of. Before the filter first meets the
+// games.
+void expectFacts(AppContext& context);
+
+// No facts will come (the job did not start): the Show menu leaves out
+// again what it cannot tell, and neither does an audit come.
+void factsWillNotCome(CommandLoop& loop);
+
 // "Reading game facts: 12,345 of 45,294" with its bar.
 void showFactsProgress(AppContext& context, std::size_t done, std::size_t asked);
 

@@ -1,5 +1,6 @@
 #include "app/later_answer.h"
 
+#include "app/facts.h"
 #include "app/remembered_state.h"
 #include "catalogue/game_facts.h"
 #include "catalogue/romlists_file.h"
@@ -44,6 +45,8 @@ bool takeLaterEmulatorAnswer(CommandLoop& loop) {
     c.categories.selections[ViewAvailable] = c.categories[ListAvailable].first();
     c.categories.selected = c.categories.selections[ViewAvailable];
     c.screen->showFilterText("");
+    // The facts job follows the new sets, and the audit them.
+    expectFacts(c);
     restoreState(c, state, true);
     attachCurrentList(c);
     c.screen->showDescription(c.categories.selected ? c.categories.selected->entry->description

@@ -1,6 +1,7 @@
 #include "app/start_record.h"
 
 #include "app/commands.h"
+#include "app/facts.h"
 #include "app/remembered_state.h"
 #include "settings/emulator.h"
 #include "settings/game_settings.h"
@@ -10,6 +11,7 @@ void showStartRecord(AppContext& c, bool sizeGiven) {
     showEmulatorGadgets(c);
     c.categories.selections[ViewAvailable] = c.categories[ListAvailable].first();
     c.categories.selected = c.categories.selections[ViewAvailable];
+    expectFacts(c);
     restoreState(c, readStateFile(stateFilePath()), sizeGiven);
     attachCurrentList(c);
     c.screen->showDescription(c.categories.selected ? c.categories.selected->entry->description

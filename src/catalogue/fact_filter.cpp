@@ -214,14 +214,20 @@ bool holdsAudit(const SetAudit& a, const FactCondition& c) {
 } // namespace
 
 bool passesFacts(const GameFacts& facts, const MachineFacts* machine,
-                 const std::vector<FactCondition>& conditions, const SetAudit* audit) {
+                 const std::vector<FactCondition>& conditions, const SetAudit* audit,
+                 WhenNotKnown notKnown) {
     for (const FactCondition& c : conditions) {
         bool holdsIt;
-        if (c.key == FactKey::Audit)
+        if (c.key == FactKey::Audit) {
+            if (audit == nullptr && notKnown.auditPass)
+                continue;
             holdsIt = audit != nullptr && holdsAudit(*audit, c);
-        else
+        } else {
+            if (machine == nullptr && notKnown.factsPass)
+                continue;
             holdsIt =
                 machine != nullptr && machine->has(FactInListing) && holds(facts, *machine, c);
+        }
         if (holdsIt == c.exclude)
             return false;
     }

@@ -70,8 +70,15 @@ inline constexpr const char* shownGamesWords[] = {"parents", "working", "nomecha
                                                   "playable"};
 std::vector<FactCondition> shownGamesConditions(unsigned shown);
 
-// Whether a game's facts and audit pass every condition. A game whose
-// facts (or audit) are not known passes only the conditions on them that
-// leave games out.
+// What the conditions make of a game whose facts (or audit) are not
+// known: by default it passes only those on them that leave games out;
+// while they are still to come it may pass them all.
+struct WhenNotKnown {
+    bool factsPass = false;
+    bool auditPass = false;
+};
+
+// Whether a game's facts and audit pass every condition.
 bool passesFacts(const GameFacts& facts, const MachineFacts* machine,
-                 const std::vector<FactCondition>& conditions, const SetAudit* audit = nullptr);
+                 const std::vector<FactCondition>& conditions, const SetAudit* audit = nullptr,
+                 WhenNotKnown notKnown = {});

@@ -109,18 +109,22 @@ void setShownGames(RowFilter& filter, unsigned shown) {
     filter.standing = shownGamesConditions(shown);
 }
 
-bool rowPassesFacts(const RowFilter& filter, const RomListNode& row) {
-    if (filter.conditions.empty() && filter.standing.empty())
-        return true;
-    static const GameFacts none;
-    const GameFacts& facts = filter.facts ? *filter.facts : none;
-    const MachineFacts* m = filter.facts ? facts.of(row.entry) : nullptr;
-    const SetAudit* a = filter.audit ? filter.audit->of(row.entry) : nullptr;
-    return passesFacts(facts, m, filter.conditions, a) && passesFacts(facts, m, filter.standing, a);
+namespace {
+
+bool namesAudit(const FactCondition& c) {
+    return c.key == FactKey::Audit;
 }
 
-bool rowMatchesFilter(const RowFilter& filter, const RomListNode& row) {
-    return rowMatchesWords(row, filter.words) && rowPassesFacts(filter, row);
+} // namespace
+
+bool standingWaitsForFacts(const RowFilter& filter) {
+    return filter.factsToCome && std::any_of(filter.standing.begin(), filter.standing.end(),
+                                             [](const FactCondition& c) { return !namesAudit(c); });
+}
+
+bool standingWaitsForAudit(const RowFilter& filter) {
+    return filter.auditToCome &&
+           std::any_of(filter.standing.begin(), filter.standing.end(), namesAudit);
 }
 
 namespace {
@@ -134,7 +138,10 @@ Verdict verdictOf(const RowFilter& filter, const GameFacts& facts, const Machine
                   const SetAudit* audit) {
     if (!passesFacts(facts, machine, filter.conditions, audit))
         return LeftOut;
-    return passesFacts(facts, machine, filter.standing, audit) ? Shown : LeftOutByStanding;
+    return passesFacts(facts, machine, filter.standing, audit,
+                       {filter.factsToCome, filter.auditToCome})
+               ? Shown
+               : LeftOutByStanding;
 }
 
 Verdict rowVerdict(const RowFilter& filter, const RomListNode& row) {

@@ -47,6 +47,11 @@ struct RowFilter {
     // facts the conditions are tested on (nullptr: none known yet).
     std::vector<FactCondition> standing;
     unsigned shownGames = 0; // ShownGames, what `standing` is made of
+    // MAME's facts (its audit) are still to come: until then the standing
+    // conditions let through a game whose facts (audit) are not known,
+    // rather than leave the list empty while MAME works.
+    bool factsToCome = false;
+    bool auditToCome = false;
     const GameFacts* facts = nullptr;
     const GameAudit* audit = nullptr; // MAME's audit of the sets (nullptr: none yet)
     // Where the games' facts are known, what they say of each; asked once
@@ -94,10 +99,10 @@ struct RowFilter {
 // list must be filtered again (applyFilter).
 void setShownGames(RowFilter& filter, unsigned shown);
 
-// Whether the row passes the filter's conditions (none: it does).
-bool rowPassesFacts(const RowFilter& filter, const RomListNode& row);
-// Whether the row passes the plain filter's words and the conditions.
-bool rowMatchesFilter(const RowFilter& filter, const RomListNode& row);
+// What the standing conditions wait for: whether they name facts still
+// to come, or the audit still to come.
+bool standingWaitsForFacts(const RowFilter& filter);
+bool standingWaitsForAudit(const RowFilter& filter);
 
 // The texts of every game of the list, made ahead so that no keystroke
 // waits for them (a start-up step). Throws std::bad_alloc.

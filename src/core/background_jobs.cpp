@@ -63,8 +63,12 @@ std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop) {
 }
 
 void followBackgroundFacts(CommandLoop& loop, std::unique_ptr<FactsJob>& job) {
-    if (!job || !loop.context)
+    if (!loop.context)
         return;
+    if (!job) {
+        factsWillNotCome(loop);
+        return;
+    }
     std::vector<std::string> names;
     names.reserve(loop.context->romSets.entries.size());
     for (const GameEntry& entry : loop.context->romSets.entries)
@@ -75,6 +79,8 @@ void followBackgroundFacts(CommandLoop& loop, std::unique_ptr<FactsJob>& job) {
     // posted, comes before any of the new one's.
     job.reset();
     job = startBackgroundFacts(loop);
+    if (!job)
+        factsWillNotCome(loop);
 }
 
 std::unique_ptr<AuditJob> startBackgroundAudit(CommandLoop& loop) {

@@ -10,7 +10,9 @@
 #include <string>
 #include <thread>
 
+#include "app/audit.h"
 #include "app/commands.h"
+#include "app/facts.h"
 #include "app/later_answer.h"
 #include "app/run_end.h"
 #include "core/background_audit.h"
@@ -157,8 +159,12 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     loop.afterFacts = [&loop, &audit] {
         audit.reset();
         audit = startBackgroundAudit(loop);
+        if (!audit)
+            auditWillNotCome(loop);
     };
     facts = startBackgroundFacts(loop);
+    if (!facts)
+        factsWillNotCome(loop);
     QCoreApplication::exec();
     loop.afterFacts = {};
     audit.reset();

@@ -160,6 +160,73 @@ TEST_F(FactsTest, TheAuditFollowsTheLastFactsAndNarrowsPlayableOnly) {
     EXPECT_EQ(c.categories.selected->entry->name, "puckman");
 }
 
+// Until MAME's facts and then its audit come, the Show menu leaves out no
+// game they do not yet speak of, and the count says what it waits for;
+// a job that does not start leaves the menu as it is without them.
+TEST_F(FactsTest, TheShowMenuWaitsForTheFactsAndTheAuditItNames) {
+    context->emulator = &installedMameEmulator();
+    select("puckman");
+    CommandLoop loop;
+    loop.autoLoadGamePrefs = false;
+    loop.context = std::move(context);
+    AppContext& c = *loop.context;
+    expectFacts(c);
+    setShownGames(c.filter, ShowPlayableOnly);
+    applyFilter(c.filter, c.categories.shown());
+    showFilteredList(loop);
+    const auto shownNames = [&c] {
+        std::string names;
+        for (std::size_t i = 0;
+             const RomListNode* row = shownRow(c.filter, c.categories.shown(), i); ++i)
+            names += (names.empty() ? "" : " ") + std::string(row->entry->name);
+        return names;
+    };
+    EXPECT_EQ(shownNames(), "galaga neogeo nosuch pacman puckman z80");
+    EXPECT_EQ(screen.gameCount, "6 of 6 \xc2\xb7 Show menu waits for the game facts");
+
+    takeFacts(loop, table(), true);
+    EXPECT_EQ(shownNames(), "galaga neogeo pacman puckman");
+    EXPECT_EQ(screen.gameCount, "4 of 4 \xc2\xb7 Show menu waits for the audit");
+
+    // The cached audit first: a set it does not know is still shown.
+    const auto audit = [](std::initializer_list<std::pair<const char*, AuditStatus>> sets) {
+        auto t = std::make_shared<AuditTable>();
+        for (const auto& [name, status] : sets) {
+            SetAudit s;
+            s.name = name;
+            s.status = status;
+            t->sets.push_back(s);
+        }
+        return t;
+    };
+    takeAudit(loop, audit({{"puckman", AuditStatus::Good}, {"pacman", AuditStatus::Bad}}), false);
+    EXPECT_EQ(shownNames(), "galaga neogeo puckman");
+    EXPECT_EQ(screen.gameCount, "3 of 4 \xc2\xb7 Show menu waits for the audit");
+    takeAudit(loop,
+              audit({{"puckman", AuditStatus::Good},
+                     {"pacman", AuditStatus::Bad},
+                     {"galaga", AuditStatus::BestAvailable}}),
+              true);
+    EXPECT_EQ(shownNames(), "galaga puckman");
+    EXPECT_EQ(screen.gameCount, "2 of 4 \xc2\xb7 Show menu leaves out 2");
+    ASSERT_NE(c.categories.selected, nullptr);
+    EXPECT_EQ(c.categories.selected->entry->name, "puckman");
+
+    // No job for the facts: nothing is waited for.
+    c.facts = {};
+    c.filter.facts = nullptr;
+    c.filter.audit = nullptr;
+    expectFacts(c);
+    setShownGames(c.filter, ShowWorkingOnly);
+    applyFilter(c.filter, c.categories.shown());
+    showFilteredList(loop);
+    EXPECT_EQ(shownNames(), "galaga neogeo pacman puckman");
+    factsWillNotCome(loop);
+    EXPECT_EQ(shownNames(), "");
+    EXPECT_EQ(screen.gameCount, "0 of 4 \xc2\xb7 Show menu leaves out 4");
+    EXPECT_EQ(c.categories.selected, nullptr);
+}
+
 TEST_F(FactsTest, FactWordsNarrowTheListWithThePlainWords) {
     CommandLoop loop;
     loop.autoLoadGamePrefs = false;
@@ -194,13 +261,13 @@ TEST_F(FactsTest, FactWordsNarrowTheListWithThePlainWords) {
     pick(MenuParentsOnly, 1);
     pick(MenuNoBios, 1);
     EXPECT_EQ(shownFor("game"), "galaga puckman");
-    EXPECT_EQ(screen.gameCount, "2 of 4 \xc2\xb7 2 left out by the Show menu");
+    EXPECT_EQ(screen.gameCount, "2 of 4 \xc2\xb7 Show menu leaves out 2");
     EXPECT_EQ(shownFor("game clone"), "");
-    EXPECT_EQ(screen.gameCount, "0 of 4 \xc2\xb7 1 left out by the Show menu");
+    EXPECT_EQ(screen.gameCount, "0 of 4 \xc2\xb7 Show menu leaves out 1");
     EXPECT_EQ(rememberState(*loop.context).shownGames, ShowParentsOnly | ShowNoBios);
     pick(MenuParentsOnly, 0);
     EXPECT_EQ(shownFor(""), "galaga pacman puckman");
-    EXPECT_EQ(screen.gameCount, "3 of 4 \xc2\xb7 1 left out by the Show menu");
+    EXPECT_EQ(screen.gameCount, "3 of 4 \xc2\xb7 Show menu leaves out 1");
 }
 
 } // namespace
