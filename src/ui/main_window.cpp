@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
@@ -251,14 +252,20 @@ void MainWindow::setGadgetText(int id, std::string_view text) {
     applyGadgetText(gadget(id), text);
 }
 
+bool MainWindow::unserved(int id) const {
+    return std::find(unserved_.begin(), unserved_.end(), id) != unserved_.end();
+}
+
 void MainWindow::showOptions(const EmulatorOptions& o, const OptionRules& rules) {
     for (const auto& [slot, on] : {std::pair{SlotAutoFrameskip, o.autoFrameskip},
                                    {SlotFullscreen, o.fullscreen},
                                    {SlotArtwork, o.artwork},
                                    {SlotBackdrop, o.backdrop},
                                    {SlotOverlay, o.overlay},
-                                   {SlotBezel, o.bezel}})
-        setGadgetAttr(optionOf(slot).gadget, GadgetAttr::Selected, on);
+                                   {SlotBezel, o.bezel}}) {
+        const int id = optionOf(slot).gadget;
+        setGadgetAttr(id, GadgetAttr::Selected, unserved(id) ? 0 : on);
+    }
     setGadgetAttr(GidFrameskip, GadgetAttr::Selected, o.frameskipEnabled);
     // A number field told its own number again would drop what is typed
     // into it and not yet taken.
@@ -286,7 +293,7 @@ void MainWindow::showOptionRules(const OptionRules& rules) {
     setGadgetAttr(GidFrameskipNumber, GadgetAttr::Disabled, rules.frameskipNumberOff);
     setGadgetAttr(GidAutoFrameskip, GadgetAttr::Disabled, rules.autoFrameskipOff);
     for (int kind : {GidBackdrop, GidOverlay, GidBezel})
-        setGadgetAttr(kind, GadgetAttr::Disabled, rules.artworkKindsOff);
+        setGadgetAttr(kind, GadgetAttr::Disabled, rules.artworkKindsOff || unserved(kind));
 }
 
 void MainWindow::showEmulatorOffer(const EmulatorGadgets& gadgets, const EmulatorOptions& values) {
@@ -297,9 +304,12 @@ void MainWindow::showEmulatorOffer(const EmulatorGadgets& gadgets, const Emulato
         setChooserLabels(GidEffect, *gadgets.effectLabels);
         setGadgetAttr(GidEffect, GadgetAttr::ChooserSelected, values.effect);
     }
+    unserved_ = gadgets.unserved;
     for (const int gadget : gadgets.unserved) {
         setGadgetAttr(gadget, GadgetAttr::Disabled, 1);
         setGadgetToolTip(gadget, gadgets.unservedReason);
+        if (qobject_cast<QCheckBox*>(this->gadget(gadget)) != nullptr)
+            setGadgetAttr(gadget, GadgetAttr::Selected, 0);
     }
     showOptionOrigins(gadgets.origins);
 }

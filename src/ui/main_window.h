@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "settings/app_context.h"
 #include "settings/screen_port.h"
@@ -183,6 +184,10 @@ class MainWindow : public QMainWindow, public ScreenPort {
     QAction* autoLoadItem_ = nullptr;
     // The Show menu's items, in ShownGames order.
     std::array<QAction*, 5> shownGamesItems_{};
+    // The gadgets the emulator has nothing behind (showEmulatorOffer): off,
+    // and a switch among them never shows a value it does not use.
+    std::vector<int> unserved_;
+    bool unserved(int id) const;
 
     bool open_ = false;
     bool settingList_ = false;

@@ -26,6 +26,7 @@
 #include <set>
 
 #include "catalogue/set_audit.h"
+#include "settings/option_rules.h"
 #include "ui/game_list_view.h"
 #include "ui/rom_list_model.h"
 #include "ui_fixture.h"
@@ -915,8 +916,9 @@ TEST(MainWindowPort, ToolTipChooserLabelsAndNumberRange) {
 }
 
 // The emulator's offer through the port: the gadgets without an option
-// off with the reason, its effects with the values' one selected, its
-// frameskip range.
+// off with the reason, a switch among them never ticked by a value it
+// does not use, its effects with the values' one selected, its frameskip
+// range.
 TEST(MainWindowPort, EmulatorOffer) {
     WindowFixture f;
     f.build();
@@ -933,6 +935,15 @@ TEST(MainWindowPort, EmulatorOffer) {
         EXPECT_EQ(f.gadget(id)->toolTip(), QStringLiteral("no option for this")) << id;
     }
     EXPECT_EQ(getGadgetAttr(f.gadget(GidFullscreen), GadgetAttr::Disabled), 0);
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidBezel), GadgetAttr::Selected), 0);
+    // Values that would tick and free the artwork kinds, shown after the
+    // offer: the switch without an option stays off and clear.
+    values.artwork = values.backdrop = values.overlay = values.bezel = 1;
+    f.window->showOptions(values, optionRules(values, FrameskipModes::AutoUpToFixed));
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidBezel), GadgetAttr::Selected), 0);
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidBezel), GadgetAttr::Disabled), 1);
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidOverlay), GadgetAttr::Selected), 1);
+    EXPECT_EQ(getGadgetAttr(f.gadget(GidOverlay), GadgetAttr::Disabled), 0);
     auto* chooser = f.gadget<QComboBox>(GidEffect);
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->count(), 3);
