@@ -30,6 +30,7 @@
 #include "fixture.h"
 #include "host/assigns.h"
 #include "settings/emulator.h"
+#include "settings/mame_ini_layers.h"
 #include "settings/number_format.h"
 #include "settings/rc_file.h"
 #include "ui/images.h"
@@ -608,6 +609,33 @@ BENCHMARK(BM_filterLetter)
     ->ArgNames({"letter", "ranked"})
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {0, 1}})
     ->Unit(benchmark::kMillisecond);
+
+// MAME's facts of the 45,000 sets taken in: each set's record found by its
+// name and the machines sorted by name; then the layers of the ini files
+// of every set, which find the set by its entry and its parent by name.
+void BM_attachFacts(benchmark::State& state) {
+    GameList sets;
+    for (int i = 0; i < 45000; ++i) {
+        const std::string name = "set" + std::to_string(i);
+        appendGameEntry(sets, name, name);
+    }
+    const std::shared_ptr<const FactsTable> table = madeUpFacts(sets);
+    GameFacts facts;
+    for (auto _ : state) {
+        attachFacts(facts, table, sets);
+        benchmark::DoNotOptimize(facts.byName.data());
+    }
+    std::size_t listed = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const GameEntry& entry : sets.entries)
+        listed += mameLayerFacts(facts, &entry).has_value() ? 1 : 0;
+    state.counters["layers_us_per_set"] =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+            .count() /
+        static_cast<double>(sets.entries.size());
+    state.counters["listed"] = static_cast<double>(listed);
+}
+BENCHMARK(BM_attachFacts)->Unit(benchmark::kMillisecond);
 
 // The offscreen platform says so each time a window is shown; nothing else
 // from Qt is dropped.

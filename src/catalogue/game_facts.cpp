@@ -8,12 +8,18 @@ void attachFacts(GameFacts& facts, std::shared_ptr<const FactsTable> table,
                  const GameList& romSets) {
     facts.table = std::move(table);
     facts.ofEntry.assign(romSets.entries.size(), noFacts);
+    facts.byName.clear();
     if (!facts.table)
         return;
     std::vector<std::string_view> names;
     names.reserve(facts.table->machines.size());
     for (const MachineFacts& m : facts.table->machines)
         names.push_back(facts.table->nameOf(m));
+    facts.byName.resize(names.size());
+    for (std::size_t i = 0; i < names.size(); ++i)
+        facts.byName[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(facts.byName.begin(), facts.byName.end(),
+                     [&names](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
     findGameByEachName(romSets, names, [&](std::size_t i, const GameEntry* entry) {
         // A set found twice on disk (two directories of rompath) is one
         // game: each of its entries gets the record.
@@ -21,6 +27,18 @@ void attachFacts(GameFacts& facts, std::shared_ptr<const FactsTable> table,
             if (facts.ofEntry[entry->position] == noFacts)
                 facts.ofEntry[entry->position] = static_cast<std::uint32_t>(i);
     });
+}
+
+const MachineFacts* GameFacts::named(std::string_view name) const {
+    if (!table)
+        return nullptr;
+    const auto at = std::lower_bound(byName.begin(), byName.end(), name,
+                                     [this](std::uint32_t i, std::string_view n) {
+                                         return table->nameOf(table->machines[i]) < n;
+                                     });
+    if (at == byName.end() || table->nameOf(table->machines[*at]) != name)
+        return nullptr;
+    return &table->machines[*at];
 }
 
 LeftOut leaveOutUnrunnable(RowList& list, const GameFacts& facts,

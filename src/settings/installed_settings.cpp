@@ -131,7 +131,8 @@ struct LayersBelow {
 LayersBelow layersBelow(const AppContext& context, std::string_view setName) {
     const std::vector<std::string>& directories = context.installed.iniDirectories;
     LayersBelow below{globalSettings(context), {}};
-    const std::optional<MameLayerFacts> facts = mameLayerFacts(context.facts, setName);
+    const std::optional<MameLayerFacts> facts =
+        mameLayerFacts(context.facts, findGameByName(context.romSets, setName));
     for (const std::string& name : mameLayerFiles(facts))
         if (const std::optional<std::string> path = firstOpening(directories, name))
             if (const std::optional<std::string> bytes = readWholeFile(*path))

@@ -6,11 +6,9 @@
 
 namespace {
 
-const MachineFacts* listedMachine(const FactsTable& table, std::string_view name) {
-    for (const MachineFacts& m : table.machines)
-        if (table.nameOf(m) == name)
-            return m.has(FactInListing) ? &m : nullptr;
-    return nullptr;
+// A machine of MAME's listing; a set MAME did not list has no layers.
+const MachineFacts* listed(const MachineFacts* m) {
+    return m != nullptr && m->has(FactInListing) ? m : nullptr;
 }
 
 // MAME names the source file's ini by the file's base name.
@@ -26,11 +24,11 @@ std::string sourceBaseName(std::string_view path) {
 
 } // namespace
 
-std::optional<MameLayerFacts> mameLayerFacts(const GameFacts& facts, std::string_view setName) {
+std::optional<MameLayerFacts> mameLayerFacts(const GameFacts& facts, const GameEntry* set) {
     if (!facts.table)
         return std::nullopt;
     const FactsTable& table = *facts.table;
-    const MachineFacts* m = listedMachine(table, setName);
+    const MachineFacts* m = listed(facts.of(set));
     if (m == nullptr)
         return std::nullopt;
     MameLayerFacts layer;
@@ -42,7 +40,7 @@ std::optional<MameLayerFacts> mameLayerFacts(const GameFacts& facts, std::string
         // The listing names no clone of a parent that is a BIOS (romof
         // alone), and a BIOS has no parent.
         layer.grandparent = "";
-    } else if (const MachineFacts* p = listedMachine(table, layer.parent)) {
+    } else if (const MachineFacts* p = listed(facts.named(layer.parent))) {
         layer.grandparent = std::string(table.text(p->romOf));
     }
     return layer;

@@ -27,9 +27,10 @@ struct MameLayerFacts {
     std::optional<std::string> grandparent;
 };
 
-// The facts of a set as the layers need them, from the facts table; nothing
-// when the table does not list the set.
-std::optional<MameLayerFacts> mameLayerFacts(const GameFacts& facts, std::string_view setName);
+// The facts of a set on disk (an entry of the ROM sets the facts are
+// attached to) as the layers need them; nothing when MAME's listing does
+// not hold it.
+std::optional<MameLayerFacts> mameLayerFacts(const GameFacts& facts, const GameEntry* set);
 
 // The machine type's files: MAME's listing does not tell which applies.
 inline constexpr const char* mameMachineTypeInis[] = {"arcade.ini", "console.ini", "computer.ini",

@@ -714,6 +714,13 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
         ASSERT_TRUE(reader.finish());
         facts.table = std::make_shared<const FactsTable>(reader.take());
     }
+    // The facts as the program holds them: of the sets on disk.
+    const auto withFacts = [&facts](AppContext& c) {
+        if (c.romSets.entries.empty())
+            for (const MachineFacts& m : facts.table->machines)
+                appendGameEntry(c.romSets, facts.table->nameOf(m), facts.table->nameOf(m));
+        attachFacts(c.facts, facts.table, c.romSets);
+    };
     using Files = std::vector<std::pair<std::string, std::string>>;
     const std::string missing = "(missing)";
     struct Case {
@@ -893,14 +900,14 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
         {"without facts only mame.ini and the own ini show, and the tooltip says so; the "
          "facts then bring vertical.ini",
          {{".mame/vertical.ini", "samplerate 22050\n"}},
-         [&facts](AppContext& c) {
+         [&withFacts](AppContext& c) {
              c.facts = GameFacts{};
              readMameGameIni(c, "breakout");
              EXPECT_EQ(c.options.sampleFreq, 48000);
              EXPECT_EQ(static_cast<RecordingScreen*>(c.screen)->origins[GidSampleFreq],
                        "from mame.ini\nNo facts of this game from MAME's listing: only mame.ini "
                        "and its own ini shown");
-             c.facts = facts;
+             withFacts(c);
              mameFactsTaken(c);
              EXPECT_EQ(c.options.sampleFreq, 22050);
          },
@@ -946,7 +953,7 @@ TEST_F(InstalledMame, MameBelievesWhatTheWindowShows) {
         AppContext context;
         RecordingScreen screen;
         context.screen = &screen;
-        context.facts = facts;
+        withFacts(context);
         context.emulator = &installedMameEmulator();
         context.installed.program = mame;
         context.installed.workingDirectory = home.string();

@@ -64,17 +64,27 @@ constexpr std::string_view listing = R"xml(<?xml version="1.0"?>
 </mame>
 )xml";
 
-GameFacts listedFacts() {
-    ListXmlReader reader;
-    EXPECT_TRUE(reader.feed(listing));
-    EXPECT_TRUE(reader.finish());
+// The listing's machines as sets on disk, but the one named.
+struct Listed {
+    GameList sets;
     GameFacts facts;
-    facts.table = std::make_shared<const FactsTable>(reader.take());
-    return facts;
-}
+    explicit Listed(std::string_view notOnDisk = {}) {
+        ListXmlReader reader;
+        EXPECT_TRUE(reader.feed(listing));
+        EXPECT_TRUE(reader.finish());
+        auto table = std::make_shared<const FactsTable>(reader.take());
+        for (const MachineFacts& m : table->machines)
+            if (table->nameOf(m) != notOnDisk)
+                appendGameEntry(sets, table->nameOf(m), table->nameOf(m));
+        attachFacts(facts, table, sets);
+    }
+    std::optional<MameLayerFacts> of(std::string_view set) const {
+        return mameLayerFacts(facts, findGameByName(sets, set));
+    }
+};
 
 TEST(MameIniLayers, FilesInMamesOrderFromTheFacts) {
-    const GameFacts facts = listedFacts();
+    const Listed listed;
     const struct {
         const char* set;
         std::vector<std::string> files;
@@ -102,13 +112,17 @@ TEST(MameIniLayers, FilesInMamesOrderFromTheFacts) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.set);
-        const std::optional<MameLayerFacts> layer = mameLayerFacts(facts, k.set);
+        const std::optional<MameLayerFacts> layer = listed.of(k.set);
         EXPECT_EQ(mameLayerFiles(layer), k.files);
         EXPECT_EQ(mameLayersLeftOut(layer, {}), k.leftOut);
     }
-    EXPECT_EQ(mameLayersLeftOut(mameLayerFacts(facts, "tempest"), {"arcade.ini", "console.ini"}),
+    // A parent that is not on disk is found in the facts by its name.
+    EXPECT_EQ(mameLayerFiles(Listed("lastblad").of("lastsold")),
+              (std::vector<std::string>{"horizont.ini", "raster.ini", "source/neogeo.ini",
+                                        "neogeo.ini", "lastblad.ini"}));
+    EXPECT_EQ(mameLayersLeftOut(listed.of("tempest"), {"arcade.ini", "console.ini"}),
               "arcade.ini, console.ini left out: MAME's listing does not tell the machine type");
-    EXPECT_FALSE(mameLayerFacts(GameFacts{}, "tempest").has_value());
+    EXPECT_FALSE(mameLayerFacts(GameFacts{}, findGameByName(listed.sets, "tempest")).has_value());
 }
 
 TEST(MameIniLayers, LaterFilesWinAndNameTheirOrigin) {
