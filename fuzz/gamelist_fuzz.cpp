@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const GameEntry& entry = catalogue.entries[i];
         if (entry.name != expected[i].first || entry.description != expected[i].second)
             std::abort();
-        if (entry.hasRomDirectory)
+        if (hasRomDirectory(entry))
             std::abort();
         std::string folded(entry.name);
         for (char& c : folded)

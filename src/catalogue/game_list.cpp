@@ -74,7 +74,12 @@ struct GameList::Store {
     std::vector<NameSlot> slots;
     std::size_t usedSlots = 0;
     std::vector<std::uint32_t> nextSameName;
+    // The ROM directories of the entries, GameEntry::folder - 1 each.
+    std::vector<std::string_view> folders;
 };
+
+// Two views and two numbers: an entry that grew would cost every list.
+static_assert(sizeof(GameEntry) <= 2 * sizeof(std::string_view) + 8);
 
 void GameEntries::reserve(std::size_t count) {
     const std::size_t capacity = chunks_.size() * chunkSize;
@@ -172,6 +177,14 @@ void link(GameList::Store& store, std::size_t at, std::uint32_t index, std::size
     slot.last = index;
 }
 
+// The number of the entry's folder: every set of one scan names the same
+// directory, which is named once.
+std::uint32_t folderNumber(GameList::Store& store, std::string_view romDirectory, bool copy) {
+    if (store.folders.empty() || store.folders.back() != romDirectory)
+        store.folders.push_back(copy ? store.texts->copyText(romDirectory) : romDirectory);
+    return static_cast<std::uint32_t>(store.folders.size());
+}
+
 GameList::Store& storeOf(GameList& list) {
     if (!list.store)
         list.store = std::make_unique<GameList::Store>(); // moved from
@@ -191,16 +204,8 @@ const GameEntry& append(GameList& list, std::string_view name, std::string_view 
     TextStore& texts = *store.texts;
     entry.name = copy ? texts.copyText(name) : name;
     entry.description = copy ? texts.copyText(description) : description;
-    if (hasRomDirectory) {
-        // Every set of one scan names the same directory: share its text.
-        const bool same = !list.entries.empty() && list.entries.back().hasRomDirectory &&
-                          list.entries.back().romDirectory == romDirectory;
-        if (same)
-            entry.romDirectory = list.entries.back().romDirectory;
-        else
-            entry.romDirectory = copy ? texts.copyText(romDirectory) : romDirectory;
-        entry.hasRomDirectory = true;
-    }
+    if (hasRomDirectory)
+        entry.folder = folderNumber(store, romDirectory, copy);
     list.entries.push_back(entry);
 
     // Nothing below allocates, so the index never names a missing entry.
@@ -270,8 +275,8 @@ const GameEntry& GameListAppender::add(std::string_view name, std::string_view d
     GameEntry entry;
     entry.name = name;
     entry.description = description;
-    entry.romDirectory = romDirectory;
-    entry.hasRomDirectory = hasRomDirectory;
+    if (hasRomDirectory)
+        entry.folder = folderNumber(store, romDirectory, false);
     const GameEntry& added = list_.entries.push_back(entry);
     store.nextSameName.push_back(noEntry);
     return added;
@@ -299,6 +304,12 @@ void GameListAppender::finish() noexcept {
         }
     }
     first_ = end;
+}
+
+std::string_view romDirectoryOf(const GameList& list, const GameEntry& entry) {
+    if (entry.folder == 0 || !list.store || entry.folder > list.store->folders.size())
+        return {};
+    return list.store->folders[entry.folder - 1];
 }
 
 void reserveGameEntries(GameList& list, std::size_t count) {

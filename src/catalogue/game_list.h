@@ -12,12 +12,14 @@
 
 // One game. The texts belong to the list that holds the entry and stay
 // valid, like the entry itself, until that list is emptied.
+// Forty bytes: two lists of them hold every game at once, so where the
+// scan found a set is a number into its list's folders (romDirectoryOf),
+// not a text view of its own.
 struct GameEntry {
-    std::string_view name;         // the set name; the key of every lookup
-    std::string_view description;  // the full name shown in the window
-    std::string_view romDirectory; // where the scan found the set
-    bool hasRomDirectory = false;  // false for catalogue entries
-    std::uint32_t position = 0;    // its place in its list, from 0
+    std::string_view name;        // the set name; the key of every lookup
+    std::string_view description; // the full name shown in the window
+    std::uint32_t position = 0;   // its place in its list, from 0
+    std::uint32_t folder = 0;     // 0 for none (catalogue entries), else romDirectoryOf's
 };
 
 // The entries of one list, in append order. An entry never moves once
@@ -156,6 +158,12 @@ class GameListAppender {
     GameList& list_;
     std::size_t first_;
 };
+
+// Where the scan found the set, or empty for an entry of no ROM directory.
+std::string_view romDirectoryOf(const GameList& list, const GameEntry& entry);
+inline bool hasRomDirectory(const GameEntry& entry) {
+    return entry.folder != 0;
+}
 
 // Room for that many entries in all, the entries and the index by name
 // each made once at that size. Appending more still works.

@@ -25,7 +25,7 @@ TEST(GameList, LookupsKeepFirstFromTheHeadAndListOrder) {
               (std::vector<const GameEntry*>{&first, &second, &third}));
     EXPECT_EQ(findGameByName(list, "pacma"), nullptr);
     EXPECT_EQ(findGameByName(list, "pacmans"), nullptr);
-    EXPECT_FALSE(first.hasRomDirectory);
+    EXPECT_FALSE(hasRomDirectory(first));
 }
 
 TEST(GameList, ManyEntriesStayFindableWhileTheIndexGrows) {
@@ -38,7 +38,7 @@ TEST(GameList, ManyEntriesStayFindableWhileTheIndexGrows) {
         const GameEntry* found = findGameByName(list, "SET" + std::to_string(i));
         ASSERT_EQ(found, added[i]);
         EXPECT_EQ(found->description, "Game " + std::to_string(i));
-        EXPECT_EQ(found->romDirectory, "MAME:roms");
+        EXPECT_EQ(romDirectoryOf(list, *found), "MAME:roms");
     }
     // Entries do not move when more are appended.
     EXPECT_EQ(&list.entries[123], added[123]);
@@ -111,7 +111,7 @@ TEST(GameList, KeptTextsLiveAsLongAsTheListThatKeepsThem) {
     ASSERT_EQ(sets.entries.size(), 2u);
     EXPECT_EQ(sets.entries[0].name, "PACMAN");
     EXPECT_EQ(sets.entries[0].description, "Pac-Man");
-    EXPECT_EQ(sets.entries[0].romDirectory, "MAME:roms");
+    EXPECT_EQ(romDirectoryOf(sets, sets.entries[0]), "MAME:roms");
     EXPECT_EQ(sets.entries[1].description, "galaga");
     EXPECT_EQ(findGameByName(sets, "pacman"), &sets.entries[0]);
 }

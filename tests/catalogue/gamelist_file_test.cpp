@@ -71,7 +71,7 @@ TEST_P(GameListGrammar, GivesTheExpectedEntries) {
     std::vector<Set> got;
     for (const GameEntry& e : catalogue.entries) {
         got.push_back({std::string(e.name), std::string(e.description)});
-        EXPECT_FALSE(e.hasRomDirectory);
+        EXPECT_FALSE(hasRomDirectory(e));
     }
     ASSERT_EQ(got.size(), c.expected.size());
     for (std::size_t i = 0; i < got.size(); ++i) {

@@ -68,7 +68,7 @@ TEST_F(RomScan, MakesOneEntryAndRowPerSet) {
     std::vector<std::string> names;
     for (const GameEntry& e : context.romSets.entries) {
         names.emplace_back(e.name);
-        EXPECT_EQ(e.romDirectory, "MAME:roms");
+        EXPECT_EQ(romDirectoryOf(context.romSets, e), "MAME:roms");
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names,
@@ -304,7 +304,7 @@ TEST_F(RomPathScan, EveryDirectoryInOrderOneRowPerSet) {
     // One entry per set, found where MAME finds it first.
     std::map<std::string, std::string> where;
     for (const GameEntry& e : romSets.entries)
-        EXPECT_TRUE(where.emplace(e.name, e.romDirectory).second) << e.name;
+        EXPECT_TRUE(where.emplace(e.name, romDirectoryOf(romSets, e)).second) << e.name;
     EXPECT_EQ(where, (std::map<std::string, std::string>{{"pong", first.string()},
                                                          {"galaga", first.string()},
                                                          {"sf2", first.string()},
@@ -364,7 +364,8 @@ TEST_F(RomPathScan, EachFolderOnceAndAtMostTwoAtOnce) {
     std::string rows;
     for (const auto& row : available.rows)
         rows += std::string(row->entry->name) + " " +
-                fs::path(std::string(row->entry->romDirectory)).filename().string() + ";";
+                fs::path(std::string(romDirectoryOf(romSets, *row->entry))).filename().string() +
+                ";";
     EXPECT_EQ(rows, expected);
 }
 
@@ -393,7 +394,7 @@ TEST_F(RomPathScan, FoldersReadHereWhenNoThreadCanStart) {
         for (const auto& row : available.rows)
             rows += std::string(row->sortKey) +
                     (row->marks[2] == CellImage::PrefsSmall ? "[S]" : "") + "@" +
-                    std::string(row->entry->romDirectory) + ";";
+                    std::string(romDirectoryOf(romSets, *row->entry)) + ";";
         return rows;
     };
     const std::string withThreads = scan();
