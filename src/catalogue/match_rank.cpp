@@ -176,7 +176,7 @@ void MatchTexts::reserve(std::size_t games, std::size_t bytes) {
 std::uint32_t MatchTexts::of(const GameEntry& game, const KindOf& kindOf) {
     if (game.position < byPosition_.size()) {
         const std::uint32_t k = byPosition_[game.position];
-        if (k != absent && entries_[k].game == &game)
+        if (k != absent)
             return k;
     } else {
         // Lists grow by thousands at a time: room for the rest at once.
@@ -193,6 +193,8 @@ std::uint32_t MatchTexts::of(const GameEntry& game, const KindOf& kindOf) {
 
 std::uint32_t MatchTexts::add(const GameEntry* game, std::string_view description,
                               std::string_view setName, GameKind kind) {
+    description = description.substr(0, longest);
+    setName = setName.substr(0, longest);
     const std::size_t size = description.size();
     const std::size_t start = bytes_.size();
     bytes_.resize(start + size + setName.size());
@@ -207,10 +209,10 @@ std::uint32_t MatchTexts::add(const GameEntry* game, std::string_view descriptio
         title[i] = static_cast<char>(titleBytes[static_cast<unsigned char>(description[i])]);
     std::transform(setName.begin(), setName.end(), title + size, fold);
     Entry entry{};
-    entry.game = game;
     entry.at = static_cast<std::uint32_t>(start);
-    entry.titleLength = static_cast<std::uint32_t>(size);
-    entry.setLength = static_cast<std::uint32_t>(setName.size());
+    entry.position = game ? game->position : absent;
+    entry.titleLength = static_cast<std::uint16_t>(size);
+    entry.setLength = static_cast<std::uint16_t>(setName.size());
     std::size_t nameEnd = size;
     for (const char bracket : {'(', '['})
         if (const void* at = std::memchr(description.data(), bracket, size))
@@ -218,9 +220,8 @@ std::uint32_t MatchTexts::add(const GameEntry* game, std::string_view descriptio
                                                                  description.data()));
     while (nameEnd > 0 && title[nameEnd - 1] == ' ')
         --nameEnd;
-    entry.nameEnd = static_cast<std::uint32_t>(nameEnd);
-    entry.order.shownLength = static_cast<std::uint16_t>(std::min<std::size_t>(size, 0xffff));
-    entry.order.kind = kind;
+    entry.nameEnd = static_cast<std::uint16_t>(nameEnd);
+    entry.kind = kind;
     entries_.push_back(entry);
     return static_cast<std::uint32_t>(entries_.size() - 1);
 }

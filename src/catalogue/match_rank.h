@@ -50,11 +50,14 @@ struct GameText {
 // Games in that form, side by side in one block, so that a keystroke reads
 // them in one sweep. A game's texts are made the first time they are asked
 // for and kept by its place in its list (GameEntry::position), checked
-// against the entry: entries and their texts do not change while they
-// live, so the texts are made once per run, not once per list shown.
+// against that place: entries and their texts do not change while they
+// live, so the texts are made once per run, not once per list shown. The
+// texts are of one list's games (the ROM sets), dropped with them.
 class MatchTexts {
   public:
     static constexpr std::uint32_t absent = 0xffffffffu;
+    // A title is matched on its first 65535 bytes, a set name likewise.
+    static constexpr std::size_t longest = 0xffff;
 
     // What orders games of one rank.
     struct Order {
@@ -74,7 +77,7 @@ class MatchTexts {
     std::uint32_t of(const GameEntry& game, const KindOf& kindOf);
     // Whether k holds the texts of that game.
     bool holds(std::uint32_t k, const GameEntry* game) const {
-        return k < entries_.size() && entries_[k].game == game;
+        return k < entries_.size() && entries_[k].position == game->position;
     }
     // For a game's texts made anew every time they are asked for.
     std::uint32_t add(const GameEntry* game, std::string_view title, std::string_view setName,
@@ -89,16 +92,17 @@ class MatchTexts {
         if (k < entries_.size())
             __builtin_prefetch(bytes_.data() + entries_[k].at);
     }
-    Order order(std::uint32_t k) const { return entries_[k].order; }
+    Order order(std::uint32_t k) const { return {entries_[k].titleLength, entries_[k].kind}; }
 
   private:
+    // Sixteen bytes a game: a keystroke reads every one of them.
     struct Entry {
-        const GameEntry* game;
-        std::uint32_t at; // in bytes_: the title, then the set name
-        std::uint32_t titleLength;
-        std::uint32_t nameEnd;
-        std::uint32_t setLength;
-        Order order;
+        std::uint32_t at;       // in bytes_: the title, then the set name
+        std::uint32_t position; // the game's, or absent
+        std::uint16_t titleLength;
+        std::uint16_t nameEnd;
+        std::uint16_t setLength;
+        GameKind kind;
     };
     std::vector<Entry> entries_;
     std::vector<std::uint32_t> byPosition_; // entries_ index, or absent

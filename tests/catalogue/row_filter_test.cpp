@@ -156,6 +156,24 @@ TEST(RowFilter, ShowsTheBestMatchFirst) {
     EXPECT_EQ(shownNames(plain, shelf.list), "sf2,sf2ua,sf2ce,sf2j");
 }
 
+// A title is matched on its first 65535 bytes; the set name after it in
+// the filter's texts is still the game's own.
+TEST(RowFilter, AVeryLongTitleIsMatchedOnItsStart) {
+    GameList sets;
+    RowList list;
+    addGameRow(sets, list, "zzlong", "Endless " + std::string(70000, 'x') + " Tail");
+    addGameRow(sets, list, "short", "Short Game");
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {{"zzlong", "zzlong"}, {"endless", "zzlong"}, {"tail", ""}, {"game", "short"}};
+    for (const auto& c : cases) {
+        RowFilter filter;
+        setFilterText(filter, list, c.text);
+        EXPECT_EQ(shownNames(filter, list), c.shown) << c.text;
+    }
+}
+
 TEST(RowFilter, TypingOnAndBackShowsWhatAFreshFilterShows) {
     Shelf shelf;
     RowFilter typed;
