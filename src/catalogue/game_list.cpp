@@ -253,6 +253,10 @@ void keepTextsOf(GameList& list, const GameList& other) {
         storeOf(list).texts->kept.push_back(other.store->texts);
 }
 
+std::string_view keptCopy(GameList& list, std::string_view text) {
+    return storeOf(list).texts->copyText(text);
+}
+
 GameListAppender::GameListAppender(GameList& list, std::size_t expected)
     : list_(list), first_(list.entries.size()) {
     reserveGameEntries(list, first_ + expected);

@@ -128,6 +128,11 @@ void keepTexts(GameList& list, std::shared_ptr<const void> owner);
 // included, until it is emptied, whatever becomes of the other list.
 void keepTextsOf(GameList& list, const GameList& other);
 
+// A copy of the text that the list keeps until it is emptied, for an
+// entry appended with its texts kept (appendKeptGameEntry, the appender).
+// Throws std::bad_alloc.
+std::string_view keptCopy(GameList& list, std::string_view text);
+
 // Appends an entry whose texts are not copied: they must lie in what the
 // list keeps (keepTexts, keepTextsOf).
 const GameEntry& appendKeptGameEntry(GameList& list, std::string_view name,

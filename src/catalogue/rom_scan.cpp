@@ -41,8 +41,8 @@ RomDirectoryAhead openRomDirectoryAhead(std::string_view path) {
     try {
         ahead.path = path;
         auto listing = std::make_unique<DirectoryReader>();
-        // Read on to the end: the scan keeps every batch anyway, and the
-        // thread has the time of the steps before it.
+        // Read on to the end: the thread has the time of the steps before
+        // it, and the scan releases each batch as it takes it.
         if (listing->open(path, 4096, 256 * 1024, SIZE_MAX))
             ahead.listing = std::move(listing);
     } catch (const std::bad_alloc&) {
@@ -197,9 +197,12 @@ bool scanRomFolders(GameList& romSets, const GameList& catalogue, RowList& avail
     // order found gives.
     SortedOrder sorted;
     try {
-        // The sets' texts are not copied: a name stays where the listing
-        // has it, a description where the catalogue has it, and every set
-        // of a folder shares one copy of its path. romSets keeps them all.
+        // The sets' texts are mostly not copied: a name spelt as the
+        // catalogue has it (on a rompath every name) is the catalogue's
+        // text, as is a description, and every set of a folder shares one
+        // copy of its path. romSets keeps them all. The listing's batches
+        // are released as they are taken: a name that is not the
+        // catalogue's is copied.
         memoryMessage = "Error: Out of memory!";
         keepTextsOf(romSets, catalogue);
         // The sets on disk are mostly games of the catalogue: room for as
@@ -229,18 +232,14 @@ bool scanRomFolders(GameList& romSets, const GameList& catalogue, RowList& avail
             // Batch by batch while the host reads the next: the directory's
             // entries are the larger part of the scan's time at full scale.
             while (const std::shared_ptr<const DirectoryNames> names = listing->next()) {
-                keepTexts(romSets, names);
                 sets.clear();
                 if (source.rompath) {
                     seen.reserve(names->entries.size());
-                    for (const DirectoryNames::Entry& e : names->entries) {
-                        if (!e.exists)
-                            continue;
-                        const std::optional<std::string_view> set =
-                            mameRomSetName(names->name(e), e.isDirectory);
-                        if (set && seen.insert(*set))
-                            sets.push_back(*set);
-                    }
+                    for (const DirectoryNames::Entry& e : names->entries)
+                        if (e.exists)
+                            if (const std::optional<std::string_view> set =
+                                    mameRomSetName(names->name(e), e.isDirectory))
+                                sets.push_back(*set);
                 } else {
                     for (const DirectoryNames::Entry& e : names->entries)
                         if (const std::optional<std::string_view> set =
@@ -252,15 +251,19 @@ bool scanRomFolders(GameList& romSets, const GameList& catalogue, RowList& avail
                 // every set added has its key.
                 sorted.reserve(romSets.entries.size() - firstNew + sets.size());
                 // The sets' catalogue entries, looked up all at once: one by
-                // one, each lookup would wait for memory.
+                // one, each lookup would wait for memory. The answers come
+                // in the listing's order, so the first of a name is taken.
                 GameListAppender appender(romSets, sets.size());
                 findGameByEachName(catalogue, sets, [&](std::size_t i, const GameEntry* known) {
+                    const bool spelt = known != nullptr && known->name == sets[i];
                     // MAME starts only the systems it lists, by the name it
-                    // lists them under (the index matches any letter case).
-                    if (source.rompath && (known == nullptr || known->name != sets[i]))
+                    // lists them under (the index matches any letter case),
+                    // and takes the first set of a name it finds.
+                    if (source.rompath && (!spelt || !seen.insert(known->name)))
                         return;
-                    const std::string_view description = known ? known->description : sets[i];
-                    appender.add(sets[i], description, *directory, true);
+                    const std::string_view name = spelt ? known->name : keptCopy(romSets, sets[i]);
+                    const std::string_view description = known ? known->description : name;
+                    appender.add(name, description, *directory, true);
                     sorted.add(description);
                 });
             }
