@@ -117,20 +117,21 @@ bool readGameList(GameList& catalogue) {
             continue;
         // The first file that opens is the one read, whatever happens next.
         try {
-            std::optional<std::string> bytes = readWholeFile(path);
+            const std::optional<std::string> bytes = readWholeFile(path);
             if (!bytes)
                 return false;
-            // The entries' texts are the file's own bytes, kept by the
-            // catalogue: no copy, and one buffer rather than thousands of
-            // texts. Every line that counts holds two double quotes, so
-            // their number bounds the entries, whose room is made once.
-            const auto kept = std::make_shared<const std::string>(std::move(*bytes));
-            keepTexts(catalogue, kept);
-            const std::string_view text = *kept;
+            // The entries' texts are copied out of the file, packed end to
+            // end in a few large blocks, and the file goes once it is read:
+            // its bytes are half as many again (each name padded to its
+            // column, the quotes, the header), and they would stay as long
+            // as the catalogue. Every line that counts holds two double
+            // quotes, so their number bounds the entries, whose room is
+            // made once.
+            const std::string_view text = *bytes;
             GameListAppender appender(catalogue, countQuotes(text) / 2);
             const bool whole =
                 parseLines(text, [&](std::string_view name, std::string_view description) {
-                    appender.add(name, description);
+                    appender.add(keptCopy(catalogue, name), keptCopy(catalogue, description));
                 });
             appender.finish();
             return whole;
