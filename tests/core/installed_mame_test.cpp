@@ -79,17 +79,22 @@ struct RecordingScreen : ScreenPort {
 };
 
 // A home directory of its own, the environment pointed at it, and the
-// requesters captured. Everything is put back at the end.
+// requesters captured. Everything is put back at the end. The user's own
+// XDG folders are set aside too: a test's files go under its home.
 class InstalledMame : public ::testing::Test {
   protected:
+    static constexpr const char* savedNames[] = {
+        "HOME",         "PATH",       "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME",
+        "JOYLARK_MAME", "MAME_RECORD"};
     void SetUp() override {
         home = makeTempDir("joylark-installed");
-        for (const char* name : {"HOME", "PATH", "XDG_DATA_HOME", "JOYLARK_MAME", "MAME_RECORD"})
+        for (const char* name : savedNames)
             if (const char* value = std::getenv(name))
                 saved[name] = value;
         ::setenv("HOME", home.c_str(), 1);
-        ::unsetenv("XDG_DATA_HOME");
-        ::unsetenv("JOYLARK_MAME");
+        for (const char* name :
+             {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "JOYLARK_MAME"})
+            ::unsetenv(name);
         ::setenv("MAME_RECORD", (home / "record").c_str(), 1);
         setAssign("MAME", "");
         previousSink = setFeedbackSink(
@@ -102,7 +107,7 @@ class InstalledMame : public ::testing::Test {
     void TearDown() override {
         setFeedbackSink(previousSink);
         setAssign("MAME", "");
-        for (const char* name : {"HOME", "PATH", "XDG_DATA_HOME", "JOYLARK_MAME", "MAME_RECORD"}) {
+        for (const char* name : savedNames) {
             const auto found = saved.find(name);
             if (found == saved.end())
                 ::unsetenv(name);

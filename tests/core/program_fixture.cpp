@@ -56,6 +56,13 @@ ProgramFixture::ProgramFixture() {
     if (const char* home = std::getenv("XDG_STATE_HOME"))
         previousStateHome = home;
     ::setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
+    // Without an executable in MAME: the program looks for the installed
+    // MAME; the user's is not the test's (Debian's is on a user's PATH).
+    for (const char* name : {"PATH", "JOYLARK_MAME"})
+        if (const char* value = std::getenv(name))
+            previousSearch.emplace_back(name, value);
+    ::setenv("PATH", "/usr/bin:/bin", 1);
+    ::unsetenv("JOYLARK_MAME");
     previousSink =
         setFeedbackSink(FeedbackSink{[this](std::string_view m) { messages.emplace_back(m); },
                                      [this](std::string_view t, CancelFlag*) -> void* {
@@ -73,6 +80,10 @@ ProgramFixture::~ProgramFixture() {
         ::setenv("XDG_STATE_HOME", previousStateHome->c_str(), 1);
     else
         ::unsetenv("XDG_STATE_HOME");
+    for (const char* name : {"PATH", "JOYLARK_MAME"})
+        ::unsetenv(name);
+    for (const auto& [name, value] : previousSearch)
+        ::setenv(name.c_str(), value.c_str(), 1);
     setAssign("MAME", "");
     setAssign("PROGDIR", "");
     std::error_code ignored;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/feedback.h"
@@ -21,6 +22,7 @@ struct ProgramFixture {
     std::vector<std::string> statusTexts; // every status window opened
     FeedbackSink previousSink;
     std::optional<std::string> previousStateHome;
+    std::vector<std::pair<std::string, std::string>> previousSearch; // PATH, JOYLARK_MAME
 
     // With a catalogue and sets pacman, galaga, dkong; PROGDIR: holds the
     // built images.

@@ -22,8 +22,9 @@ fi
 unset DISPLAY WAYLAND_DISPLAY
 tmp="$(mktemp -d "${TMPDIR:-/tmp}/joylark-prepare.XXXXXX")"
 trap 'rm -rf "$tmp"' EXIT
-# The emulator runs below keep their configuration out of the real home.
-export HOME="$tmp/home"
+# The emulator runs below keep their configuration, and what the
+# libraries under it keep, out of the real home.
+export HOME="$tmp/home" XDG_CACHE_HOME="$tmp/home/.cache" XDG_CONFIG_HOME="$tmp/home/.config"
 mkdir -p "$HOME"
 
 failures=0

@@ -62,10 +62,10 @@ start_x_server() {
   [ -n "${DISPLAY:-}" ] || { echo "no X display could be started"; exit 1; }
   [ "$wm" = 1 ] || return 0
   # A configuration directory of its own, so that the user's openbox
-  # settings do not change what the test sees.
+  # settings do not change what the test sees; its log goes there too.
   local config
   config=$(mktemp -d "${TMPDIR:-/tmp}/joylark-openbox-XXXXXX")
-  XDG_CONFIG_HOME="$config" openbox --sm-disable >/dev/null 2>&1 &
+  XDG_CONFIG_HOME="$config" XDG_CACHE_HOME="$config" openbox --sm-disable >/dev/null 2>&1 &
   x_server_pids=("$!" "${x_server_pids[@]}")
   for _ in $(seq 400); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && { rm -rf "$config"; return 0; }
@@ -90,7 +90,8 @@ make_test_work() {
   on_exit stop_program
   mame="$work/mame"
   for set in "$@"; do mkdir -p "$mame/roms/$set"; done
-  export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime"
+  # What the program and the libraries under it keep goes there too.
+  export XDG_STATE_HOME="$work/state" XDG_RUNTIME_DIR="$work/runtime" XDG_CACHE_HOME="$work/cache"
   mkdir -m 700 "$XDG_RUNTIME_DIR"
 }
 
