@@ -3,7 +3,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -235,13 +237,21 @@ EntryKind examinePath(std::string_view path) {
 namespace {
 
 // Reads entries of the open directory into the listing until it holds
-// `most` of them (0: no limit) or the directory ends; true at its end.
-bool readEntries(DIR* directory, DirectoryNames& listing, std::size_t most) {
+// `most` of them (0: no limit) or the directory ends; true at its end. With
+// an end position given, the directory ends for it at the first entry at
+// or past that position; *position follows the entries read.
+bool readEntries(DIR* directory, DirectoryNames& listing, std::size_t most,
+                 std::uint64_t* position = nullptr, std::optional<std::uint64_t> end = {}) {
     errno = 0;
     while (most == 0 || listing.entries.size() < most) {
+        if (end && *position >= *end)
+            return true;
         const dirent* entry = ::readdir(directory);
         if (entry == nullptr)
             return true;
+        // An entry's d_off is the position of the entry after it.
+        if (position)
+            *position = static_cast<std::uint64_t>(entry->d_off);
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..")
             continue;
@@ -263,6 +273,16 @@ bool readEntries(DIR* directory, DirectoryNames& listing, std::size_t most) {
     return false;
 }
 
+// An ext2/3/4 directory of more than a block is indexed by a hash of the
+// names, and a 64-bit program's positions in it (telldir, d_off, lseek) are
+// that hash, the major half in the upper 32 bits shifted right by one: the
+// entries come in ascending hash order, and a read started at a position
+// gives exactly the entries from that hash on. The middle of the hash
+// range splits such a directory into two halves that two threads can read
+// at once. A directory without the index has positions that are byte
+// offsets, and takes no seek this far.
+constexpr std::uint64_t ext4HashMiddle = std::uint64_t{0x80000000u >> 1} << 32;
+
 } // namespace
 
 std::optional<DirectoryNames> listDirectoryNames(std::string_view path) {
@@ -283,17 +303,22 @@ std::optional<DirectoryNames> listDirectoryNames(std::string_view path) {
     return listing;
 }
 
-DirectoryReader::~DirectoryReader() {
-    if (reader_.joinable()) {
-        {
-            const std::lock_guard<std::mutex> hold(lock_);
-            stop_ = true;
-        }
-        changed_.notify_all();
-        reader_.join();
+void DirectoryReader::stopReaders() {
+    {
+        const std::lock_guard<std::mutex> hold(lock_);
+        stop_ = true;
     }
-    if (directory_ != nullptr)
-        ::closedir(static_cast<DIR*>(directory_));
+    changed_.notify_all();
+    for (Part& part : parts_)
+        if (part.reader.joinable())
+            part.reader.join();
+}
+
+DirectoryReader::~DirectoryReader() {
+    stopReaders();
+    for (Part& part : parts_)
+        if (part.directory != nullptr)
+            ::closedir(static_cast<DIR*>(part.directory));
 }
 
 bool DirectoryReader::open(std::string_view path, std::size_t batchEntries, std::size_t threadFrom,
@@ -304,7 +329,8 @@ bool DirectoryReader::open(std::string_view path, std::size_t batchEntries, std:
     DIR* directory = ::opendir(hostPath->c_str());
     if (directory == nullptr)
         return false;
-    directory_ = directory;
+    Part& first = parts_[0];
+    first.directory = directory;
     batchEntries_ = batchEntries;
     ahead_ = ahead < 1 ? 1 : ahead;
     // A small directory is read at once by the caller: a thread would cost
@@ -316,37 +342,85 @@ bool DirectoryReader::open(std::string_view path, std::size_t batchEntries, std:
         batchEntries_ = 0;
         return true;
     }
-    // The thread fills batches while the caller works on the ones before;
-    // it stays at most `ahead` batches ahead. Without a thread the caller
-    // reads each batch itself when it asks for it, as it does when the
-    // system gives no thread.
-    startThread([this] {
-        reader_ = std::thread([this] {
+    // The threads fill batches while the caller works on the ones before.
+    // Without a thread the caller reads each batch itself when it asks for
+    // it, as it does when the system gives no thread. The second half's
+    // thread starts first: should the first half's not start, the caller
+    // reads the whole directory from the first part alone.
+    if (openSecondHalf()) {
+        Part& second = parts_[1];
+        if (startReader(second)) {
+            first.end = second.position;
+            partCount_ = 2;
+        } else {
+            ::closedir(static_cast<DIR*>(second.directory));
+            second.directory = nullptr;
+        }
+    }
+    if (!startReader(first)) {
+        if (partCount_ == 2) {
+            stopReaders();
+            stop_ = false;
+            ::closedir(static_cast<DIR*>(parts_[1].directory));
+            parts_[1] = Part{};
+            partCount_ = 1;
+            first.end.reset();
+        }
+        return true;
+    }
+    threaded_ = true;
+    return true;
+}
+
+bool DirectoryReader::openSecondHalf() {
+    if (sizeof(off_t) < 8 || sizeof(long) < 8)
+        return false; // the 32-bit positions hold only the hash's major half, and differently
+    DIR* first = static_cast<DIR*>(parts_[0].directory);
+    struct statfs system {};
+    if (::fstatfs(::dirfd(first), &system) != 0 || system.f_type != EXT4_SUPER_MAGIC)
+        return false;
+    const int fd = ::openat(::dirfd(first), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const auto middle = static_cast<off_t>(ext4HashMiddle);
+    DIR* second = ::lseek(fd, middle, SEEK_SET) == middle ? ::fdopendir(fd) : nullptr;
+    if (second == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    parts_[1].directory = second;
+    parts_[1].position = ext4HashMiddle;
+    return true;
+}
+
+bool DirectoryReader::startReader(Part& part) {
+    // Each part stays at most `ahead` batches ahead of the caller.
+    return startThread([this, &part] {
+        part.reader = std::thread([this, &part] {
             bool end = false;
             while (!end) {
                 std::shared_ptr<DirectoryNames> batch;
                 try {
-                    batch = readBatch(end);
+                    batch = readBatch(part, end);
                 } catch (const std::bad_alloc&) {
                     end = true;
                 }
                 std::unique_lock<std::mutex> hold(lock_);
-                changed_.wait(hold, [this] { return stop_ || ready_.size() < ahead_; });
+                changed_.wait(hold, [&] { return stop_ || part.ready.size() < ahead_; });
                 if (stop_)
                     return;
                 if (batch)
-                    ready_.push_back(std::move(batch));
+                    part.ready.push_back(std::move(batch));
                 else
-                    failed_ = true;
-                done_ = end;
+                    part.failed = true;
+                part.done = end;
                 changed_.notify_all();
             }
         });
     });
-    return true;
 }
 
-std::shared_ptr<DirectoryNames> DirectoryReader::readBatch(bool& end) {
+std::shared_ptr<DirectoryNames> DirectoryReader::readBatch(Part& part, bool& end) {
     auto batch = std::make_shared<DirectoryNames>();
     // Room for a batch of typical names at once, so that the buffers do
     // not grow (and leave their smaller copies behind in the thread's heap).
@@ -354,30 +428,37 @@ std::shared_ptr<DirectoryNames> DirectoryReader::readBatch(bool& end) {
         batch->entries.reserve(batchEntries_);
         batch->bytes.reserve(batchEntries_ * 24);
     }
-    end = readEntries(static_cast<DIR*>(directory_), *batch, batchEntries_);
+    end = readEntries(static_cast<DIR*>(part.directory), *batch, batchEntries_, &part.position,
+                      part.end);
     return batch;
 }
 
 std::shared_ptr<const DirectoryNames> DirectoryReader::next() {
-    if (!reader_.joinable()) {
-        if (directory_ == nullptr || done_)
+    if (!threaded_) {
+        Part& whole = parts_[0];
+        if (whole.directory == nullptr || whole.done)
             return nullptr;
         bool end = false;
-        std::shared_ptr<DirectoryNames> batch = readBatch(end);
-        done_ = end;
+        std::shared_ptr<DirectoryNames> batch = readBatch(whole, end);
+        whole.done = end;
         return batch;
     }
     std::unique_lock<std::mutex> hold(lock_);
-    changed_.wait(hold, [this] { return !ready_.empty() || done_; });
-    if (ready_.empty()) {
-        if (failed_)
+    for (;;) {
+        Part& part = parts_[taking_];
+        changed_.wait(hold, [&part] { return !part.ready.empty() || part.done; });
+        if (!part.ready.empty()) {
+            std::shared_ptr<const DirectoryNames> batch = std::move(part.ready.front());
+            part.ready.pop_front();
+            changed_.notify_all();
+            return batch;
+        }
+        if (part.failed)
             throw std::bad_alloc();
-        return nullptr;
+        if (taking_ + 1 == partCount_)
+            return nullptr;
+        ++taking_;
     }
-    std::shared_ptr<const DirectoryNames> batch = std::move(ready_.front());
-    ready_.pop_front();
-    changed_.notify_all();
-    return batch;
 }
 
 std::optional<std::vector<DirectoryEntry>> listDirectory(std::string_view path) {

@@ -58,7 +58,9 @@ std::optional<DirectoryNames> listDirectoryNames(std::string_view path);
 // The same listing in batches, read by a thread of its own while the
 // caller works on the batches before: for a directory of tens of thousands
 // of entries the host's part (about a third of a microsecond an entry)
-// and the caller's then overlap.
+// and the caller's then overlap. On ext2/3/4 a second thread reads the
+// second half of the directory meanwhile; the batches come in the host's
+// order all the same.
 class DirectoryReader {
   public:
     DirectoryReader() = default;
@@ -68,9 +70,9 @@ class DirectoryReader {
 
     // Opens the directory and starts reading; false when it cannot be
     // opened. A directory whose size (as the host tells it) is below
-    // threadFrom bytes comes in one batch, read by the caller. The thread
-    // waits while `ahead` batches are ready and not yet taken; a reader
-    // opened long before its batches are wanted lets it read on.
+    // threadFrom bytes comes in one batch, read by the caller. A thread
+    // waits while `ahead` batches of its part are ready and not yet taken;
+    // a reader opened long before its batches are wanted lets it read on.
     bool open(std::string_view path, std::size_t batchEntries = 4096,
               std::size_t threadFrom = 256 * 1024, std::size_t ahead = 4);
     // The next batch, in the host's order, or nullptr after the last.
@@ -78,17 +80,32 @@ class DirectoryReader {
     std::shared_ptr<const DirectoryNames> next();
 
   private:
-    std::shared_ptr<DirectoryNames> readBatch(bool& end);
+    // A stretch of the directory in the host's order, read by one thread:
+    // the whole directory, or one of its two halves.
+    struct Part {
+        void* directory = nullptr;
+        // The host's position (telldir) of the part's next entry, and,
+        // when the directory is split, where the second part begins.
+        std::uint64_t position = 0;
+        std::optional<std::uint64_t> end;
+        std::thread reader;
+        std::deque<std::shared_ptr<const DirectoryNames>> ready;
+        bool done = false;
+        bool failed = false;
+    };
+    std::shared_ptr<DirectoryNames> readBatch(Part& part, bool& end);
+    bool startReader(Part& part);
+    bool openSecondHalf();
+    void stopReaders();
 
-    void* directory_ = nullptr;
+    Part parts_[2];
+    std::size_t partCount_ = 1;
+    std::size_t taking_ = 0; // the part whose batches come next
     std::size_t batchEntries_ = 0;
     std::size_t ahead_ = 0;
-    std::thread reader_;
+    bool threaded_ = false;
     std::mutex lock_;
     std::condition_variable changed_;
-    std::deque<std::shared_ptr<const DirectoryNames>> ready_;
-    bool done_ = false;
-    bool failed_ = false;
     bool stop_ = false;
 };
 
