@@ -138,10 +138,12 @@ std::unique_ptr<DirectoryReader> openListing(std::string_view path, RomDirectory
 // each read by a thread of its own from before its turn: the next folder
 // is opened while the sets of this one are taken. A folder that cannot be
 // opened is passed over; a thread that cannot be had leaves its folder to
-// be read on the caller's thread when its turn comes.
+// be read on the caller's thread when its turn comes. The folder opened
+// ahead of the scan, if any, is taken in its turn rather than opened again.
 class RompathFolders {
   public:
-    explicit RompathFolders(const std::vector<std::string>& folders) {
+    RompathFolders(const std::vector<std::string>& folders, RomDirectoryAhead* ahead)
+        : ahead_(ahead) {
         std::unordered_set<std::string_view> named;
         for (const std::string& folder : folders)
             if (named.insert(folder).second)
@@ -152,9 +154,14 @@ class RompathFolders {
     std::unique_ptr<DirectoryReader> next(const std::string** path) {
         while (taken_ < folders_.size()) {
             while (open_.size() < openAtOnce && opened_ < folders_.size()) {
-                auto listing = std::make_unique<DirectoryReader>();
-                if (!listing->open(*folders_[opened_], 4096, 0))
-                    listing.reset();
+                std::unique_ptr<DirectoryReader> listing;
+                if (ahead_ && ahead_->listing && ahead_->path == *folders_[opened_]) {
+                    listing = std::move(ahead_->listing);
+                } else {
+                    listing = std::make_unique<DirectoryReader>();
+                    if (!listing->open(*folders_[opened_], 4096, 0))
+                        listing.reset();
+                }
                 open_.push_back(std::move(listing));
                 ++opened_;
             }
@@ -169,6 +176,7 @@ class RompathFolders {
 
   private:
     static constexpr std::size_t openAtOnce = 2;
+    RomDirectoryAhead* ahead_;
     std::vector<const std::string*> folders_;
     std::deque<std::unique_ptr<DirectoryReader>> open_;
     std::size_t opened_ = 0;
@@ -210,7 +218,7 @@ bool scanRomFolders(GameList& romSets, const GameList& catalogue, RowList& avail
         // in the heap) of growing batch by batch. Room not used is never
         // touched.
         sorted.reserve(catalogue.entries.size());
-        RompathFolders rompath(source.folders); // taken from only on a rompath
+        RompathFolders rompath(source.folders, ahead); // taken from only on a rompath
         SeenNames seen;
         std::vector<std::string_view> sets;
         std::size_t nextRequired = 0;

@@ -322,7 +322,7 @@ DirectoryReader::~DirectoryReader() {
 }
 
 bool DirectoryReader::open(std::string_view path, std::size_t batchEntries, std::size_t threadFrom,
-                           std::size_t ahead) {
+                           std::size_t ahead, std::size_t splitFrom) {
     const std::optional<std::string> hostPath = resolvePath(path);
     if (!hostPath)
         return false;
@@ -347,7 +347,7 @@ bool DirectoryReader::open(std::string_view path, std::size_t batchEntries, std:
     // it, as it does when the system gives no thread. The second half's
     // thread starts first: should the first half's not start, the caller
     // reads the whole directory from the first part alone.
-    if (openSecondHalf()) {
+    if (info.st_size >= static_cast<off_t>(splitFrom) && openSecondHalf()) {
         Part& second = parts_[1];
         if (startReader(second)) {
             first.end = second.position;

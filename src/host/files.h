@@ -59,8 +59,8 @@ std::optional<DirectoryNames> listDirectoryNames(std::string_view path);
 // caller works on the batches before: for a directory of tens of thousands
 // of entries the host's part (about a third of a microsecond an entry)
 // and the caller's then overlap. On ext2/3/4 a second thread reads the
-// second half of the directory meanwhile; the batches come in the host's
-// order all the same.
+// second half of a large directory meanwhile; the batches come in the
+// host's order all the same.
 class DirectoryReader {
   public:
     DirectoryReader() = default;
@@ -73,8 +73,11 @@ class DirectoryReader {
     // threadFrom bytes comes in one batch, read by the caller. A thread
     // waits while `ahead` batches of its part are ready and not yet taken;
     // a reader opened long before its batches are wanted lets it read on.
+    // One of splitFrom bytes or more, read by threads, is read in two
+    // halves at once where the host allows it.
     bool open(std::string_view path, std::size_t batchEntries = 4096,
-              std::size_t threadFrom = 256 * 1024, std::size_t ahead = 4);
+              std::size_t threadFrom = 256 * 1024, std::size_t ahead = 4,
+              std::size_t splitFrom = 256 * 1024);
     // The next batch, in the host's order, or nullptr after the last.
     // Throws std::bad_alloc when memory ran out while reading.
     std::shared_ptr<const DirectoryNames> next();

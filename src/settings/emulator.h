@@ -44,7 +44,7 @@ struct Emulator {
 
     // The ROM directory opened ahead of its scan, while the game list
     // loads; no listing when the folders are known only later.
-    virtual RomDirectoryAhead openRomsAhead() const = 0;
+    virtual RomDirectoryAhead openRomsAhead(const InstalledMame& installed) const = 0;
     // What the scan of the games reads; nothing after a message (start-up
     // then ends).
     virtual std::optional<RomScanSource> romScanSource(AppContext& context) const = 0;

@@ -2,8 +2,10 @@
 // named), its paths and option values from its report (mame -showconfig),
 // its settings in mame.ini and NAME.ini of its inipath, its ROMs across its
 // rompath, its snapshots as its snapname names them.
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 #include "catalogue/mame_snapshots.h"
@@ -34,8 +36,13 @@ struct InstalledMameEmulator final : Emulator {
         return true;
     }
 
-    // The rompath is known only from MAME's report.
-    RomDirectoryAhead openRomsAhead() const override { return {}; }
+    // The rompath is known only from MAME's report: ahead of MAME's answer,
+    // from the kept one.
+    RomDirectoryAhead openRomsAhead(const InstalledMame& installed) const override {
+        if (installed.romsAhead.empty())
+            return {};
+        return openRomDirectoryAhead(installed.romsAhead);
+    }
     // MAME's report, waited for and taken into the record (directories,
     // option values) first: nothing after "Error: Could not read the MAME
     // configuration".
@@ -203,6 +210,20 @@ InstalledMame prepareInstalledMame(const std::optional<std::string>& programChoi
     MameReportStart report =
         startMameReport(m.program, m.workingDirectory, environment, takeKeptReport);
     m.pendingReport = std::move(report.first);
+    // The kept report is there at once: its first ROM folder is known now.
+    if (m.pendingReport.valid() &&
+        m.pendingReport.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        MameReport kept = m.pendingReport.get();
+        if (kept.config) {
+            const std::vector<std::string> folders =
+                mameRomFolders(*kept.config, m.romsFirst, m.workingDirectory, environment);
+            if (!folders.empty())
+                m.romsAhead = folders.front();
+        }
+        std::promise<MameReport> taken;
+        taken.set_value(std::move(kept));
+        m.pendingReport = taken.get_future();
+    }
     // Held, not dropped: dropping it would wait here for MAME's answer.
     m.laterReport = report.later.share();
     return m;

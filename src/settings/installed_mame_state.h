@@ -28,6 +28,9 @@ struct InstalledMame {
     std::string reportTaken;
     // The roms folder of a named MAME directory, scanned first.
     std::string romsFirst;
+    // The first folder of the kept report's rompath, read ahead of the
+    // scan while the game list loads; empty without a kept report.
+    std::string romsAhead;
 
     // The directories of rompath (the named MAME directory's roms first
     // when rompath lacks it), inipath and snapshot_directory, as host paths

@@ -1,6 +1,7 @@
 // Settings, launch and listing on the installed MAME.
 #include "settings/installed_settings.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <new>
 #include <system_error>
@@ -249,23 +250,32 @@ bool hasMameGameIni(const AppContext& context, std::string_view setName) {
     return false;
 }
 
+std::vector<std::string> mameRomFolders(const MameConfig& config, const std::string& romsFirst,
+                                        const std::string& workingDirectory,
+                                        const EnvironmentLookup& environment, bool* added) {
+    std::vector<std::string> folders =
+        mameDirectories(valueOf(config, "rompath"), workingDirectory, environment);
+    const bool first = !romsFirst.empty() &&
+                       std::find(folders.begin(), folders.end(), romsFirst) == folders.end() &&
+                       examinePath(romsFirst) == EntryKind::Directory;
+    if (first)
+        folders.insert(folders.begin(), romsFirst);
+    if (added)
+        *added = first;
+    return folders;
+}
+
 void takeMameConfig(AppContext& context, const MameConfig& config, const std::string& romsFirst,
                     const EnvironmentLookup& environment) {
     InstalledMame& m = context.installed;
     const std::string& here = m.workingDirectory;
-    m.romDirectories = mameDirectories(valueOf(config, "rompath"), here, environment);
+    bool added = false;
+    m.romDirectories = mameRomFolders(config, romsFirst, here, environment, &added);
     m.extraLaunchArguments.clear();
-    if (!romsFirst.empty() && examinePath(romsFirst) == EntryKind::Directory) {
-        bool listed = false;
-        for (const std::string& directory : m.romDirectories)
-            listed |= directory == romsFirst;
-        // MAME finds the sets Joylark lists only when it is told of the
-        // directory too.
-        if (!listed) {
-            m.romDirectories.insert(m.romDirectories.begin(), romsFirst);
-            m.extraLaunchArguments = {"-rompath", joinDirectories(m.romDirectories)};
-        }
-    }
+    // MAME finds the sets Joylark lists only when it is told of the
+    // directory too.
+    if (added)
+        m.extraLaunchArguments = {"-rompath", joinDirectories(m.romDirectories)};
     m.iniDirectories = mameDirectories(valueOf(config, "inipath"), here, environment);
     m.snapshotDirectories =
         mameDirectories(valueOf(config, "snapshot_directory"), here, environment);

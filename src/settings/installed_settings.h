@@ -33,6 +33,13 @@ InstalledMame prepareInstalledMame(const std::optional<std::string>& programChoi
 // gadgets follow while the window is open).
 void takeMameConfig(AppContext& context, const MameConfig& config, const std::string& romsFirst,
                     const EnvironmentLookup& environment);
+// The folders the scan reads, as takeMameConfig takes them: MAME's rompath
+// as host paths, romsFirst before them when they lack it and it exists
+// (*added tells).
+std::vector<std::string> mameRomFolders(const MameConfig& config, const std::string& romsFirst,
+                                        const std::string& workingDirectory,
+                                        const EnvironmentLookup& environment,
+                                        bool* added = nullptr);
 
 // Asks MAME for its report and takes it (Load Prefs); shows the error
 // above when there is none. False then.

@@ -35,7 +35,9 @@ struct MameDirectoryLayout final : Emulator {
         return true;
     }
 
-    RomDirectoryAhead openRomsAhead() const override { return openRomDirectoryAhead("MAME:roms"); }
+    RomDirectoryAhead openRomsAhead(const InstalledMame&) const override {
+        return openRomDirectoryAhead("MAME:roms");
+    }
     std::optional<RomScanSource> romScanSource(AppContext&) const override {
         return RomScanSource{{"MAME:roms"}, false, {"MAME:rc"}, "rc"};
     }

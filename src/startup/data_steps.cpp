@@ -98,7 +98,7 @@ bool runDataSteps(StartUpRun& run) {
     }
     // Opened by beginStartUp already, unless the run began without it.
     if (!run.roms.listing)
-        run.roms = c.emulator->openRomsAhead();
+        run.roms = c.emulator->openRomsAhead(c.installed);
     underStatus("Loading game list...", [&] {
         loadCatalogue(c);
         return true;
@@ -182,7 +182,7 @@ StartUpRunPointer beginStartUp(const StartArguments& arguments) {
     // waits for the loader's lock (3 to 7 ms at full scale, on the
     // worker's way).
     if (arguments.emulator)
-        run->roms = arguments.emulator->emulator->openRomsAhead();
+        run->roms = arguments.emulator->emulator->openRomsAhead(arguments.emulator->installed);
     startWorker(*run);
     return run;
 }
@@ -192,7 +192,7 @@ bool loadGameData(AppContext& context, const std::shared_ptr<FoundEmulator>& fou
         return false;
     if (context.emulator->gameListWanted(context))
         context.emulator->makeGameList(context);
-    RomDirectoryAhead roms = context.emulator->openRomsAhead();
+    RomDirectoryAhead roms = context.emulator->openRomsAhead(context.installed);
     loadCatalogue(context);
     if (!scanRoms(context, roms))
         return false;

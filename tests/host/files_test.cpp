@@ -231,28 +231,32 @@ TEST_F(FilesTest, ReadsADirectoryInBatchesAsAtOnce) {
         return out;
     };
     // Batches of every size, and a thread that stays one batch ahead, a
-    // few, or reads on to the end.
+    // few, or reads on to the end; the directory read whole, or in two
+    // halves at once where the file system allows it (ext2/3/4).
     for (const std::size_t batch : {1u, 7u, 1000u, 2502u, 100000u}) {
         for (const std::size_t ahead : {std::size_t{0}, std::size_t{1}, std::size_t{4}, SIZE_MAX}) {
-            SCOPED_TRACE(batch);
-            SCOPED_TRACE(ahead == 0 ? "no thread" : "ahead " + std::to_string(ahead));
-            DirectoryReader reader;
-            setThreadStartFaultForTesting(ahead == 0);
-            ASSERT_TRUE(reader.open("MAME:roms", batch, 0, ahead));
-            setThreadStartFaultForTesting(false);
-            std::vector<std::tuple<std::string, bool, bool>> got;
-            while (const std::shared_ptr<const DirectoryNames> names = reader.next()) {
-                EXPECT_LE(names->entries.size(), batch);
-                const auto part = entriesOf(*names);
-                got.insert(got.end(), part.begin(), part.end());
+            for (const std::size_t splitFrom : {std::size_t{0}, SIZE_MAX}) {
+                SCOPED_TRACE(batch);
+                SCOPED_TRACE(ahead == 0 ? "no thread" : "ahead " + std::to_string(ahead));
+                SCOPED_TRACE(splitFrom == 0 ? "halves" : "whole");
+                DirectoryReader reader;
+                setThreadStartFaultForTesting(ahead == 0);
+                ASSERT_TRUE(reader.open("MAME:roms", batch, 0, ahead, splitFrom));
+                setThreadStartFaultForTesting(false);
+                std::vector<std::tuple<std::string, bool, bool>> got;
+                while (const std::shared_ptr<const DirectoryNames> names = reader.next()) {
+                    EXPECT_LE(names->entries.size(), batch);
+                    const auto part = entriesOf(*names);
+                    got.insert(got.end(), part.begin(), part.end());
+                }
+                EXPECT_EQ(got, entriesOf(*whole));
+                EXPECT_EQ(reader.next(), nullptr);
             }
-            EXPECT_EQ(got, entriesOf(*whole));
-            EXPECT_EQ(reader.next(), nullptr);
         }
     }
     {
         DirectoryReader dropped;
-        ASSERT_TRUE(dropped.open("MAME:roms", 10, 0));
+        ASSERT_TRUE(dropped.open("MAME:roms", 10, 0, 4, 0));
         EXPECT_NE(dropped.next(), nullptr);
     }
     // A small directory in one batch, without a thread.
