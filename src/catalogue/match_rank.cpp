@@ -158,6 +158,52 @@ int nearnessInGame(const PreparedQuery::Piece& piece, const GameText& game) {
     return title == 2 ? 2 : std::max(title, nearness(piece, game.setName));
 }
 
+// Per byte, its bit of followerBit: letters and digits one each, the
+// other bytes (above 127, or punctuation in a set name) sharing the rest.
+constexpr std::array<std::uint64_t, 256> followerBits = [] {
+    std::array<std::uint64_t, 256> table{};
+    for (int c = 0; c < 256; ++c) {
+        const int bit = c >= 'a' && c <= 'z'   ? c - 'a'
+                        : c >= '0' && c <= '9' ? 26 + c - '0'
+                                               : 36 + c % 28;
+        table[static_cast<std::size_t>(c)] = std::uint64_t{1} << bit;
+    }
+    for (int c = 'A'; c <= 'Z'; ++c)
+        table[static_cast<std::size_t>(c)] = table[static_cast<std::size_t>(c - 'A' + 'a')];
+    return table;
+}();
+
+struct Near {
+    bool exact = false;
+    std::uint64_t followers = 0; // the bytes right after a match with one edit
+};
+
+// nearness for a piece of any length up to 64, which also gathers the
+// byte after each place where the piece ends with one edit: the next one
+// that is no space.
+void nearWithFollowers(const PreparedQuery::Piece& piece, std::string_view text, Near& found) {
+    const std::uint64_t done = std::uint64_t{1} << (piece.text.size() - 1);
+    std::uint64_t exact = 0;
+    std::uint64_t typo = 1;
+    std::uint64_t after = 0; // every bit right after a match with one edit
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        const std::uint64_t here = piece.places[b];
+        const std::uint64_t keep = -static_cast<std::uint64_t>(c == ' ');
+        found.followers |= followerBits[b] & after & ~keep;
+        const std::uint64_t nextExact = ((exact << 1) | 1) & here;
+        const std::uint64_t nextTypo =
+            (((typo << 1) | 1) & here) | (exact << 1) | 1 | exact | (nextExact << 1);
+        exact = (exact & keep) | (nextExact & ~keep);
+        typo = (typo & keep) | (nextTypo & ~keep);
+        if (exact & done) {
+            found.exact = true;
+            return;
+        }
+        after = -static_cast<std::uint64_t>((typo & done) != 0);
+    }
+}
+
 } // namespace
 
 void MatchTexts::clear() {
@@ -333,4 +379,38 @@ MatchRank rankOf(PreparedQuery& prepared, const GameText& game) {
             return MatchRank::None;
     }
     return MatchRank::OneTypo;
+}
+
+std::uint64_t followerBit(char c) {
+    return followerBits[static_cast<unsigned char>(c)];
+}
+
+PreparedQuery prepareGrowth(const FilterQuery& query) {
+    PreparedQuery prepared = prepareQuery(query);
+    PreparedQuery::Piece& last = prepared.pieces.back();
+    // Its places for nearWithFollowers; it is still matched as it is.
+    for (std::size_t i = 0; i < last.text.size(); ++i)
+        last.places[static_cast<unsigned char>(last.text[i])] |= std::uint64_t{1} << i;
+    return prepared;
+}
+
+std::uint64_t growthOf(PreparedQuery& prepared, const GameText& game) {
+    const std::size_t last = prepared.pieces.size() - 1;
+    Near found;
+    nearWithFollowers(prepared.pieces[last], game.title, found);
+    if (!found.exact)
+        nearWithFollowers(prepared.pieces[last], game.setName, found);
+    if (!found.exact && found.followers == 0)
+        return 0;
+    // The other pieces stay as they are: a game must hold them now.
+    for (std::size_t k = 0; k < last; ++k) {
+        const PreparedQuery::Piece& piece = prepared.pieces[k];
+        const bool held =
+            piece.typo ? nearnessInGame(piece, game) != 0 : anywhere(game, piece.text);
+        if (!held)
+            return 0;
+    }
+    if (!found.exact)
+        return found.followers;
+    return rankOf(prepared, game) == MatchRank::None ? anyFollower : 0;
 }

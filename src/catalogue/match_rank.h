@@ -130,3 +130,23 @@ PreparedQuery prepareQuery(const FilterQuery& query);
 
 // MatchRank::None when the game does not match. The query has pieces.
 MatchRank rankOf(PreparedQuery& query, const GameText& game);
+
+// For a query whose last piece has typoLength - 1 letters, the byte that
+// would grow it to typoLength (where it first may match with a typo): a
+// bit of 64 for each byte, a few bytes sharing one.
+std::uint64_t followerBit(char c);
+inline constexpr std::uint64_t anyFollower = ~std::uint64_t{0};
+
+// That query prepared for growthOf. Its rankOf is as prepareQuery's.
+PreparedQuery prepareGrowth(const FilterQuery& query);
+
+// The bytes (followerBit) that, added to the last piece, may make a game
+// match that this query does not match: 0 for none, anyFollower for every
+// byte. A piece one byte longer is held with one edit only where the
+// shorter one is held as it is, or held with one edit and followed by that
+// byte (spaces skipped): so a game that holds the shorter one nowhere as
+// it is may only match with one of the bytes that follow its near
+// matches, and one that holds it as it is either matches now or may match
+// with any byte (the typo rule takes pieces that the exact rule does not:
+// "stre" is no match for "Bus Treasure", "stree" is).
+std::uint64_t growthOf(PreparedQuery& query, const GameText& game);

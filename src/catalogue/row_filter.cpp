@@ -107,6 +107,7 @@ bool rowMatchesWords(const RomListNode& row, const std::vector<std::string>& wor
 void setShownGames(RowFilter& filter, unsigned shown) {
     filter.shownGames = shown;
     filter.standing = shownGamesConditions(shown);
+    dropLookAhead(filter);
 }
 
 namespace {
@@ -303,14 +304,17 @@ Verdict verdictAt(const RowFilter& filter, std::uint32_t position) {
     return static_cast<Verdict>(filter.passing[game < last ? game : last]);
 }
 
-// Ranks the rows at the given positions (ascending), keeps the matches in
-// `matched` and puts them in order in `shown`. With fromAll the positions
-// are those of every row; otherwise they are `matched` itself, read ahead
-// of where the matches are written back.
-void rankRows(RowFilter& filter, bool fromAll) {
+// Ranks the rows at the given positions (ascending; nullptr: every row),
+// keeps the matches in `matched` and puts them in order in `shown`. With
+// `narrowing` the positions are `matched` itself, read ahead of where the
+// matches are written back, and the rows the standing conditions leave out
+// are those they left out before that still match; otherwise those are
+// found among the positions.
+void rankRows(RowFilter& filter, const std::uint32_t* positions, std::size_t count,
+              bool narrowing) {
     std::vector<std::uint32_t>& matched = filter.matched;
-    const std::size_t count = fromAll ? filter.rowTexts.size() : matched.size();
-    if (fromAll)
+    const bool fromAll = !narrowing;
+    if (matched.size() < count)
         matched.resize(count);
     filter.keys.resize(count);
     std::size_t kept = 0;
@@ -338,7 +342,7 @@ void rankRows(RowFilter& filter, bool fromAll) {
     if (!ranking) {
         // Fact words alone order nothing.
         for (std::size_t k = 0; k < count; ++k) {
-            const std::uint32_t position = fromAll ? static_cast<std::uint32_t>(k) : matched[k];
+            const std::uint32_t position = positions ? positions[k] : static_cast<std::uint32_t>(k);
             const Verdict v = verdict(position);
             if (v == LeftOutByStanding && fromAll)
                 leftOut.push_back(position);
@@ -352,14 +356,14 @@ void rankRows(RowFilter& filter, bool fromAll) {
         // list's: each fetched a few rows ahead, its record first.
         constexpr std::size_t ahead = 8;
         const auto textsAt = [&](std::size_t k) {
-            return filter.rowTexts[fromAll ? k : matched[k]];
+            return filter.rowTexts[positions ? positions[k] : k];
         };
         for (std::size_t k = 0; k < count; ++k) {
             if (k + 2 * ahead < count)
                 filter.texts.prefetchRecord(textsAt(k + 2 * ahead));
             if (k + ahead < count)
                 filter.texts.prefetchBytes(textsAt(k + ahead));
-            const std::uint32_t position = fromAll ? static_cast<std::uint32_t>(k) : matched[k];
+            const std::uint32_t position = positions ? positions[k] : static_cast<std::uint32_t>(k);
             const std::uint32_t texts = filter.rowTexts[position];
             const MatchRank rank = rankOf(prepared, filter.texts.text(texts));
             if (rank == MatchRank::None)
@@ -420,6 +424,7 @@ void setKindOf(RowFilter& filter, KindOf kindOf) {
     filter.kindOf = std::move(kindOf);
     filter.texts.clear();
     filter.rowTextsList = nullptr;
+    dropLookAhead(filter);
 }
 
 void orderByFacts(RowFilter& filter, const GameList& games) {
@@ -436,6 +441,7 @@ void applyFilter(RowFilter& filter, const RowList& list) {
     filter.list = &list;
     filter.rowTextsList = nullptr;
     clearShown(filter);
+    dropLookAhead(filter);
     if (!filter.active())
         return;
     if (!filter.ranked) {
@@ -443,7 +449,8 @@ void applyFilter(RowFilter& filter, const RowList& list) {
         return;
     }
     prepareTexts(filter, list);
-    rankRows(filter, true);
+    rankRows(filter, nullptr, filter.rowTexts.size(), false);
+    startLookAhead(filter);
 }
 
 void setFilterText(RowFilter& filter, const RowList& list, std::string_view text) {
@@ -468,6 +475,13 @@ void setFilterText(RowFilter& filter, const RowList& list, std::string_view text
     const bool typedOn =
         filter.list == &list && filter.active() && factWords == filter.factWords &&
         (filter.ranked ? narrowsQuery(filter.query, query) : narrows(filter.words, words));
+    // The letter that makes a piece long enough for a typo: the rows shown
+    // and those the look-ahead kept for it.
+    const bool grown = !typedOn && filter.ranked && filter.list == &list && filter.active() &&
+                       factWords == filter.factWords && lookAheadFits(filter, list, query) &&
+                       filter.lookAhead.reached > 0;
+    if (grown)
+        makeLookAheadCandidates(filter, query.pieces.back().back());
     filter.text.assign(text);
     filter.words = std::move(words);
     filter.query = std::move(query);
@@ -475,6 +489,7 @@ void setFilterText(RowFilter& filter, const RowList& list, std::string_view text
     filter.conditions = std::move(conditions);
     filter.problem = std::move(problem);
     filter.list = &list;
+    dropLookAhead(filter);
     if (!filter.active()) {
         clearShown(filter);
         return;
@@ -488,7 +503,15 @@ void setFilterText(RowFilter& filter, const RowList& list, std::string_view text
     }
     // Which texts the rows have stays known while the list is unchanged.
     prepareTexts(filter, list);
-    rankRows(filter, !typedOn);
+    if (grown) {
+        const std::vector<std::uint32_t>& candidates = filter.lookAhead.candidates;
+        rankRows(filter, candidates.data(), candidates.size(), false);
+    } else if (typedOn) {
+        rankRows(filter, filter.matched.data(), filter.matched.size(), true);
+    } else {
+        rankRows(filter, nullptr, filter.rowTexts.size(), false);
+    }
+    startLookAhead(filter);
 }
 
 RomListNode* shownRow(const RowFilter& filter, const RowList& list, std::size_t place) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catalogue/fact_filter.h"
+#include "catalogue/filter_look_ahead.h"
 #include "catalogue/filter_query.h"
 #include "catalogue/match_rank.h"
 #include "catalogue/rom_list.h"
@@ -86,6 +87,9 @@ struct RowFilter {
     // order key.
     std::vector<std::uint16_t> keys;
     std::vector<std::uint32_t> counts;
+    // The rows the next letter may let through, worked out while nothing
+    // is typed (the window's idle time).
+    FilterLookAhead lookAhead;
 
     // With no words and no conditions every row is shown in the list's
     // order and the positions are not kept.

@@ -154,6 +154,9 @@ TEST(FactFilter, CountsWhatTheShowMenuLeavesOutOfWhatIsTyped) {
                                 "pa",
                                 "pac",
                                 "pacm",
+                                "pacma",
+                                "pucm",
+                                "pucma",
                                 "pac",
                                 "pac maker:",
                                 "pac maker:namco",
@@ -169,6 +172,10 @@ TEST(FactFilter, CountsWhatTheShowMenuLeavesOutOfWhatIsTyped) {
             RowFilter typed = filterOf(ranked, shownGames);
             for (const char* text : keystrokes) {
                 setFilterText(typed, f.list, text);
+                // As the window does between keys: a fifth letter then
+                // tests only some of the rows.
+                while (!advanceLookAhead(typed, 1)) {
+                }
                 RowFilter fresh = filterOf(ranked, shownGames);
                 setFilterText(fresh, f.list, text);
                 RowFilter without = filterOf(ranked, 0);

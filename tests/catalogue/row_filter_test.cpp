@@ -336,3 +336,68 @@ TEST(RowFilter, OneTypoIsOneEditFromTheTitleOrSetName) {
     }
     EXPECT_GT(matches, pieces.size());
 }
+
+// The look-ahead at a piece of typoLength - 1 letters, run to its end
+// before the next letter, stopped half way or not run at all, shows what
+// ranking every row shows, letter by letter. The shelf has games more
+// that a fifth letter brings in: a missing first letter ("stree" for
+// "Tree Top"), the piece joined across words ("stree" in "Christmas
+// Tree", which "stre" does not match as it does not start a word), a
+// typo in the set name only ("drvai" for hdrivair) and one across words
+// ("pcatt" for "Pac Attack").
+TEST(RowFilter, TheLookAheadShowsWhatRankingEveryRowShows) {
+    Shelf shelf;
+    addGameRow(shelf.sets, shelf.list, "ctree", "Christmas Tree (prototype)");
+    addGameRow(shelf.sets, shelf.list, "treetop", "Tree Top (Japan)");
+    addGameRow(shelf.sets, shelf.list, "steeltal", "Steel Talons (rev 2)");
+    addGameRow(shelf.sets, shelf.list, "strahl", "Strahl (World)");
+    addGameRow(shelf.sets, shelf.list, "galagax", "Galactic Warriors");
+    const char* const queries[] = {"street",        "stree",        "tree",          "drvair",
+                                   "pcatt",         "galaga",       "glaga",         "strahl",
+                                   "christmas",     "sf2 fgh",      "street fighte", "ms pacman",
+                                   "robotron 2084", "xevious namco"};
+    // Rows the fifth letter shows that the fourth did not, by the pause
+    // before it.
+    std::set<std::string> broughtIn;
+    for (const std::size_t pause : {shelf.list.size(), shelf.list.size() / 2, std::size_t{0}}) {
+        RowFilter typed;
+        setKindOf(typed, shelf.facts());
+        for (const std::string query : queries) {
+            std::set<std::string> before;
+            for (std::size_t n = 1; n <= query.size(); ++n) {
+                const std::string text = query.substr(0, n);
+                setFilterText(typed, shelf.list, text);
+                RowFilter fresh;
+                setKindOf(fresh, shelf.facts());
+                setFilterText(fresh, shelf.list, text);
+                ASSERT_EQ(shownNames(typed, shelf.list), shownNames(fresh, shelf.list))
+                    << text << " after a look-ahead of " << pause << " rows";
+                std::set<std::string> shown;
+                for (std::size_t place = 0; place < shownCount(typed, shelf.list); ++place)
+                    shown.emplace(shownRow(typed, shelf.list, place)->entry->name);
+                if (pause == shelf.list.size() && typed.query.pieces.back().size() == typoLength)
+                    for (const std::string& name : shown)
+                        if (!before.contains(name))
+                            broughtIn.insert(name);
+                before = std::move(shown);
+                // In steps, as the window runs it.
+                for (std::size_t done = 0; done < pause && !advanceLookAhead(typed, 3); done += 3) {
+                }
+            }
+        }
+        // Typed into another list, the look-ahead of the first is not used.
+        setFilterText(typed, shelf.list, "stre");
+        advanceLookAhead(typed, shelf.list.size());
+        RowList second;
+        for (const auto& row : shelf.list.rows)
+            if (row->entry->name != "sf")
+                insertSorted(second, copyRow(*row));
+        setFilterText(typed, second, "stree");
+        RowFilter fresh;
+        setKindOf(fresh, shelf.facts());
+        setFilterText(fresh, second, "stree");
+        EXPECT_EQ(shownNames(typed, second), shownNames(fresh, second));
+    }
+    for (const char* name : {"treetop", "ctree", "hdrivair", "mspacmat", "steeltal"})
+        EXPECT_TRUE(broughtIn.contains(name)) << name;
+}
