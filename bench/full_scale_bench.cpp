@@ -586,7 +586,11 @@ BENCHMARK(BM_filterKeystrokeWithFacts)
 // comes right after the list was attached (another view, a move), so it
 // also looks up the rows' texts; letter 0 is the first letter when the
 // games' texts are not made yet (a start makes them ahead). The fifth may
-// match with a typo, so it tests every row again; the others narrow.
+// match with a typo, so it may let through rows the fourth left out: the
+// ranked filter's look-ahead has gone over the rows for it in the pause
+// before it, as the window does while no key comes (not measured here:
+// BM_filterLookAhead), and BM_filterFifthLetterNoPause is the same letter
+// typed before any of that. The others narrow.
 void BM_filterLetter(benchmark::State& state) {
     FilterLoop filter(state.range(1) != 0);
     AppContext& c = filter.context();
@@ -600,10 +604,15 @@ void BM_filterLetter(benchmark::State& state) {
             attachCurrentList(c);
         if (firstOfRun)
             setKindOf(c.filter, {});
+        while (!advanceLookAhead(c.filter, 1024)) {
+        }
         state.ResumeTiming();
         filter.type(word.substr(0, letters));
     }
     state.counters["shown"] = static_cast<double>(shownCount(c.filter, c.categories.shown()));
+    state.counters["ranked_rows"] =
+        static_cast<double>(letters == 5 && c.filter.ranked ? c.filter.lookAhead.candidates.size()
+                                                            : 0);
 }
 BENCHMARK(BM_filterLetter)
     ->ArgNames({"letter", "ranked"})
@@ -636,6 +645,39 @@ void BM_attachFacts(benchmark::State& state) {
     state.counters["listed"] = static_cast<double>(listed);
 }
 BENCHMARK(BM_attachFacts)->Unit(benchmark::kMillisecond);
+
+// The fifth letter of "street" typed right after the fourth (a fast
+// typist, a paste): the look-ahead has not gone over any row, so every row
+// is ranked.
+void BM_filterFifthLetterNoPause(benchmark::State& state) {
+    FilterLoop filter(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        filter.type("stre");
+        state.ResumeTiming();
+        filter.type("stree");
+    }
+}
+BENCHMARK(BM_filterFifthLetterNoPause)->Unit(benchmark::kMillisecond);
+
+// The look-ahead itself over the 45,000 rows after "stre", as the window
+// runs it in its idle time, in steps of 1,024 rows; "kept" is how many
+// rows it keeps.
+void BM_filterLookAhead(benchmark::State& state) {
+    FilterLoop filter(true);
+    AppContext& c = filter.context();
+    for (auto _ : state) {
+        state.PauseTiming();
+        filter.type("str");
+        filter.type("stre");
+        state.ResumeTiming();
+        while (!advanceLookAhead(c.filter, 1024)) {
+        }
+    }
+    state.counters["kept"] = static_cast<double>(c.filter.lookAhead.positions.size());
+    state.counters["rows"] = static_cast<double>(c.filter.rowTexts.size());
+}
+BENCHMARK(BM_filterLookAhead)->Unit(benchmark::kMillisecond);
 
 // The offscreen platform says so each time a window is shown; nothing else
 // from Qt is dropped.

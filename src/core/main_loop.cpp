@@ -6,6 +6,7 @@
 #include <QMetaObject>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "app/facts.h"
 #include "app/later_answer.h"
 #include "app/run_end.h"
+#include "catalogue/filter_look_ahead.h"
 #include "core/background_audit.h"
 #include "core/background_facts.h"
 #include "core/first_frame_probe.h"
@@ -66,6 +68,31 @@ void takeLaterAnswerInTurn(CommandLoop& loop, QObject& receiver, std::unique_ptr
     checkEnd(loop);
 }
 
+// The filter's look-ahead (catalogue/filter_look_ahead.h) runs from a
+// zero timer of the event loop's run (runMainFunction): once it has fired,
+// Qt fires it again only when no input and no posted event is waiting, so
+// the list is painted first and a key waits at most one step.
+QTimer* lookAheadTimer = nullptr;
+
+// About a millisecond of the look-ahead; false when nothing is left to do
+// now: it is done, or a command runs or an event waits (the events drained,
+// the timer is started again).
+bool lookAheadStep(CommandLoop& loop) {
+    if (!loop.context || loop.draining || !loop.pending.empty())
+        return false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+    do {
+        if (advanceLookAhead(loop.context->filter, 256))
+            return false;
+    } while (std::chrono::steady_clock::now() < end);
+    return true;
+}
+
+void followLookAhead(CommandLoop& loop) {
+    if (lookAheadTimer != nullptr && loop.context && lookAheadPending(loop.context->filter))
+        lookAheadTimer->start();
+}
+
 void scheduleDrain(CommandLoop& loop) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
@@ -74,7 +101,9 @@ void scheduleDrain(CommandLoop& loop) {
                 QMetaObject::invokeMethod(
                     QCoreApplication::instance(), [&loop] { checkEnd(loop); },
                     Qt::QueuedConnection);
+                return;
             }
+            followLookAhead(loop);
         },
         Qt::QueuedConnection);
 }
@@ -165,7 +194,17 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     facts = startBackgroundFacts(loop);
     if (!facts)
         factsWillNotCome(loop);
+    QTimer lookAhead;
+    lookAhead.setInterval(0);
+    QObject::connect(&lookAhead, &QTimer::timeout, &lookAhead, [&loop, &lookAhead] {
+        if (!lookAheadStep(loop))
+            lookAhead.stop();
+    });
+    lookAheadTimer = &lookAhead;
+    // The filter remembered from the last run may be one.
+    followLookAhead(loop);
     QCoreApplication::exec();
+    lookAheadTimer = nullptr;
     loop.afterFacts = {};
     audit.reset();
     facts.reset();
