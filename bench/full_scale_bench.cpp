@@ -679,6 +679,30 @@ void BM_filterLookAhead(benchmark::State& state) {
 }
 BENCHMARK(BM_filterLookAhead)->Unit(benchmark::kMillisecond);
 
+// The fifth letter of "street" as BM_filterLetter types it, the filter
+// alone: no list shown, nothing painted.
+void BM_filterFifthLetterUnpainted(benchmark::State& state) {
+    FilterLoop filter(state.range(0) != 0);
+    AppContext& c = filter.context();
+    const RowList& list = c.categories.shown();
+    for (auto _ : state) {
+        state.PauseTiming();
+        setFilterText(c.filter, list, "stre");
+        while (!advanceLookAhead(c.filter, 1024)) {
+        }
+        state.ResumeTiming();
+        setFilterText(c.filter, list, "stree");
+    }
+    state.counters["shown"] = static_cast<double>(shownCount(c.filter, list));
+}
+// Each pause ranks every row again: a fixed count keeps the run short.
+BENCHMARK(BM_filterFifthLetterUnpainted)
+    ->ArgName("ranked")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+
 // The offscreen platform says so each time a window is shown; nothing else
 // from Qt is dropped.
 void quieterMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {

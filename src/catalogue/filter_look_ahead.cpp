@@ -39,9 +39,9 @@ bool advanceLookAhead(RowFilter& filter, std::size_t rows) {
     constexpr std::size_t fetch = 8;
     for (std::size_t k = ahead.reached; k < end; ++k) {
         if (k + 2 * fetch < end)
-            filter.texts.prefetchRecord(rowTexts[k + 2 * fetch]);
+            filter.texts.prefetchRecord<0>(rowTexts[k + 2 * fetch]);
         if (k + fetch < end)
-            filter.texts.prefetchBytes(rowTexts[k + fetch]);
+            filter.texts.prefetchBytes<0>(rowTexts[k + fetch]);
         const std::uint64_t followers = growthOf(prepared, filter.texts.text(rowTexts[k]));
         if (followers == 0)
             continue;

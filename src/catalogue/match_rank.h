@@ -84,13 +84,17 @@ class MatchTexts {
                       GameKind kind);
     GameText text(std::uint32_t k) const;
     // Fetching ahead: the record of k, then (once that is there) its bytes.
+    // Locality 0 for a sweep over every game that is read once, which
+    // should not push out of the caches what the window paints next.
+    template <int locality = 3>
     void prefetchRecord(std::uint32_t k) const {
         if (k < entries_.size())
-            __builtin_prefetch(&entries_[k]);
+            __builtin_prefetch(&entries_[k], 0, locality);
     }
+    template <int locality = 3>
     void prefetchBytes(std::uint32_t k) const {
         if (k < entries_.size())
-            __builtin_prefetch(bytes_.data() + entries_[k].at);
+            __builtin_prefetch(bytes_.data() + entries_[k].at, 0, locality);
     }
     Order order(std::uint32_t k) const { return {entries_[k].titleLength, entries_[k].kind}; }
 
