@@ -610,9 +610,8 @@ void BM_filterLetter(benchmark::State& state) {
         filter.type(word.substr(0, letters));
     }
     state.counters["shown"] = static_cast<double>(shownCount(c.filter, c.categories.shown()));
-    state.counters["ranked_rows"] =
-        static_cast<double>(letters == 5 && c.filter.ranked ? c.filter.lookAhead.candidates.size()
-                                                            : 0);
+    state.counters["ranked_rows"] = static_cast<double>(
+        letters == 5 && c.filter.ranked ? c.filter.lookAhead.candidates.size() : 0);
 }
 BENCHMARK(BM_filterLetter)
     ->ArgNames({"letter", "ranked"})

@@ -86,13 +86,11 @@ class MatchTexts {
     // Fetching ahead: the record of k, then (once that is there) its bytes.
     // Locality 0 for a sweep over every game that is read once, which
     // should not push out of the caches what the window paints next.
-    template <int locality = 3>
-    void prefetchRecord(std::uint32_t k) const {
+    template <int locality = 3> void prefetchRecord(std::uint32_t k) const {
         if (k < entries_.size())
             __builtin_prefetch(&entries_[k], 0, locality);
     }
-    template <int locality = 3>
-    void prefetchBytes(std::uint32_t k) const {
+    template <int locality = 3> void prefetchBytes(std::uint32_t k) const {
         if (k < entries_.size())
             __builtin_prefetch(bytes_.data() + entries_[k].at, 0, locality);
     }
