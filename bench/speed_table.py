@@ -51,8 +51,18 @@ BENCHMARKS = [
      "the same scan with the plain filter (unranked)", 16),
 ] + [(f"BM_filterLetter/letter:{n}/ranked:1",
       f"filter keystroke, letter {n} of \"street\" (ranked, painted)"
-      + (", the list just attached" if n == 1 else ", every row again for a typo" if n == 5 else ""), 16)
-     for n in range(1, 7)]
+      + (", the list just attached" if n == 1
+         else ", after the look-ahead in the pause before it" if n == 5 else ""), 16)
+     for n in range(1, 7)] + [
+    ("BM_filterFifthLetterNoPause",
+     "filter keystroke, letter 5 of \"street\" typed with no pause (no look-ahead: every row ranked)", 16),
+    ("BM_filterLookAhead",
+     "the filter's look-ahead after \"stre\", 45,000 rows (idle time, in steps of about 1 ms)", None),
+    ("BM_filterFifthLetterUnpainted/ranked:1/iterations:200",
+     "letter 5 of \"street\", the ranked filter alone (nothing painted)", None),
+    ("BM_filterFifthLetterUnpainted/ranked:0/iterations:200",
+     "the same with the plain filter alone", None),
+]
 
 # Ranked against plain in the same run: (ranked, plain, label, at most).
 RATIOS = [
