@@ -5,6 +5,7 @@
 #include "app/commands.h"
 #include "catalogue/category_views.h"
 #include "catalogue/row_operations.h"
+#include "settings/emulator.h"
 
 RememberedState rememberState(const AppContext& context) {
     RememberedState state;
@@ -34,11 +35,17 @@ void restoreState(AppContext& context, const RememberedState& state, bool sizeGi
             context.categories.selectionOf(state.view) = row;
         }
     }
-    if (state.shownGames != 0) {
+    // The Show menu's marks need MAME's facts: an emulator that lists none
+    // would show no game at all. They are kept for the state file all the
+    // same, for the next run on an emulator that lists them.
+    const bool factsCome = context.emulator->factsLister(context).has_value();
+    if (state.shownGames != 0 && !factsCome)
+        context.filter.shownGames = state.shownGames;
+    else if (state.shownGames != 0) {
         setShownGames(context.filter, state.shownGames);
         context.screen->showShownGames(state.shownGames);
     }
-    if (!state.filter.empty() || state.shownGames != 0) {
+    if (!state.filter.empty() || (state.shownGames != 0 && factsCome)) {
         context.screen->showFilterText(state.filter);
         setFilterText(context.filter, context.categories.shown(), state.filter);
     }

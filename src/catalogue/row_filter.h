@@ -47,7 +47,8 @@ struct RowFilter {
     // Conditions that stay whatever is typed (the Show menu's), and the
     // facts the conditions are tested on (nullptr: none known yet).
     std::vector<FactCondition> standing;
-    unsigned shownGames = 0; // ShownGames, what `standing` is made of
+    // ShownGames as chosen; `standing` is made of it where facts come.
+    unsigned shownGames = 0;
     // MAME's facts (its audit) are still to come: until then the standing
     // conditions let through a game whose facts (audit) are not known,
     // rather than leave the list empty while MAME works.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "settings/app_context.h"
+#include "settings/emulator.h"
 
 struct WindowShape {
     std::vector<std::string> executableLabels; // the chooser, with two or more
@@ -15,9 +16,16 @@ struct WindowShape {
     std::int32_t screenshotMaxWidth = 0;
     std::int32_t screenshotMaxHeight = 0;
     bool screenshotBoxGrows = false; // with the window, from the box above
+    // The Show menu: its marks stand on MAME's facts and audit, so an
+    // emulator that lists no facts has none.
+    bool showMenu = true;
 };
 
 inline WindowShape windowShapeOf(const AppContext& context) {
-    return {context.executableLabels, context.haveLogo != 0, context.screenshotMaxWidth,
-            context.screenshotMaxHeight, context.screenshotBoxGrows != 0};
+    return {context.executableLabels,
+            context.haveLogo != 0,
+            context.screenshotMaxWidth,
+            context.screenshotMaxHeight,
+            context.screenshotBoxGrows != 0,
+            context.emulator != nullptr && context.emulator->factsLister(context).has_value()};
 }

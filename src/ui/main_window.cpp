@@ -48,7 +48,7 @@ MainWindow::MainWindow(const WindowShape& shape, WindowImages images, bool autoL
       screenshotBoxHeight_(shape.screenshotMaxHeight),
       screenshotBoxGrows_(shape.screenshotBoxGrows) {
     setWindowTitle(QStringLiteral("Joylark"));
-    buildMenus(autoLoad);
+    buildMenus(autoLoad, shape.showMenu);
 
     auto* root = new QWidget;
     root->setObjectName(QStringLiteral("rootLayout"));

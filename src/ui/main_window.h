@@ -136,7 +136,7 @@ class MainWindow : public QMainWindow, public ScreenPort {
 
   private:
     // Layout (main_window_layout.cpp).
-    void buildMenus(bool autoLoad);
+    void buildMenus(bool autoLoad, bool showMenu);
     QWidget* buildOptionsColumn(const WindowShape& shape);
     QWidget* buildListColumn();
     void showOptionValues(const EmulatorOptions& options);

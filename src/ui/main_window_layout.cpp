@@ -201,7 +201,7 @@ void MainWindow::keepGadget(int id, QWidget* gadget) {
     gadgets_[static_cast<std::size_t>(id)] = gadget;
 }
 
-void MainWindow::buildMenus(bool autoLoad) {
+void MainWindow::buildMenus(bool autoLoad, bool showMenu) {
     QMenuBar* strip = menuBar();
     // Each title and item has a letter for the keyboard (Alt with a title's,
     // then an item's); siblings never share one, so Prefs takes its R from
@@ -227,6 +227,9 @@ void MainWindow::buildMenus(bool autoLoad) {
         item->setCheckable(true);
         shownGamesItems_[static_cast<std::size_t>(i)] = item;
     }
+    // Kept, not shown, where no facts come: the items stay for the state
+    // they are told of.
+    show->menuAction()->setVisible(showMenu);
 }
 
 // The options column: one form of labelled rows, the screenshot box below.

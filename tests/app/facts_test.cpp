@@ -227,6 +227,23 @@ TEST_F(FactsTest, TheShowMenuWaitsForTheFactsAndTheAuditItNames) {
     EXPECT_EQ(c.categories.selected, nullptr);
 }
 
+// A MAME directory lists no facts: the Show menu's marks remembered from a
+// run on the installed MAME would leave no game shown, so they are kept for
+// the state file and not applied.
+TEST_F(FactsTest, TheShowMenusMarksWaitForAnEmulatorThatListsFacts) {
+    context->emulator = &mameDirectoryLayout();
+    CommandLoop loop;
+    loop.context = std::move(context);
+    AppContext& c = *loop.context;
+    expectFacts(c);
+    RememberedState state;
+    state.shownGames = ShowPlayableOnly | ShowNoBios;
+    restoreState(c, state, false);
+    EXPECT_TRUE(c.filter.standing.empty());
+    EXPECT_EQ(shownCount(c.filter, c.categories.shown()), 6u);
+    EXPECT_EQ(rememberState(c).shownGames, ShowPlayableOnly | ShowNoBios);
+}
+
 TEST_F(FactsTest, FactWordsNarrowTheListWithThePlainWords) {
     CommandLoop loop;
     loop.autoLoadGamePrefs = false;

@@ -26,6 +26,7 @@
 #include <set>
 
 #include "catalogue/set_audit.h"
+#include "settings/emulator.h"
 #include "settings/option_rules.h"
 #include "ui/game_list_view.h"
 #include "ui/rom_list_model.h"
@@ -702,7 +703,15 @@ TEST(GameList, SelectsTheGivenRowAmongEqualKeysAndScrollsToIt) {
 // then picks the item.
 TEST(MainWindowMenus, EachTitleAndItemHasItsOwnLetter) {
     WindowFixture f;
+    // The Show menu is there for an emulator that lists its games' facts
+    // (a MAME directory lists none).
     f.build();
+    ASSERT_EQ(f.window->menuBar()->actions().size(), 3);
+    EXPECT_FALSE(f.window->menuBar()->actions()[2]->isVisible());
+    f.destroy();
+    f.context->emulator = &installedMameEmulator();
+    f.build();
+    EXPECT_TRUE(f.window->menuBar()->actions()[2]->isVisible());
     const auto letterOf = [](const QAction* action) {
         return QKeySequence::mnemonic(action->text()).toString(QKeySequence::PortableText);
     };
