@@ -319,11 +319,11 @@ void BM_showScreenshot(benchmark::State& state) {
         appendGameEntry(record->romSets, fixture.screenshotSets.front(), "Screenshot", "MAME:roms");
     auto row = std::make_unique<RomListNode>();
     row->entry = &entry;
-    row->sortKey = entry.description;
+    row->sortKey = entry.description();
     insertSorted(record->categories[ListAvailable], std::move(row));
     ShownWindow window(std::move(record));
     for (auto _ : state)
-        showScreenshotOf(*window.context, entry.name);
+        showScreenshotOf(*window.context, entry.name());
     state.counters["shownWidth"] = window.window->screenshot().width();
     state.counters["shownHeight"] = window.window->screenshot().height();
 }
@@ -503,14 +503,14 @@ std::shared_ptr<const FactsTable> madeUpFacts(const GameList& sets) {
     std::string_view parent;
     for (const GameEntry& entry : sets.entries) {
         MachineFacts m;
-        m.name = table->addText(entry.name);
+        m.name = table->addText(entry.name());
         m.year = table->addText(std::to_string(1971 + next() % 52));
         m.manufacturer = table->addText(makers[next() % std::size(makers)]);
         m.flags = FactInListing | FactRunnable;
         if (next() % 100 < 57 && !parent.empty())
             m.cloneOf = m.romOf = table->addText(parent);
         else
-            parent = entry.name;
+            parent = entry.name();
         const unsigned status = next() % 100;
         m.status = status < 25   ? DriverStatus::Good
                    : status < 65 ? DriverStatus::Imperfect

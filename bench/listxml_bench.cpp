@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     for (const GameEntry& entry : sets.entries) {
         auto row = std::make_unique<RomListNode>();
         row->entry = &entry;
-        row->sortKey = entry.description;
+        row->sortKey = entry.description();
         made.push_back(std::move(row));
     }
     insertSortedAll(rows, std::move(made));

@@ -36,7 +36,7 @@ void fill(AppContext& context, RowList& list) {
     for (const auto& [name, description] : games()) {
         const GameEntry& entry = appendGameEntry(context.romSets, name, description, "MAME:roms");
         auto row = std::make_unique<RomListNode>();
-        row->sortKey = entry.description;
+        row->sortKey = entry.description();
         row->entry = &entry;
         row->marks[1] = CellImage::WorkingSmall;
         rows.push_back(std::move(row));

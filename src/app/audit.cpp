@@ -65,7 +65,7 @@ bool tellAuditAfterFailedStart(AppContext& c, const GameEntry& game) {
     const SetAudit* set = c.audit.of(&game);
     if (set == nullptr || set->starts())
         return false;
-    showMessage("Error: " + std::string(game.name) + " cannot start: " + auditLine(*set),
+    showMessage("Error: " + std::string(game.name()) + " cannot start: " + auditLine(*set),
                 auditDetails(*set));
     return true;
 }

@@ -19,7 +19,7 @@
 namespace {
 
 void setDescription(AppContext& c, const RomListNode* row) {
-    c.screen->showDescription(row ? row->entry->description : std::string_view());
+    c.screen->showDescription(row ? row->entry->description() : std::string_view());
     c.screen->showFactsLine(factsLine(c.facts, row ? row->entry : nullptr));
     showAuditLineOf(c, row ? row->entry : nullptr);
 }
@@ -41,7 +41,7 @@ RomListNode* rowOfEvent(AppContext& c, const UiEvent& event) {
     if (event.setName.empty())
         return nullptr;
     const auto named = [&event](const RomListNode* row) {
-        return row != nullptr && row->entry->name == event.setName;
+        return row != nullptr && row->entry->name() == event.setName;
     };
     const RowList& list = c.categories.shown();
     if (event.value >= 0)
@@ -93,7 +93,7 @@ void showFilteredList(CommandLoop& loop) {
     else if (shown->entry != loop.presented)
         presentSelection(loop);
     else
-        showScreenshotOf(c, shown->entry->name);
+        showScreenshotOf(c, shown->entry->name());
 }
 
 namespace {
@@ -176,7 +176,7 @@ void start(CommandLoop& loop) {
     if (!launchEmulator(c))
         loop.quitRequested = true;
     if (c.categories.selected != nullptr)
-        showScreenshotOf(c, c.categories.selected->entry->name);
+        showScreenshotOf(c, c.categories.selected->entry->name());
 }
 
 void gameSettings(CommandLoop& loop, void (*operation)(AppContext&, std::string_view)) {
@@ -185,7 +185,7 @@ void gameSettings(CommandLoop& loop, void (*operation)(AppContext&, std::string_
         showMessage("Error: No game selected");
         return;
     }
-    operation(c, c.categories.selected->entry->name);
+    operation(c, c.categories.selected->entry->name());
 }
 
 void selectExecutable(AppContext& c, long index) {
@@ -406,7 +406,7 @@ void presentSelection(CommandLoop& loop) {
     if (c.categories.selected == nullptr)
         return;
     loop.presented = c.categories.selected->entry;
-    const std::string_view name = c.categories.selected->entry->name;
+    const std::string_view name = c.categories.selected->entry->name();
     if (loop.autoLoadGamePrefs)
         loadGameSettings(c, name);
     showScreenshotOf(c, name);

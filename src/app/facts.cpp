@@ -38,7 +38,7 @@ void takeFacts(CommandLoop& loop, std::shared_ptr<const FactsTable> table, bool 
     // The facts may tell that the selected game's screen stands upright.
     const auto shapeOfSelected = [&c] {
         return c.categories.selected != nullptr
-                   ? c.emulator->screenshotShape(c, c.categories.selected->entry->name)
+                   ? c.emulator->screenshotShape(c, c.categories.selected->entry->name())
                    : PictureShape::Own;
     };
     const PictureShape shapeBefore = shapeOfSelected();
@@ -82,7 +82,7 @@ void takeFacts(CommandLoop& loop, std::shared_ptr<const FactsTable> table, bool 
     if (c.categories.selected != nullptr && c.categories.selected->entry != loop.presented)
         presentSelection(loop);
     else if (c.categories.selected != nullptr && shapeOfSelected() != shapeBefore)
-        showScreenshotOf(c, c.categories.selected->entry->name);
+        showScreenshotOf(c, c.categories.selected->entry->name());
     if (final && loop.afterFacts)
         loop.afterFacts();
 }

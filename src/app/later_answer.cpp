@@ -49,7 +49,7 @@ bool takeLaterEmulatorAnswer(CommandLoop& loop) {
     expectFacts(c);
     restoreState(c, state, true);
     attachCurrentList(c);
-    c.screen->showDescription(c.categories.selected ? c.categories.selected->entry->description
+    c.screen->showDescription(c.categories.selected ? c.categories.selected->entry->description()
                                                     : std::string_view());
     presentSelection(loop);
     return true;

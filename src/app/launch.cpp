@@ -31,7 +31,7 @@ bool launchEmulator(AppContext& context) {
     // The set name is the first argument after the program. One that
     // begins with "-" would be taken by the emulator as an option, so it
     // is refused; the window stays open and the program goes on.
-    if (!game.name.empty() && game.name.front() == '-') {
+    if (!game.name().empty() && game.name().front() == '-') {
         showMessage("Error: Invalid game name");
         return true;
     }

@@ -15,7 +15,7 @@ RememberedState rememberState(const AppContext& context) {
     if (game == nullptr)
         game = context.categories.selections[state.view];
     if (game != nullptr && game->entry != nullptr)
-        state.game = std::string(game->entry->name);
+        state.game = std::string(game->entry->name());
     state.filter = context.filter.text;
     state.shownGames = context.filter.shownGames;
     return state;

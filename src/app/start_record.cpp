@@ -14,7 +14,7 @@ void showStartRecord(AppContext& c, bool sizeGiven) {
     expectFacts(c);
     restoreState(c, readStateFile(stateFilePath()), sizeGiven);
     attachCurrentList(c);
-    c.screen->showDescription(c.categories.selected ? c.categories.selected->entry->description
+    c.screen->showDescription(c.categories.selected ? c.categories.selected->entry->description()
                                                     : std::string_view());
 }
 
@@ -22,5 +22,5 @@ void afterWindowOpened(AppContext& c, bool autoLoadGamePrefs) {
     if (!c.emulator->canMakeGameList(c))
         c.screen->setMenuItemEnabled(MenuCreateGameList, false);
     if (autoLoadGamePrefs && c.categories.selected != nullptr)
-        loadGameSettings(c, c.categories.selected->entry->name);
+        loadGameSettings(c, c.categories.selected->entry->name());
 }

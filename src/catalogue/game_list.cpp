@@ -78,8 +78,17 @@ struct GameList::Store {
     std::vector<std::string_view> folders;
 };
 
-// Two views and two numbers: an entry that grew would cost every list.
-static_assert(sizeof(GameEntry) <= 2 * sizeof(std::string_view) + 8);
+// Two pointers and four numbers: an entry that grew would cost every list.
+static_assert(sizeof(GameEntry) <= 2 * sizeof(const char*) + 16);
+
+void GameEntry::setTexts(std::string_view name, std::string_view description) {
+    if (name.size() > UINT32_MAX || description.size() > UINT32_MAX)
+        throw std::bad_alloc();
+    nameAt = name.data();
+    nameSize = static_cast<std::uint32_t>(name.size());
+    descriptionAt = description.data();
+    descriptionSize = static_cast<std::uint32_t>(description.size());
+}
 
 void GameEntries::reserve(std::size_t count) {
     const std::size_t capacity = chunks_.size() * chunkSize;
@@ -129,7 +138,7 @@ std::size_t probe(const GameList& list, std::string_view name, std::size_t hash)
     const std::uint32_t tag = slotHash(hash);
     std::size_t i = hash & mask;
     while (slots[i].last != noEntry &&
-           (slots[i].hash != tag || !equalText(list.entries[slots[i].last].name, name)))
+           (slots[i].hash != tag || !equalText(list.entries[slots[i].last].name(), name)))
         i = (i + 1) & mask;
     return i;
 }
@@ -202,8 +211,8 @@ const GameEntry& append(GameList& list, std::string_view name, std::string_view 
 
     GameEntry entry;
     TextStore& texts = *store.texts;
-    entry.name = copy ? texts.copyText(name) : name;
-    entry.description = copy ? texts.copyText(description) : description;
+    entry.setTexts(copy ? texts.copyText(name) : name,
+                   copy ? texts.copyText(description) : description);
     if (hasRomDirectory)
         entry.folder = folderNumber(store, romDirectory, copy);
     list.entries.push_back(entry);
@@ -277,8 +286,7 @@ const GameEntry& GameListAppender::add(std::string_view name, std::string_view d
     if (store.nextSameName.size() == store.nextSameName.capacity())
         store.nextSameName.reserve(std::max<std::size_t>(1024, 2 * store.nextSameName.size()));
     GameEntry entry;
-    entry.name = name;
-    entry.description = description;
+    entry.setTexts(name, description);
     if (hasRomDirectory)
         entry.folder = folderNumber(store, romDirectory, false);
     const GameEntry& added = list_.entries.push_back(entry);
@@ -299,11 +307,11 @@ void GameListAppender::finish() noexcept {
         if (i >= first_ + ahead) {
             const std::size_t k = i - ahead;
             const std::size_t hash = hashes[k % ahead];
-            link(store, probe(list_, list_.entries[k].name, hash), static_cast<std::uint32_t>(k),
+            link(store, probe(list_, list_.entries[k].name(), hash), static_cast<std::uint32_t>(k),
                  hash);
         }
         if (i < end) {
-            hashes[i % ahead] = hashText(list_.entries[i].name);
+            hashes[i % ahead] = hashText(list_.entries[i].name());
             __builtin_prefetch(&store.slots[hashes[i % ahead] & mask]);
         }
     }
@@ -384,7 +392,7 @@ void findGameByEachName(const GameList& list, const std::vector<std::string_view
         if (i >= 2 * ahead && i - 2 * ahead < count) {
             const NameSlot& slot = slotOf(i - 2 * ahead);
             if (slot.last != noEntry)
-                __builtin_prefetch(list.entries[slot.last].name.data());
+                __builtin_prefetch(list.entries[slot.last].name().data());
         }
         if (i >= ahead && i - ahead < count) {
             const NameSlot& slot = slotOf(i - ahead);

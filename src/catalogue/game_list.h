@@ -12,14 +12,24 @@
 
 // One game. The texts belong to the list that holds the entry and stay
 // valid, like the entry itself, until that list is emptied.
-// Forty bytes: two lists of them hold every game at once, so where the
-// scan found a set is a number into its list's folders (romDirectoryOf),
-// not a text view of its own.
+// Thirty-two bytes: two lists of them hold every game at once, so the
+// texts are a pointer and a length each rather than two views, and where
+// the scan found a set is a number into its list's folders
+// (romDirectoryOf).
 struct GameEntry {
-    std::string_view name;        // the set name; the key of every lookup
-    std::string_view description; // the full name shown in the window
-    std::uint32_t position = 0;   // its place in its list, from 0
-    std::uint32_t folder = 0;     // 0 for none (catalogue entries), else romDirectoryOf's
+    const char* nameAt = nullptr;
+    const char* descriptionAt = nullptr;
+    std::uint32_t nameSize = 0;
+    std::uint32_t descriptionSize = 0;
+    std::uint32_t position = 0; // its place in its list, from 0
+    std::uint32_t folder = 0;   // 0 for none (catalogue entries), else romDirectoryOf's
+
+    // The set name; the key of every lookup.
+    std::string_view name() const { return {nameAt, nameSize}; }
+    // The full name shown in the window.
+    std::string_view description() const { return {descriptionAt, descriptionSize}; }
+    // Throws std::bad_alloc for a text of 4 GB or more.
+    void setTexts(std::string_view name, std::string_view description);
 };
 
 // The entries of one list, in append order. An entry never moves once

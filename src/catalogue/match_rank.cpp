@@ -232,7 +232,7 @@ std::uint32_t MatchTexts::of(const GameEntry& game, const KindOf& kindOf) {
             bytes_.reserve(byPosition_.size() * 56);
     }
     const std::uint32_t k =
-        add(&game, game.description, game.name, kindOf ? kindOf(game) : GameKind{});
+        add(&game, game.description(), game.name(), kindOf ? kindOf(game) : GameKind{});
     byPosition_[game.position] = k;
     return k;
 }

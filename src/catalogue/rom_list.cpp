@@ -333,7 +333,7 @@ RomListNode* findRowOfEntry(const RowList& list, const GameEntry* entry) {
         return nullptr;
     // A row's key is its entry's description, so the entry's rows all
     // stand in the run of that key.
-    const std::string_view key = entry->description;
+    const std::string_view key = entry->description();
     const auto it = findAmongEqual(list, firstNotBelow(list, key), key,
                                    [entry](const RomListNode& r) { return r.entry == entry; });
     return it == list.rows.end() ? nullptr : it->get();

@@ -263,14 +263,15 @@ bool scanRomFolders(GameList& romSets, const GameList& catalogue, RowList& avail
                 // in the listing's order, so the first of a name is taken.
                 GameListAppender appender(romSets, sets.size());
                 findGameByEachName(catalogue, sets, [&](std::size_t i, const GameEntry* known) {
-                    const bool spelt = known != nullptr && known->name == sets[i];
+                    const bool spelt = known != nullptr && known->name() == sets[i];
                     // MAME starts only the systems it lists, by the name it
                     // lists them under (the index matches any letter case),
                     // and takes the first set of a name it finds.
-                    if (source.rompath && (!spelt || !seen.insert(known->name)))
+                    if (source.rompath && (!spelt || !seen.insert(known->name())))
                         return;
-                    const std::string_view name = spelt ? known->name : keptCopy(romSets, sets[i]);
-                    const std::string_view description = known ? known->description : name;
+                    const std::string_view name =
+                        spelt ? known->name() : keptCopy(romSets, sets[i]);
+                    const std::string_view description = known ? known->description() : name;
                     appender.add(name, description, *directory, true);
                     sorted.add(description);
                 });
@@ -311,7 +312,7 @@ bool scanRomFolders(GameList& romSets, const GameList& catalogue, RowList& avail
                 for (const GameEntry* entry = findGameByName(romSets, set); entry;
                      entry = nextGameOfSameName(romSets, *entry))
                     if (entry->position >= firstNew && entry->position - firstNew < added &&
-                        entry->name == set)
+                        entry->name() == set)
                         ownSettings[entry->position - firstNew] = true;
             }
         }
@@ -325,7 +326,7 @@ bool scanRomFolders(GameList& romSets, const GameList& catalogue, RowList& avail
     // lies in memory as it is read. All go in at once.
     try {
         const std::vector<std::uint32_t> order =
-            sorted.take([&](std::size_t i) { return setAt(i).description; });
+            sorted.take([&](std::size_t i) { return setAt(i).description(); });
         std::vector<std::unique_ptr<RomListNode>> rows;
         rows.reserve(added);
         try {
@@ -338,7 +339,7 @@ bool scanRomFolders(GameList& romSets, const GameList& catalogue, RowList& avail
                 const std::uint32_t i = order[k];
                 auto row = std::make_unique<RomListNode>();
                 row->entry = &setAt(i);
-                row->sortKey = row->entry->description;
+                row->sortKey = row->entry->description();
                 if (i < ownSettings.size() && ownSettings[i])
                     row->marks[2] = CellImage::PrefsSmall;
                 rows.push_back(std::move(row));

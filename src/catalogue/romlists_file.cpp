@@ -310,15 +310,15 @@ std::string formatRomLists(const Categories& categories) {
     for (int section = 0; section < sectionCount; ++section) {
         size += std::char_traits<char>::length(romListHeaders[section]) + 1;
         for (const auto& row : categories[listOfSection(section)].rows)
-            size += row->entry->name.size() + 1;
+            size += row->entry->name().size() + 1;
     }
     std::string bytes;
     bytes.reserve(size);
     for (int section = 0; section < sectionCount; ++section) {
         bytes.append(romListHeaders[section]).push_back('\n');
         for (const auto& row : categories[listOfSection(section)].rows)
-            if (readsBackAsItself(row->entry->name))
-                bytes.append(row->entry->name).push_back('\n');
+            if (readsBackAsItself(row->entry->name()))
+                bytes.append(row->entry->name()).push_back('\n');
     }
     return bytes;
 }

@@ -97,7 +97,7 @@ std::vector<std::string> filterWords(std::string_view text) {
 }
 
 bool rowMatchesWords(const RomListNode& row, const std::vector<std::string>& words) {
-    const std::string_view name = row.entry ? row.entry->name : std::string_view();
+    const std::string_view name = row.entry ? row.entry->name() : std::string_view();
     for (const std::string& word : words)
         if (!containsFolded(row.description(), word) && !containsFolded(name, word))
             return false;
@@ -178,7 +178,7 @@ void testRows(const RowList& list, RowFilter& filter, std::size_t count, Positio
         if (i >= 2 * ahead && i - 2 * ahead < count) {
             const RomListNode* row = rowAt(i - 2 * ahead);
             if (row->entry)
-                __builtin_prefetch(row->entry->name.data());
+                __builtin_prefetch(row->entry->name().data());
         }
         if (i >= 3 * ahead) {
             const std::size_t k = i - 3 * ahead;
@@ -241,8 +241,8 @@ void prepareTexts(RowFilter& filter, const RowList& list) {
         // The games' texts are read only when the texts are made.
         if (making && i + ahead < count)
             if (const GameEntry* next = rows[i + ahead]->entry) {
-                __builtin_prefetch(next->description.data());
-                __builtin_prefetch(next->name.data());
+                __builtin_prefetch(next->description().data());
+                __builtin_prefetch(next->name().data());
             }
         if (i + ahead < count)
             filter.texts.prefetchRecord(rows[i + ahead]->filterTexts);
@@ -409,12 +409,12 @@ void prepareFilterTexts(RowFilter& filter, const GameList& games) {
     const GameEntries& entries = games.entries;
     std::size_t bytes = 0;
     for (const GameEntry& game : entries)
-        bytes += game.description.size() + game.name.size();
+        bytes += game.description().size() + game.name().size();
     filter.texts.reserve(entries.size(), bytes);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (i + ahead < entries.size()) {
-            __builtin_prefetch(entries[i + ahead].description.data());
-            __builtin_prefetch(entries[i + ahead].name.data());
+            __builtin_prefetch(entries[i + ahead].description().data());
+            __builtin_prefetch(entries[i + ahead].name().data());
         }
         filter.texts.of(entries[i], filter.kindOf);
     }

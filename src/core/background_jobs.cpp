@@ -72,7 +72,7 @@ void followBackgroundFacts(CommandLoop& loop, std::unique_ptr<FactsJob>& job) {
     std::vector<std::string> names;
     names.reserve(loop.context->romSets.entries.size());
     for (const GameEntry& entry : loop.context->romSets.entries)
-        names.emplace_back(entry.name);
+        names.emplace_back(entry.name());
     if (followSets(job->control, std::move(names)))
         return;
     // The ended job is let go first, so that its last table, already

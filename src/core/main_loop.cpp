@@ -152,7 +152,7 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     AppContext& c = *loop.context;
     if (c.categories.selected != nullptr) {
         loop.presented = c.categories.selected->entry;
-        showScreenshotOf(c, c.categories.selected->entry->name);
+        showScreenshotOf(c, c.categories.selected->entry->name());
     }
     if (!loop.pending.empty())
         scheduleDrain(loop);

@@ -15,7 +15,7 @@ void setOwnSettingsMark(AppContext& context, std::string_view setName, bool on) 
     // one named (the usual case), otherwise the first ROM set of that name.
     const RomListNode* selected = context.categories.selected;
     const GameEntry* entry =
-        selected && selected->entry && equalText(selected->entry->name, setName)
+        selected && selected->entry && equalText(selected->entry->name(), setName)
             ? selected->entry
             : findGameByName(context.romSets, setName);
     if (!entry)

@@ -453,7 +453,7 @@ void writeMameGameIni(AppContext& context, std::string_view setName) {
 }
 
 std::vector<std::string> mameLaunchArgumentsFor(const AppContext& context, const GameEntry& game) {
-    return mameLaunchArguments(context.installed.program, game.name, context.options,
+    return mameLaunchArguments(context.installed.program, game.name(), context.options,
                                context.installed.readOptions, context.installed.effects,
                                context.installed.extraLaunchArguments);
 }

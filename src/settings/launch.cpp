@@ -16,7 +16,7 @@ std::vector<std::string> launchArguments(const EmulatorOptions& o, std::uint8_t 
     std::vector<std::string> argv;
     argv.reserve(24);
     argv.emplace_back(executableOf(executable).path);
-    argv.emplace_back(game.name);
+    argv.emplace_back(game.name());
     // Made afresh from the values: the texts shown may be stale while a
     // field is being edited.
     for (const OptionSpec& option : optionTable) {

@@ -263,7 +263,7 @@ std::optional<FactsJobInput> factsJobInput(const AppContext& c) {
     input.cachePath = factsCachePath(processEnvironment());
     input.names.reserve(c.romSets.entries.size());
     for (const GameEntry& entry : c.romSets.entries)
-        input.names.emplace_back(entry.name);
+        input.names.emplace_back(entry.name());
     // The catalogue does not change once read: the job may look into it.
     const GameList* catalogue = &c.catalogue;
     if (!catalogue->entries.empty())

@@ -130,13 +130,13 @@ int runListing(std::string_view view, const std::optional<std::string>& mameProg
             __builtin_prefetch(rowAt(i + 2 * ahead)->entry);
         if (i + ahead < count) {
             const GameEntry* next = rowAt(i + ahead)->entry;
-            __builtin_prefetch(next->name.data());
-            __builtin_prefetch(next->description.data());
+            __builtin_prefetch(next->name().data());
+            __builtin_prefetch(next->description().data());
         }
         const GameEntry& entry = *rowAt(i)->entry;
-        out.append(entry.name);
+        out.append(entry.name());
         out.push_back('\t');
-        out.append(entry.description);
+        out.append(entry.description());
         if (facts)
             appendFacts(out, context->facts, entry);
         out.push_back('\n');

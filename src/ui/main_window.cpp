@@ -196,7 +196,7 @@ UiEvent MainWindow::eventFrom(EventClass eventClass, int number) const {
         if (!rows.isEmpty()) {
             event.value = rows.front().row();
             if (const RomListNode* row = listModel_->rowAt(rows.front().row()))
-                event.setName = row->entry->name;
+                event.setName = row->entry->name();
         }
     } else if (qobject_cast<QAbstractButton*>(sender) != nullptr) {
         event.value = getGadgetAttr(sender, GadgetAttr::Selected);

@@ -131,7 +131,7 @@ QVariant RomListModel::data(const QModelIndex& index, int role) const {
         if (role == Qt::DisplayRole)
             return displayText(row->sortKey);
         if (role == SetNameRole)
-            return displayText(row->entry ? row->entry->name : std::string_view());
+            return displayText(row->entry ? row->entry->name() : std::string_view());
         if (role == FactsRole) {
             const MachineFacts* m = facts_ ? facts_->of(row->entry) : nullptr;
             if (m == nullptr || !m->has(FactInListing))

@@ -55,7 +55,7 @@ class CommandLoopTest : public SettingsTest {
         const RowList& shown = context->categories.shown();
         UiEvent event{EventClass::GadgetUp, GidRomList};
         event.value = row;
-        event.setName = shown.rows[static_cast<std::size_t>(row)]->entry->name;
+        event.setName = shown.rows[static_cast<std::size_t>(row)]->entry->name();
         return event;
     }
     static UiEvent chooseView(int view) {

@@ -40,12 +40,12 @@ class FactsTest : public SettingsTest {
     std::vector<std::string> namesOf(const RowList& list) const {
         std::vector<std::string> names;
         for (const auto& row : list.rows)
-            names.emplace_back(row->entry->name);
+            names.emplace_back(row->entry->name());
         return names;
     }
     void select(std::string_view name) {
         for (const auto& row : context->categories[ListAvailable].rows)
-            if (row->entry->name == name)
+            if (row->entry->name() == name)
                 context->categories.selected = context->categories.selections[ViewAvailable] =
                     row.get();
     }
@@ -67,7 +67,7 @@ TEST_F(FactsTest, LeavesOutWhatMameCannotStartAndShowsTheSelectedGamesFacts) {
               (std::vector<std::string>{"galaga", "neogeo", "pacman", "puckman"}));
     EXPECT_EQ(namesOf(c.categories[ListPreferred]), std::vector<std::string>{"z80"});
     ASSERT_NE(c.categories.selected, nullptr);
-    EXPECT_EQ(c.categories.selected->entry->name, "puckman");
+    EXPECT_EQ(c.categories.selected->entry->name(), "puckman");
     EXPECT_EQ(screen.factsLine, "1980 \xc2\xb7 Namco \xc2\xb7 good");
     EXPECT_EQ(screen.factsProgress, "1 device, 1 set MAME does not know left out");
     EXPECT_EQ(screen.list, &c.categories[ListAvailable]);
@@ -153,11 +153,11 @@ TEST_F(FactsTest, TheAuditFollowsTheLastFactsAndNarrowsPlayableOnly) {
     EXPECT_EQ(screen.auditLine, "1 file missing|pacman.6f: missing");
     std::vector<std::string> shown;
     for (std::size_t i = 0; i < shownCount(c.filter, c.categories.shown()); ++i)
-        shown.emplace_back(shownRow(c.filter, c.categories.shown(), i)->entry->name);
+        shown.emplace_back(shownRow(c.filter, c.categories.shown(), i)->entry->name());
     EXPECT_EQ(shown, (std::vector<std::string>{"galaga", "puckman"}));
     // The selection the audit hid comes back with it.
     ASSERT_NE(c.categories.selected, nullptr);
-    EXPECT_EQ(c.categories.selected->entry->name, "puckman");
+    EXPECT_EQ(c.categories.selected->entry->name(), "puckman");
 }
 
 // Until MAME's facts and then its audit come, the Show menu leaves out no
@@ -178,7 +178,7 @@ TEST_F(FactsTest, TheShowMenuWaitsForTheFactsAndTheAuditItNames) {
         std::string names;
         for (std::size_t i = 0;
              const RomListNode* row = shownRow(c.filter, c.categories.shown(), i); ++i)
-            names += (names.empty() ? "" : " ") + std::string(row->entry->name);
+            names += (names.empty() ? "" : " ") + std::string(row->entry->name());
         return names;
     };
     EXPECT_EQ(shownNames(), "galaga neogeo nosuch pacman puckman z80");
@@ -210,7 +210,7 @@ TEST_F(FactsTest, TheShowMenuWaitsForTheFactsAndTheAuditItNames) {
     EXPECT_EQ(shownNames(), "galaga puckman");
     EXPECT_EQ(screen.gameCount, "2 of 4 \xc2\xb7 Show menu leaves out 2");
     ASSERT_NE(c.categories.selected, nullptr);
-    EXPECT_EQ(c.categories.selected->entry->name, "puckman");
+    EXPECT_EQ(c.categories.selected->entry->name(), "puckman");
 
     // No job for the facts: nothing is waited for.
     c.facts = {};
@@ -258,7 +258,7 @@ TEST_F(FactsTest, FactWordsNarrowTheListWithThePlainWords) {
         std::string names;
         for (std::size_t i = 0;
              const RomListNode* row = shownRow(c.filter, c.categories.shown(), i); ++i)
-            names += (names.empty() ? "" : " ") + std::string(row->entry->name);
+            names += (names.empty() ? "" : " ") + std::string(row->entry->name());
         return names;
     };
     EXPECT_EQ(shownFor("game clone"), "pacman");

@@ -47,14 +47,14 @@ TEST_F(SettingsTest, AwkwardRomNamesAreScannedLaunchedAndKeepTheirSettings) {
                                RomScanSource{{"MAME:roms"}, false, {"MAME:rc"}, "rc"}));
     std::multiset<std::string> scanned;
     for (const GameEntry& entry : context->romSets.entries) {
-        scanned.emplace(entry.name);
-        EXPECT_EQ(entry.description, entry.name);
+        scanned.emplace(entry.name());
+        EXPECT_EQ(entry.description(), entry.name());
     }
     EXPECT_EQ(scanned, std::multiset<std::string>(names.begin(), names.end()));
     ASSERT_EQ(context->categories[ListAvailable].size(), names.size());
 
     for (const auto& row : context->categories[ListAvailable].rows) {
-        const std::string name(row->entry->name);
+        const std::string name(row->entry->name());
         SCOPED_TRACE(name);
         messages.clear();
         std::filesystem::remove(mame / "args");

@@ -28,7 +28,7 @@ std::string namesOf(const RowList& list) {
     for (const auto& row : list.rows) {
         if (!names.empty())
             names += ',';
-        names += row->entry->name;
+        names += row->entry->name();
     }
     return names;
 }
@@ -69,7 +69,7 @@ std::string summary(const CatalogueRecord& c) {
         text += ':';
         for (const auto& row : list->rows) {
             text += ' ';
-            text += row->entry->name;
+            text += row->entry->name();
             text += '[';
             for (CellImage image : row->marks)
                 text += markLetter(image);

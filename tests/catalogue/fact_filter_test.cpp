@@ -71,7 +71,7 @@ struct Fixture {
         std::string shown;
         for (std::size_t i = 0; i < shownCount(filter, list); ++i)
             shown +=
-                (shown.empty() ? "" : " ") + std::string(shownRow(filter, list, i)->entry->name);
+                (shown.empty() ? "" : " ") + std::string(shownRow(filter, list, i)->entry->name());
         EXPECT_EQ(shown, names) << "through the filter: " << query;
         return names;
     }
@@ -79,7 +79,7 @@ struct Fixture {
         std::string names;
         for (const GameEntry& entry : sets.entries)
             if (passesFacts(facts, facts.of(&entry), conditions, audit.of(&entry)))
-                names += (names.empty() ? "" : " ") + std::string(entry.name);
+                names += (names.empty() ? "" : " ") + std::string(entry.name());
         return names;
     }
 };

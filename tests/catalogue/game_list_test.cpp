@@ -37,7 +37,7 @@ TEST(GameList, ManyEntriesStayFindableWhileTheIndexGrows) {
     for (int i = 0; i < 20000; i += 7) {
         const GameEntry* found = findGameByName(list, "SET" + std::to_string(i));
         ASSERT_EQ(found, added[i]);
-        EXPECT_EQ(found->description, "Game " + std::to_string(i));
+        EXPECT_EQ(found->description(), "Game " + std::to_string(i));
         EXPECT_EQ(romDirectoryOf(list, *found), "MAME:roms");
     }
     // Entries do not move when more are appended.
@@ -79,18 +79,18 @@ TEST(GameList, TextsAreCopiesWhateverTheirLength) {
     name = "changed";
     longDescription[0] = 'x';
 
-    EXPECT_EQ(big.name, "big");
-    EXPECT_EQ(big.description.size(), 200u * 1024u);
-    EXPECT_EQ(big.description[0], 'd');
-    EXPECT_EQ(big.description[5], '\0');
-    EXPECT_EQ(empty.description, "");
-    EXPECT_EQ(after.description, "Small");
+    EXPECT_EQ(big.name(), "big");
+    EXPECT_EQ(big.description().size(), 200u * 1024u);
+    EXPECT_EQ(big.description()[0], 'd');
+    EXPECT_EQ(big.description()[5], '\0');
+    EXPECT_EQ(empty.description(), "");
+    EXPECT_EQ(after.description(), "Small");
 
     clearGameList(list);
     EXPECT_TRUE(list.entries.empty());
     EXPECT_EQ(findGameByName(list, "big"), nullptr);
     appendGameEntry(list, "big", "Again");
-    EXPECT_EQ(findGameByName(list, "big")->description, "Again");
+    EXPECT_EQ(findGameByName(list, "big")->description(), "Again");
 }
 
 TEST(GameList, KeptTextsLiveAsLongAsTheListThatKeepsThem) {
@@ -102,17 +102,17 @@ TEST(GameList, KeptTextsLiveAsLongAsTheListThatKeepsThem) {
     keepTexts(sets, names);
     const std::string_view galaga = std::string_view(*names).substr(0, 6);
     const std::string_view pacman = std::string_view(*names).substr(6);
-    appendKeptGameEntry(sets, pacman, catalogue.entries[0].description, "MAME:roms");
+    appendKeptGameEntry(sets, pacman, catalogue.entries[0].description(), "MAME:roms");
     appendKeptGameEntry(sets, galaga, galaga);
     names.reset();
     clearGameList(catalogue);
     appendGameEntry(catalogue, "other", "Something else entirely");
 
     ASSERT_EQ(sets.entries.size(), 2u);
-    EXPECT_EQ(sets.entries[0].name, "PACMAN");
-    EXPECT_EQ(sets.entries[0].description, "Pac-Man");
+    EXPECT_EQ(sets.entries[0].name(), "PACMAN");
+    EXPECT_EQ(sets.entries[0].description(), "Pac-Man");
     EXPECT_EQ(romDirectoryOf(sets, sets.entries[0]), "MAME:roms");
-    EXPECT_EQ(sets.entries[1].description, "galaga");
+    EXPECT_EQ(sets.entries[1].description(), "galaga");
     EXPECT_EQ(findGameByName(sets, "pacman"), &sets.entries[0]);
 }
 

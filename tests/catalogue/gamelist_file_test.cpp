@@ -70,7 +70,7 @@ TEST_P(GameListGrammar, GivesTheExpectedEntries) {
     EXPECT_TRUE(parseGameList(catalogue, c.bytes));
     std::vector<Set> got;
     for (const GameEntry& e : catalogue.entries) {
-        got.push_back({std::string(e.name), std::string(e.description)});
+        got.push_back({std::string(e.name()), std::string(e.description())});
         EXPECT_FALSE(hasRomDirectory(e));
     }
     ASSERT_EQ(got.size(), c.expected.size());
@@ -129,7 +129,7 @@ TEST_F(GameListFile, ReadsOnlyTheFirstPlaceThatOpens) {
         EXPECT_EQ(readGameList(catalogue), c.expected != nullptr);
         if (c.expected) {
             ASSERT_EQ(catalogue.entries.size(), 1u);
-            EXPECT_EQ(catalogue.entries[0].name, c.expected);
+            EXPECT_EQ(catalogue.entries[0].name(), c.expected);
         } else {
             EXPECT_TRUE(catalogue.entries.empty());
         }

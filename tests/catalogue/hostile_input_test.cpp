@@ -57,8 +57,8 @@ TEST_F(HostileInput, GameListsAreReadToTheEndByteForByte) {
         ASSERT_TRUE(readGameList(catalogue));
         Entries entries;
         for (const GameEntry& e : catalogue.entries) {
-            entries.emplace_back(e.name, e.description);
-            EXPECT_EQ(findGameByName(catalogue, e.name), &e);
+            entries.emplace_back(e.name(), e.description());
+            EXPECT_EQ(findGameByName(catalogue, e.name()), &e);
         }
         EXPECT_TRUE(entries == c.entries) << entries.size() << " entries";
     }

@@ -85,7 +85,7 @@ TEST(RowList, InsertingManyAtOnceOrdersAsOneByOne) {
     const auto rowOf = [](const GameEntry* e) {
         auto row = std::make_unique<RomListNode>();
         row->entry = e;
-        row->sortKey = e->description;
+        row->sortKey = e->description();
         return row;
     };
     // The odd rows are in the list already; the even ones are added.

@@ -67,7 +67,7 @@ TEST_F(RomScan, MakesOneEntryAndRowPerSet) {
 
     std::vector<std::string> names;
     for (const GameEntry& e : context.romSets.entries) {
-        names.emplace_back(e.name);
+        names.emplace_back(e.name());
         EXPECT_EQ(romDirectoryOf(context.romSets, e), "MAME:roms");
     }
     std::sort(names.begin(), names.end());
@@ -95,11 +95,12 @@ TEST_F(RomScan, MakesOneEntryAndRowPerSet) {
             << "rows of equal key must stand later-found first";
     }
     for (const auto& row : list.rows) {
-        const bool own = row->entry->name == "pacman";
-        EXPECT_EQ(row->marks[2], own ? CellImage::PrefsSmall : CellImage::None) << row->entry->name;
+        const bool own = row->entry->name() == "pacman";
+        EXPECT_EQ(row->marks[2], own ? CellImage::PrefsSmall : CellImage::None)
+            << row->entry->name();
         EXPECT_EQ(row->marks[0], CellImage::None);
         EXPECT_EQ(row->marks[1], CellImage::None);
-        EXPECT_EQ(row->sortKey, row->entry->description);
+        EXPECT_EQ(row->sortKey, row->entry->description());
     }
 
     // The sets' texts stay when the catalogue they were named from goes.
@@ -107,7 +108,7 @@ TEST_F(RomScan, MakesOneEntryAndRowPerSet) {
     appendGameEntry(context.catalogue, "pacman", "Another Pac-Man");
     keys.clear();
     for (const auto& row : list.rows)
-        keys.emplace_back(row->entry->description);
+        keys.emplace_back(row->entry->description());
     EXPECT_EQ(keys,
               (std::vector<std::string>{"", "Galaga", "Pac-Man", "Pac-Man", "Pac-Man", "unknown"}));
 }
@@ -134,7 +135,7 @@ TEST_F(RomScan, MergesIntoAFilledListAsInsertingOneByOneWould) {
     for (const GameEntry& e : context.romSets.entries) {
         auto row = std::make_unique<RomListNode>();
         row->entry = &e;
-        row->sortKey = e.description;
+        row->sortKey = e.description();
         insertSorted(expected, std::move(row));
     }
     ASSERT_EQ(context.categories[ListAvailable].size(), expected.size());
@@ -201,7 +202,7 @@ TEST_F(RomScan, OpenedAheadGivesTheSameSetsAndRows) {
     const auto rowsOf = [](const CatalogueRecord& c) {
         std::vector<std::pair<std::string, std::string>> rows;
         for (const auto& row : c.categories[ListAvailable].rows)
-            rows.emplace_back(row->entry->name, row->sortKey);
+            rows.emplace_back(row->entry->name(), row->sortKey);
         return rows;
     };
     ASSERT_TRUE(scanRomFolders(plain.romSets, plain.catalogue, plain.categories[ListAvailable],
@@ -304,7 +305,7 @@ TEST_F(RomPathScan, EveryDirectoryInOrderOneRowPerSet) {
     // One entry per set, found where MAME finds it first.
     std::map<std::string, std::string> where;
     for (const GameEntry& e : romSets.entries)
-        EXPECT_TRUE(where.emplace(e.name, romDirectoryOf(romSets, e)).second) << e.name;
+        EXPECT_TRUE(where.emplace(e.name(), romDirectoryOf(romSets, e)).second) << e.name();
     EXPECT_EQ(where, (std::map<std::string, std::string>{{"pong", first.string()},
                                                          {"galaga", first.string()},
                                                          {"sf2", first.string()},
@@ -363,7 +364,7 @@ TEST_F(RomPathScan, EachFolderOnceAndAtMostTwoAtOnce) {
     EXPECT_TRUE(messages.empty());
     std::string rows;
     for (const auto& row : available.rows)
-        rows += std::string(row->entry->name) + " " +
+        rows += std::string(row->entry->name()) + " " +
                 fs::path(std::string(romDirectoryOf(romSets, *row->entry))).filename().string() +
                 ";";
     EXPECT_EQ(rows, expected);

@@ -60,7 +60,7 @@ struct Shelf {
     // The facts of the games above, as the filter asks for them.
     KindOf facts() const {
         return [this](const GameEntry& game) {
-            return GameKind{clones.contains(game.name), preliminary.contains(game.name)};
+            return GameKind{clones.contains(game.name()), preliminary.contains(game.name())};
         };
     }
 };
@@ -70,7 +70,7 @@ std::string shownNames(const RowFilter& filter, const RowList& list) {
     for (std::size_t place = 0; place < shownCount(filter, list); ++place) {
         if (!names.empty())
             names += ',';
-        names += shownRow(filter, list, place)->entry->name;
+        names += shownRow(filter, list, place)->entry->name();
     }
     return names;
 }
@@ -207,7 +207,7 @@ TEST(RowFilter, TypingOnAndBackShowsWhatAFreshFilterShows) {
     setFilterText(typed, shelf.list, "man");
     RowList second;
     for (const auto& row : shelf.list.rows)
-        if (row->entry->name != "mspacman")
+        if (row->entry->name() != "mspacman")
             insertSorted(second, copyRow(*row));
     setFilterText(typed, second, "man p");
     EXPECT_EQ(shownNames(typed, second), "superpac,pacman,puckman,harddrivcg");
@@ -374,7 +374,7 @@ TEST(RowFilter, TheLookAheadShowsWhatRankingEveryRowShows) {
                     << text << " after a look-ahead of " << pause << " rows";
                 std::set<std::string> shown;
                 for (std::size_t place = 0; place < shownCount(typed, shelf.list); ++place)
-                    shown.emplace(shownRow(typed, shelf.list, place)->entry->name);
+                    shown.emplace(shownRow(typed, shelf.list, place)->entry->name());
                 if (pause == shelf.list.size() && typed.query.pieces.back().size() == typoLength)
                     for (const std::string& name : shown)
                         if (!before.contains(name))
@@ -390,7 +390,7 @@ TEST(RowFilter, TheLookAheadShowsWhatRankingEveryRowShows) {
         advanceLookAhead(typed, shelf.list.size());
         RowList second;
         for (const auto& row : shelf.list.rows)
-            if (row->entry->name != "sf")
+            if (row->entry->name() != "sf")
                 insertSorted(second, copyRow(*row));
         setFilterText(typed, second, "stree");
         RowFilter fresh;

@@ -12,7 +12,7 @@
 inline RomListNode* addRowOf(RowList& list, const GameEntry& entry) {
     auto row = std::make_unique<RomListNode>();
     row->entry = &entry;
-    row->sortKey = entry.description;
+    row->sortKey = entry.description();
     RomListNode* added = row.get();
     insertSorted(list, std::move(row));
     return added;

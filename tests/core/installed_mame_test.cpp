@@ -261,7 +261,7 @@ TEST_F(InstalledMame, KeptReportAtOnceAndALaterAnswerReadsTheGamesAgain) {
     const auto shown = [](const CommandLoop& loop) {
         std::vector<std::string> names;
         for (const auto& row : loop.context->categories[ListAvailable].rows)
-            names.emplace_back(row->entry->name);
+            names.emplace_back(row->entry->name());
         return names;
     };
     const auto takeLater = [](CommandLoop& loop) {
@@ -299,7 +299,7 @@ TEST_F(InstalledMame, KeptReportAtOnceAndALaterAnswerReadsTheGamesAgain) {
         setFilterText(c.filter, c.categories[ListAvailable], text);
         std::vector<std::string> names;
         for (std::size_t i = 0; i < shownCount(c.filter, c.categories[ListAvailable]); ++i)
-            names.emplace_back(shownRow(c.filter, c.categories[ListAvailable], i)->entry->name);
+            names.emplace_back(shownRow(c.filter, c.categories[ListAvailable], i)->entry->name());
         return names;
     };
 
@@ -329,9 +329,9 @@ TEST_F(InstalledMame, KeptReportAtOnceAndALaterAnswerReadsTheGamesAgain) {
     filtered(second, "");
     EXPECT_EQ(shown(second), (std::vector<std::string>{"galaga", "pacman", "pong"}));
     ASSERT_NE(categories.selected, nullptr);
-    EXPECT_EQ(categories.selected->entry->name, "pong");
+    EXPECT_EQ(categories.selected->entry->name(), "pong");
     ASSERT_EQ(categories[ListPreferred].size(), 1u);
-    EXPECT_EQ(categories[ListPreferred].first()->entry->name, "pong");
+    EXPECT_EQ(categories[ListPreferred].first()->entry->name(), "pong");
 
     // The answer that came late was kept: the next start has it at once.
     CommandLoop third;
@@ -471,7 +471,7 @@ TEST_F(InstalledMame, SettingsFilesAndTheLaunch) {
     RowList& rows = context.categories[ListAvailable];
     ASSERT_EQ(rows.size(), 2u);
     RomListNode* pong = rows.rows[1].get();
-    ASSERT_EQ(pong->entry->name, "pong");
+    ASSERT_EQ(pong->entry->name(), "pong");
     context.categories.selected = pong;
     context.options.sampleFreq = 8000;
     saveGameSettings(context, "pong");
@@ -663,7 +663,7 @@ TEST_F(InstalledMame, TheAuditOfDebiansMameFiltersTheListing) {
     table->sets.push_back(pacman);
     attachAudit(context.audit, table, context.romSets);
     for (const auto& row : context.categories[ListAvailable].rows)
-        if (row->entry->name == "pacman")
+        if (row->entry->name() == "pacman")
             context.categories.selected = row.get();
     ASSERT_NE(context.categories.selected, nullptr);
     std::vector<std::string> told;

@@ -21,7 +21,7 @@ class GameSettingsTest : public SettingsTest {
              {&context->categories[ListAvailable], &context->categories[ListPreferred],
               &context->categories[ListHiddenWorking]}) {
             for (const auto& row : list->rows)
-                if (row->entry->name == name)
+                if (row->entry->name() == name)
                     marks += row->marks[2] == CellImage::PrefsSmall ? 'S' : '.';
         }
         return marks;

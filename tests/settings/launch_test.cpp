@@ -55,7 +55,7 @@ TEST(LaunchArguments, CommandFromTheOptions) {
         context.selectedExecutable = c.executable;
         c.change(context.options);
         GameEntry game;
-        game.name = c.game;
+        game.setTexts(c.game, {});
         EXPECT_EQ(commandText(launchArguments(context.options, context.selectedExecutable, game)),
                   c.command);
     }
@@ -66,7 +66,7 @@ TEST(LaunchArguments, EveryWordIsItsOwnArgument) {
     context.selectedExecutable = ExecutableMame;
     context.options.artwork = 1;
     GameEntry game;
-    game.name = "two words";
+    game.setTexts("two words", {});
     const std::vector<std::string> expected = {
         "MAME:xMAME.SDL", "two words", "-noafs",   "-fs",   "0", "-fullscreen", "-sf",
         "44100",          "-ws",       "1",        "-hs",   "1", "-ef",         "0",

@@ -403,7 +403,7 @@ TEST(UserActions, EventsCarryTheSendersValue) {
     ASSERT_EQ(f.events.size(), 6u);
     EXPECT_EQ(f.events[0].number, GidRomList);
     EXPECT_EQ(f.events[0].value, 3);
-    EXPECT_EQ(f.events[0].setName, list.rows[3]->entry->name);
+    EXPECT_EQ(f.events[0].setName, list.rows[3]->entry->name());
     EXPECT_EQ(f.window->selectedRow(), list.rows[3].get());
     EXPECT_EQ(f.events[1].value, 1); // artwork ticked
     EXPECT_EQ(f.events[2].value, 0); // auto-load unticked
@@ -1022,7 +1022,7 @@ struct BadAudit {
         auto table = std::make_shared<AuditTable>();
         for (const GameEntry& entry : context.romSets.entries) {
             SetAudit set;
-            set.name = std::string(entry.name);
+            set.name = std::string(entry.name());
             set.status = AuditStatus::Bad;
             set.missing = 1;
             table->sets.push_back(std::move(set));
