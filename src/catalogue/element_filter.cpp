@@ -13,6 +13,10 @@ constexpr std::size_t nameLimit = 64;
 // What classify may need to see: "</" and a name at its bound.
 constexpr std::size_t openLimit = 2 + nameLimit;
 
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 bool endsName(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/' || c == '>' || c == '<';
 }
@@ -109,6 +113,13 @@ void ElementFilter::filter(std::string_view in, std::string& out) {
     while (at < in.size()) {
         switch (state_) {
         case State::Text: {
+            if (leftOut_) {
+                while (at < in.size() && isSpace(in[at]))
+                    ++at;
+                if (at == in.size())
+                    return;
+                leftOut_ = false;
+            }
             const void* lt = std::memchr(in.data() + at, '<', in.size() - at);
             if (lt == nullptr) {
                 out.append(in.substr(at));
@@ -177,6 +188,7 @@ std::size_t ElementFilter::inTag(std::string_view in, std::size_t at, bool pass,
         const char c = in[at++];
         if (c == '>') {
             state_ = State::Text;
+            leftOut_ = !pass;
             break;
         }
         if (c == '"' || c == '\'')

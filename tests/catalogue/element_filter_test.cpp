@@ -1,5 +1,5 @@
 // The filter ahead of the listing's parser: the tags of elements not kept
-// go, with quoted '>' inside them; comments, CDATA, processing
+// go, with quoted '>' inside them and the white space after them; comments, CDATA, processing
 // instructions and the document type pass whole, whatever tags they seem
 // to hold; and every split of the bytes gives the same.
 #include "catalogue/element_filter.h"
@@ -40,6 +40,9 @@ TEST(ElementFilter, TakesOutTheTagsNotKeptAndPassesTheRest) {
          "<!DOCTYPE k [\n<!ATTLIST k a CDATA \"x>y\">\n<!-- it's ] -->\n<?p ]>?>]>\n<k/>"},
         {"a name past its bound", "<" + std::string(100, 'k') + " a='>'/><k/>", "<k/>"},
         {"no name, for the parser to fault", "< x><k>", "< x><k>"},
+        {"white space after a tag left out", "<r>\n\t<x/>\r\n\t<k/>\n</r> ", "<k/>\n"},
+        {"text after a tag left out, from its first letter",
+         "<k><d>  Pac-Man </d> <![CDATA[ ]]></k>", "<k>Pac-Man <![CDATA[ ]]></k>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
