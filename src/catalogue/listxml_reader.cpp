@@ -11,20 +11,12 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 #include "catalogue/element_filter.h"
-#include "host/compare_text.h"
+#include "host/name_table.h"
 
 namespace {
-
-struct TextHash {
-    std::size_t operator()(const std::string& s) const { return hashText(s); }
-};
-struct TextEqual {
-    bool operator()(const std::string& a, const std::string& b) const { return equalText(a, b); }
-};
 
 const char* attribute(const XML_Char** atts, const char* name) {
     for (; atts[0] != nullptr; atts += 2)
@@ -93,7 +85,7 @@ struct ListXmlReader::State {
     ElementFilter filter{&elementWithFacts};
     std::string filtered; // what the filter passed of the last piece
     FactsTable table;
-    std::unordered_set<std::string, TextHash, TextEqual> seen;
+    NameTable seen; // every machine's name, kept or not
     std::size_t machinesRead = 0;
     bool failed = false;
     bool rootSeen = false;

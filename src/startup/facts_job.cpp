@@ -5,27 +5,18 @@
 #include <chrono>
 #include <mutex>
 #include <new>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "catalogue/facts_cache.h"
 #include "catalogue/listxml_reader.h"
 #include "host/bounded_child.h"
 #include "host/compare_text.h"
 #include "host/file_identity.h"
+#include "host/name_table.h"
 #include "host/thread_start.h"
 #include "host/user_directories.h"
 #include "settings/emulator.h"
 
 namespace {
-
-struct TextHash {
-    std::size_t operator()(std::string_view s) const { return hashText(s); }
-};
-struct TextEqual {
-    bool operator()(std::string_view a, std::string_view b) const { return equalText(a, b); }
-};
-using NameSet = std::unordered_set<std::string_view, TextHash, TextEqual>;
 
 // Appends the records of one table (texts with them) to another.
 void appendTable(FactsTable& to, const FactsTable& from) {
@@ -92,7 +83,8 @@ std::vector<std::string> namesToAsk(const FactsJobInput& input,
     std::sort(knownNames.begin(), knownNames.end(), before);
     // The names not known, each once: a name twice would be a machine
     // twice in MAME's answer.
-    NameSet added;
+    NameTable added;
+    added.reserve(names.size());
     FactsTable settled;
     std::vector<std::string> ask;
     for (const std::string& name : names) {
@@ -116,9 +108,13 @@ enum class CallEnd { Complete, Failed, Followed, Cancelled };
 // after a complete one the names it did not list too, as such.
 CallEnd askMame(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
                 FactsJobControl& control, const std::vector<std::string>& ask, FactsTable& known) {
-    NameSet asked(ask.begin(), ask.end());
+    // `ask` holds each name once, so a name's number is its place there.
+    NameTable asked;
+    asked.reserve(ask.size());
+    for (const std::string& name : ask)
+        asked.insert(name);
     const bool whole = input.catalogueSize > 0 && ask.size() > input.catalogueSize / 4;
-    ListXmlReader reader([&asked](std::string_view name) { return asked.count(name) != 0; });
+    ListXmlReader reader([&asked](std::string_view name) { return asked.contains(name); });
     bool readable = true;
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastProgress = Clock::now();
@@ -160,16 +156,22 @@ CallEnd askMame(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
         callbacks.warning(stopped + "; the game facts read until then are kept");
     const bool complete = reader.finish() && readable && result.end == ChildEnd::Exited;
     FactsTable found = reader.take();
-    NameSet listed;
+    const std::size_t read = found.machines.size();
+    std::vector<bool> listed(ask.size());
     for (const MachineFacts& m : found.machines)
-        listed.insert(found.nameOf(m));
-    appendTable(known, found);
+        if (const std::uint32_t n = asked.find(found.nameOf(m)); n != NameTable::none)
+            listed[n] = true;
+    // On a first start nothing is known yet: the table read is taken whole.
+    if (known.machines.empty())
+        known = std::move(found);
+    else
+        appendTable(known, found);
     if (complete)
-        for (const std::string& name : ask)
-            if (listed.count(name) == 0)
-                addUnlisted(known, name);
+        for (std::size_t i = 0; i < ask.size(); ++i)
+            if (!listed[i])
+                addUnlisted(known, ask[i]);
     if (callbacks.progress)
-        callbacks.progress(found.machines.size(), ask.size());
+        callbacks.progress(read, ask.size());
     if (result.end == ChildEnd::Cancelled)
         return CallEnd::Followed; // the sets changed under it: its whole machines count
     return complete ? CallEnd::Complete : CallEnd::Failed;
@@ -229,9 +231,12 @@ void runFactsJob(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
         control.followed.reset();
         names = &followed;
     }
+    const auto table = std::make_shared<const FactsTable>(std::move(known));
+    callbacks.facts(table, true);
+    // Written once the table is handed over: the window need not wait for
+    // the disk, and the table is read alike on both threads.
     if (learnt && !failed)
-        save(input, *identity, known, callbacks);
-    callbacks.facts(std::make_shared<const FactsTable>(std::move(known)), true);
+        save(input, *identity, *table, callbacks);
 }
 
 void cancelFactsJob(FactsJobControl& control) {
