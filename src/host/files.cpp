@@ -349,8 +349,10 @@ bool DirectoryReader::open(std::string_view path, std::size_t batchEntries, std:
     // reads the whole directory from the first part alone.
     if (info.st_size >= static_cast<off_t>(splitFrom) && openSecondHalf()) {
         Part& second = parts_[1];
+        // Where the second half starts, taken before its thread moves it on.
+        const std::uint64_t middle = second.position;
         if (startReader(second)) {
-            first.end = second.position;
+            first.end = middle;
             partCount_ = 2;
         } else {
             ::closedir(static_cast<DIR*>(second.directory));
