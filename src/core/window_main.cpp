@@ -2,10 +2,13 @@
 // wants it, then the main function.
 #include <QApplication>
 #include <clocale>
+#include <fontconfig/fontconfig.h>
 #include <memory>
+#include <thread>
 
 #include "core/display.h"
 #include "core/main_loop.h"
+#include "host/thread_start.h"
 #include "startup/window_module.h"
 #include "ui/feedback_ui.h"
 
@@ -14,7 +17,15 @@ extern "C" __attribute__((visibility("default"))) const char joylark_window_vers
 
 extern "C" __attribute__((visibility("default"))) int
 joylark_window_main(WindowMainArguments& arguments) {
+    // Qt reads the font configuration (fontconfig's files, about 5 ms) at
+    // the first text it lays out, the first status window's, on this
+    // thread. Read on a thread of its own while the display opens, it is
+    // there by then, and Qt's own FcInit finds it done.
+    std::thread fonts;
+    startThread([&fonts] { fonts = std::thread([] { FcInit(); }); });
     const std::unique_ptr<QApplication> application = openDisplay(*arguments.argc, arguments.argv);
+    if (fonts.joinable())
+        fonts.join();
     QApplication::setApplicationName("Joylark");
     QApplication::setApplicationVersion(JOYLARK_VERSION);
     // The command loop decides when the program ends: the main window is
