@@ -462,11 +462,10 @@ namespace {
 
 constexpr const char* listedProgramPath = "MAME:gamelist.program";
 
-// The program's identity as one line: a change of any part (an upgrade
-// that keeps the package's mtime still changes the ctime) means another
-// program than the one listed.
-std::optional<std::string> programIdentityLine(const std::string& program) {
-    const std::optional<FileIdentity> f = identifyFile(program);
+// A file's identity as one line: a change of any part (an upgrade that
+// keeps the package's mtime still changes the ctime) means another file.
+std::optional<std::string> identityLine(const std::string& path) {
+    const std::optional<FileIdentity> f = identifyFile(path);
     if (!f)
         return std::nullopt;
     return std::to_string(f->inode) + " " + std::to_string(f->size) + " " +
@@ -497,16 +496,28 @@ bool wholeListing(std::string_view bytes) {
 
 } // namespace
 
+// The identity of the gamelist as it was when it was last found whole, so
+// that a start need not read all of it to know (a user's change of the file
+// changes its identity, and the file is read then).
+std::optional<std::string> wholeGamelistLine() {
+    const std::optional<std::string> path = resolvePath("MAME:gamelist");
+    const std::optional<std::string> before = path ? identityLine(*path) : std::nullopt;
+    const std::optional<std::string> listing = readWholeFile("MAME:gamelist");
+    if (!before || !listing || !wholeListing(*listing) || identityLine(*path) != before)
+        return std::nullopt;
+    return before;
+}
+
 bool createMameGameList(AppContext& context) {
     if (!lockPath("MAME:"))
         return false;
     // The program's identity taken before it runs, so that one replaced
     // meanwhile is listed again next time.
-    const std::optional<std::string> identity = programIdentityLine(context.installed.program);
+    const std::optional<std::string> identity = identityLine(context.installed.program);
     const bool replaced = runGameListing(context, {context.installed.program, "-listfull"},
                                          context.installed.workingDirectory);
     if (replaced && identity)
-        replaceFileAtomically(listedProgramPath, *identity);
+        replaceFileAtomically(listedProgramPath, *identity + wholeGamelistLine().value_or(""));
     return true;
 }
 
@@ -514,9 +525,15 @@ bool mameGameListOutdated(const AppContext& context) {
     const std::optional<std::string> gamelist = resolvePath("MAME:gamelist");
     if (!gamelist)
         return false;
-    const std::optional<std::string> listing = readWholeFile("MAME:gamelist");
-    if (!listing || !wholeListing(*listing))
-        return true;
+    // Its first line names the program listed; a second, the gamelist as
+    // it was found whole after the listing.
     const std::optional<std::string> listed = readWholeFile(listedProgramPath);
-    return !listed || *listed != programIdentityLine(context.installed.program);
+    const std::optional<std::string> program = identityLine(context.installed.program);
+    const std::size_t end = listed ? listed->find('\n') : std::string::npos;
+    if (!program || end == std::string::npos || listed->substr(0, end + 1) != *program)
+        return true;
+    if (listed->substr(end + 1) == identityLine(*gamelist))
+        return false;
+    const std::optional<std::string> listing = readWholeFile("MAME:gamelist");
+    return !listing || !wholeListing(*listing);
 }

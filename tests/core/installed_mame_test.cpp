@@ -530,6 +530,16 @@ TEST_F(InstalledMame, ListingMadeAgainForAnotherProgramOrACutListing) {
     ASSERT_TRUE(createMameGameList(context));
     EXPECT_FALSE(mameGameListOutdated(context));
     const std::string whole = readFile(home / "data/gamelist");
+    // The gamelist as it was made is known by its identity; one written
+    // again (or a note of the program alone, as older runs kept it) is read
+    // and taken when it is whole.
+    const std::string listed = readFile(home / "data/gamelist.program");
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), 2) << listed;
+    writeFile(home / "data/gamelist", whole);
+    EXPECT_FALSE(mameGameListOutdated(context));
+    writeFile(home / "data/gamelist.program", listed.substr(0, listed.find('\n') + 1));
+    EXPECT_FALSE(mameGameListOutdated(context));
+    writeFile(home / "data/gamelist.program", listed);
     for (const std::string& damaged :
          {whole.substr(0, whole.size() - 1), whole.substr(0, whole.find('\n') + 1), std::string(),
           whole + "pacman  \"Pac-Man\n"}) {
