@@ -583,9 +583,11 @@ BENCHMARK(BM_filterKeystrokeWithFacts)
     ->Unit(benchmark::kMillisecond);
 
 // The n-th letter of "street" typed after the letters before it. The first
-// comes right after the list was attached (another view, a move), so it
-// also looks up the rows' texts; letter 0 is the first letter when the
-// games' texts are not made yet (a start makes them ahead). The fifth may
+// comes right after the list was attached (another view, a move): which
+// texts its rows have is looked up in the pause before it, as the window
+// does while no key comes; letter 0 is the first letter when the games'
+// texts are not made yet and nothing was done in the pause (a start makes
+// them ahead). The fifth may
 // match with a typo, so it may let through rows the fourth left out: the
 // ranked filter's look-ahead has gone over the rows for it in the pause
 // before it, as the window does while no key comes (not measured here:
@@ -604,7 +606,7 @@ void BM_filterLetter(benchmark::State& state) {
             attachCurrentList(c);
         if (firstOfRun)
             setKindOf(c.filter, {});
-        while (!advanceLookAhead(c.filter, 1024)) {
+        while (!firstOfRun && !advanceLookAhead(c.filter, 1024)) {
         }
         state.ResumeTiming();
         filter.type(word.substr(0, letters));
@@ -687,7 +689,7 @@ void BM_filterFifthLetterUnpainted(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         setFilterText(c.filter, list, "stre");
-        while (!advanceLookAhead(c.filter, 1024)) {
+        while (!firstOfRun && !advanceLookAhead(c.filter, 1024)) {
         }
         state.ResumeTiming();
         setFilterText(c.filter, list, "stree");

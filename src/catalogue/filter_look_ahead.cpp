@@ -22,14 +22,28 @@ void startLookAhead(RowFilter& filter) {
         filter.lookAhead.list = filter.list;
 }
 
-bool lookAheadPending(const RowFilter& filter) {
+namespace {
+
+bool rowsPending(const RowFilter& filter) {
     const FilterLookAhead& ahead = filter.lookAhead;
     return ahead.list != nullptr && ahead.list == filter.rowTextsList &&
            ahead.reached < filter.rowTexts.size();
 }
 
+} // namespace
+
+bool lookAheadPending(const RowFilter& filter) {
+    return rowsPending(filter) || listTextsPending(filter);
+}
+
 bool advanceLookAhead(RowFilter& filter, std::size_t rows) {
-    if (!lookAheadPending(filter))
+    // A list attached since: which texts its rows have comes first, as the
+    // first letter typed needs it.
+    if (listTextsPending(filter)) {
+        prepareListTexts(filter);
+        return !rowsPending(filter);
+    }
+    if (!rowsPending(filter))
         return true;
     FilterLookAhead& ahead = filter.lookAhead;
     PreparedQuery prepared = prepareGrowth(filter.query);

@@ -420,6 +420,16 @@ void prepareFilterTexts(RowFilter& filter, const GameList& games) {
     }
 }
 
+bool listTextsPending(const RowFilter& filter) {
+    return filter.ranked && filter.list != nullptr &&
+           (filter.rowTextsList != filter.list || filter.rowTexts.size() != filter.list->size());
+}
+
+void prepareListTexts(RowFilter& filter) {
+    if (listTextsPending(filter))
+        prepareTexts(filter, *filter.list);
+}
+
 void setKindOf(RowFilter& filter, KindOf kindOf) {
     filter.kindOf = std::move(kindOf);
     filter.texts.clear();

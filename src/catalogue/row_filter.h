@@ -113,6 +113,13 @@ bool standingWaitsForAudit(const RowFilter& filter);
 // waits for them (a start-up step). Throws std::bad_alloc.
 void prepareFilterTexts(RowFilter& filter, const GameList& games);
 
+// Whether the ranked filter's list lacks which texts its rows have (a list
+// just attached, or filtered anew with nothing typed), and making that now:
+// the window does it while nothing is typed, so that the first letter does
+// not wait for it. Throws std::bad_alloc.
+bool listTextsPending(const RowFilter& filter);
+void prepareListTexts(RowFilter& filter);
+
 // What orders games of one rank where the games' facts say it (none:
 // every game counts as a working parent). The texts made so far are
 // dropped, to be made again (prepareFilterTexts, or the next text typed).

@@ -201,8 +201,11 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
             lookAhead.stop();
     });
     lookAheadTimer = &lookAhead;
-    // The filter remembered from the last run may be one.
-    followLookAhead(loop);
+    // The filter remembered from the last run may be one. With no text,
+    // the list's texts wait for the first round of events: made now they
+    // could come before the window's first frame.
+    if (loop.context && loop.context->filter.active())
+        followLookAhead(loop);
     QCoreApplication::exec();
     lookAheadTimer = nullptr;
     loop.afterFacts = {};

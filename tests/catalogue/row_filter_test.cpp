@@ -401,3 +401,25 @@ TEST(RowFilter, TheLookAheadShowsWhatRankingEveryRowShows) {
     for (const char* name : {"treetop", "ctree", "hdrivair", "mspacmat", "steeltal"})
         EXPECT_TRUE(broughtIn.contains(name)) << name;
 }
+
+// Which texts the rows of a list just attached have is made while nothing
+// is typed, so that the first letter does not wait for it; a list that
+// changed since is made again, and typing shows what a fresh filter shows.
+TEST(RowFilter, AListAttachedIsMadeReadyWhileNothingIsTyped) {
+    Shelf shelf;
+    RowFilter filter;
+    applyFilter(filter, shelf.list);
+    EXPECT_TRUE(lookAheadPending(filter));
+    EXPECT_TRUE(advanceLookAhead(filter, 1));
+    EXPECT_FALSE(lookAheadPending(filter));
+    EXPECT_EQ(filter.rowTexts.size(), shelf.list.size());
+    addGameRow(shelf.sets, shelf.list, "treetop", "Tree Top (Japan)");
+    EXPECT_TRUE(listTextsPending(filter));
+    advanceLookAhead(filter, 1);
+    EXPECT_FALSE(listTextsPending(filter));
+    setFilterText(filter, shelf.list, "tree");
+    RowFilter fresh;
+    setFilterText(fresh, shelf.list, "tree");
+    EXPECT_EQ(shownNames(filter, shelf.list), shownNames(fresh, shelf.list));
+    EXPECT_NE(shownNames(filter, shelf.list).find("treetop"), std::string::npos);
+}
