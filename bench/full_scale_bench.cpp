@@ -689,7 +689,7 @@ void BM_filterFifthLetterUnpainted(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         setFilterText(c.filter, list, "stre");
-        while (!firstOfRun && !advanceLookAhead(c.filter, 1024)) {
+        while (!advanceLookAhead(c.filter, 1024)) {
         }
         state.ResumeTiming();
         setFilterText(c.filter, list, "stree");
