@@ -68,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::map<std::string, const GameEntry*> first;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const GameEntry& entry = catalogue.entries[i];
-        if (entry.name != expected[i].first || entry.description != expected[i].second)
+        if (entry.name() != expected[i].first || entry.description() != expected[i].second)
             std::abort();
         if (hasRomDirectory(entry))
             std::abort();
-        std::string folded(entry.name);
+        std::string folded(entry.name());
         for (char& c : folded)
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c - 'A' + 'a');

@@ -54,7 +54,7 @@ std::unique_ptr<CatalogueRecord> scannedContext() {
             appendGameEntry(context->romSets, set.name, set.description, "MAME:roms");
         auto row = std::make_unique<RomListNode>();
         row->entry = &entry;
-        row->sortKey = entry.description;
+        row->sortKey = entry.description();
         insertSorted(context->categories[ListAvailable], std::move(row));
     }
     context->categories.view = ViewAvailable;
@@ -85,7 +85,7 @@ void checkLists(CatalogueRecord& c) {
             bool known = false;
             for (const GameEntry& e : c.romSets.entries)
                 known |= &e == row.entry;
-            if (!known || row.sortKey != row.entry->description)
+            if (!known || row.sortKey != row.entry->description())
                 std::abort();
             if (k > 0 && compareText(list.rows[k - 1]->sortKey, row.sortKey) > 0)
                 std::abort();
