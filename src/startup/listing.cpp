@@ -108,7 +108,11 @@ int runListing(std::string_view view, const std::optional<std::string>& mameProg
     if (!loadGameData(*context))
         return 1;
     const bool audit = filter && filterAsksAudit(*filter);
-    if (facts || audit)
+    // A filter ranks parents before clones and working sets before the
+    // rest where MAME's facts are known, and the window leaves out what
+    // MAME cannot start: without the facts the listing would order and
+    // choose its rows otherwise than the filter field above the list.
+    if (facts || filter)
         learnFacts(*context);
     if (audit)
         learnAudit(*context);

@@ -627,6 +627,30 @@ TEST_F(InstalledMame, PongOnDebiansMame) {
     EXPECT_TRUE(messages.empty());
 }
 
+// A filtered listing orders and chooses its rows by MAME's facts, as the
+// window's filter does: the parent before its clone of a shorter title,
+// and no device, though neither --facts nor a key asked for them.
+TEST_F(InstalledMame, AFilteredListingRanksByMamesFacts) {
+    if (!fs::exists("/usr/games/mame"))
+        GTEST_SKIP() << "Debian's mame is not installed";
+    ::setenv("PATH", "/usr/games:/usr/bin:/bin", 1);
+    ::setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    fs::create_directories(home / "mame/roms");
+    for (const char* file : {"robotron.zip", "robotronun.zip", "qsound.zip"})
+        writeFile(home / "mame/roms" / file, "");
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"robotron 2084", "robotron\tRobotron: 2084 (Solid Blue label)\n"
+                          "robotronun\tRobotron: 2084 (Unidesa license)\n"},
+        {"qsound", ""},
+    };
+    for (const auto& [filter, listed] : cases) {
+        const Run run = joylark({"--list", "--filter", filter});
+        EXPECT_EQ(run.output, listed) << filter << "\n" << run.errors;
+    }
+    ::unsetenv("XDG_CACHE_HOME");
+}
+
 // MAME's audit of a small rompath on Debian's mame 0.251: a romless set,
 // a zip with one wrong file, an empty zip and a clone whose parent is
 // missing. The listing filtered by the audit waits for it and lists
