@@ -17,6 +17,7 @@
 #include "app/later_answer.h"
 #include "app/run_end.h"
 #include "catalogue/filter_look_ahead.h"
+#include "core/after_first_frame.h"
 #include "core/background_audit.h"
 #include "core/background_facts.h"
 #include "core/first_frame_probe.h"
@@ -108,10 +109,15 @@ void scheduleDrain(CommandLoop& loop) {
         Qt::QueuedConnection);
 }
 
+// A window that has not painted by then is not going to be soon: the
+// background work begins all the same.
+constexpr int afterFirstFrameLatestMs = 1000;
+
 } // namespace
 
 void runMainFunction(const StartArguments& arguments, const std::function<void()>& onRunning,
                      StartUpRunPointer early) {
+    AfterFirstFrame afterFirstFrame(afterFirstFrameLatestMs);
     installFirstFrameProbeIfAsked();
 
     CommandLoop loop;
@@ -159,31 +165,17 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     if (onRunning)
         QMetaObject::invokeMethod(QCoreApplication::instance(), onRunning, Qt::QueuedConnection);
 
-    // The emulator's later answer is waited for on a thread of its own and
-    // taken on this one; the thread is joined before its receiver goes,
-    // which drops a call still queued for it.
+    // The emulator's later answer is asked for and waited for on a thread
+    // of its own and taken on this one; the thread is joined before its
+    // receiver goes, which drops a call still queued for it.
     QObject laterReceiver;
     std::thread laterWaiter;
-    // MAME's facts, started once the window is shown; a later answer that
-    // scans the ROMs again has the job follow the new sets.
+    // MAME's facts; a later answer that scans the ROMs again has the job
+    // follow the new sets.
     std::unique_ptr<FactsJob> facts;
-    if (const std::function<void()> wait = c.emulator->laterAnswerWait(c)) {
-        startThread([&] {
-            laterWaiter = std::thread([wait, &loop, &laterReceiver, &facts] {
-                wait();
-                QMetaObject::invokeMethod(
-                    &laterReceiver,
-                    [&loop, &laterReceiver, &facts] {
-                        takeLaterAnswerInTurn(loop, laterReceiver, facts);
-                    },
-                    Qt::QueuedConnection);
-            });
-        });
-    }
-
-    // The window is shown: MAME's facts come in behind it, and its audit
-    // of the sets behind them, again for the new sets after a scan made
-    // again (the cache keeps the work short).
+    // MAME's facts come in behind the window, and its audit of the sets
+    // behind them, again for the new sets after a scan made again (the
+    // cache keeps the work short).
     std::unique_ptr<AuditJob> audit;
     loop.afterFacts = [&loop, &audit] {
         audit.reset();
@@ -191,9 +183,27 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
         if (!audit)
             auditWillNotCome(loop);
     };
-    facts = startBackgroundFacts(loop);
-    if (!facts)
-        factsWillNotCome(loop);
+    // Both begin once the window's first frame is painted: each starts a
+    // MAME, and the window's start is on the same CPUs until then.
+    afterFirstFrame.then(
+        [&loop, &facts, &laterWaiter, &laterReceiver, wait = c.emulator->laterAnswerWait(c)] {
+            facts = startBackgroundFacts(loop);
+            if (!facts)
+                factsWillNotCome(loop);
+            if (!wait)
+                return;
+            startThread([&] {
+                laterWaiter = std::thread([wait, &loop, &laterReceiver, &facts] {
+                    wait();
+                    QMetaObject::invokeMethod(
+                        &laterReceiver,
+                        [&loop, &laterReceiver, &facts] {
+                            takeLaterAnswerInTurn(loop, laterReceiver, facts);
+                        },
+                        Qt::QueuedConnection);
+                });
+            });
+        });
     QTimer lookAhead;
     lookAhead.setInterval(0);
     QObject::connect(&lookAhead, &QTimer::timeout, &lookAhead, [&loop, &lookAhead] {
@@ -207,6 +217,8 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     if (loop.context && loop.context->filter.active())
         followLookAhead(loop);
     QCoreApplication::exec();
+    // What it would start is going.
+    afterFirstFrame.then(nullptr);
     lookAheadTimer = nullptr;
     loop.afterFacts = {};
     audit.reset();

@@ -158,8 +158,11 @@ MameReportStart startMameReport(const std::string& program, const std::string& w
         std::promise<MameReport> ready;
         ready.set_value(std::move(keptReport));
         start.first = ready.get_future();
+        auto gate = std::make_shared<StartGate>();
+        start.laterHeld = GateHold(gate);
         startThread([&] {
             start.later = std::async(std::launch::async, [=] {
+                gate->wait();
                 MameReport answer = askMameForReport(program, workingDirectory);
                 if (answer.config && answer.bytes != keptBytes)
                     keep(answer);

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "host/installed_mame.h"
+#include "host/start_gate.h"
 #include "host/user_directories.h"
 
 // "$XDG_CACHE_HOME/joylark/showconfig" (~/.cache by default); empty when
@@ -47,12 +48,16 @@ bool keepMameReport(const std::string& path, std::string_view report, const std:
 // answer of this run, asked in the background (valid only when a thread
 // could be had for it): the same bytes as first when first was that
 // answer, the answer to compare with first when first was the kept one.
-// An answer is kept for the next start, with the key as the files stood
-// before MAME was asked, when it differs from what was kept; a missing
-// cache directory is made.
+// After the kept report, MAME is asked only once laterHeld's gate is
+// opened, or laterHeld goes: nothing waits for that answer, and MAME's
+// start would compete with the window's. An answer is kept for the next
+// start, with the key as the files stood before MAME was asked, when it
+// differs from what was kept; a missing cache directory is made.
 struct MameReportStart {
     std::future<MameReport> first;
     std::future<MameReport> later;
+    // Last, so that it goes first: later's end is waited for when it goes.
+    GateHold laterHeld;
 };
 MameReportStart startMameReport(const std::string& program, const std::string& workingDirectory,
                                 const EnvironmentLookup& environment, bool takeKept);

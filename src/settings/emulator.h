@@ -116,9 +116,11 @@ struct Emulator {
 
     // An answer of the emulator later than the one the start read the
     // games with (the installed MAME asked again after a start from its
-    // kept report). laterAnswerWait gives what waits for it, safe to call
-    // on any thread and apart from the record, or nothing when none is
-    // coming; once it has returned, takeLaterAnswer takes the answer into
+    // kept report). laterAnswerWait gives what asks for it and waits for
+    // it, safe to call on any thread and apart from the record, or nothing
+    // when none is coming; the emulator is not asked before that is called
+    // (or the record goes), so that its start can wait until the window's
+    // is done. Once it has returned, takeLaterAnswer takes the answer into
     // the record and is true when it differs, so that the games are to be
     // read again from it.
     virtual std::function<void()> laterAnswerWait(const AppContext& /*context*/) const {

@@ -150,12 +150,17 @@ struct InstalledMameEmulator final : Emulator {
     // pair of the two is an option of its own.
     FrameskipModes frameskipModes() const override { return FrameskipModes::AutoUpToFixed; }
 
-    // MAME's answer after a start from the kept report.
+    // MAME's answer after a start from the kept report, asked for only
+    // now.
     std::function<void()> laterAnswerWait(const AppContext& context) const override {
         const std::shared_future<MameReport>& later = context.installed.laterReport;
         if (!later.valid())
             return {};
-        return [later] { later.wait(); };
+        return [later, gate = context.installed.laterHeld.gate()] {
+            if (gate)
+                gate->open();
+            later.wait();
+        };
     }
     // Taken as the first answer is: its messages to the console, its
     // directories and option values into the record. An answer that
@@ -226,6 +231,7 @@ InstalledMame prepareInstalledMame(const std::optional<std::string>& programChoi
     }
     // Held, not dropped: dropping it would wait here for MAME's answer.
     m.laterReport = report.later.share();
+    m.laterHeld = std::move(report.laterHeld);
     return m;
 }
 

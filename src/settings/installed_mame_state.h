@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/installed_mame.h"
+#include "host/start_gate.h"
 #include "settings/emulator_options.h"
 #include "settings/mame_ini.h"
 
@@ -25,6 +26,9 @@ struct InstalledMame {
     // asked in the background. The games are read again from it when it
     // differs from the report they were read with (reportTaken).
     std::shared_future<MameReport> laterReport;
+    // Holds that ask back until the window lets it go (laterAnswerWait),
+    // or the record goes. After laterReport, so that it goes first.
+    GateHold laterHeld;
     std::string reportTaken;
     // The roms folder of a named MAME directory, scanned first.
     std::string romsFirst;

@@ -14,6 +14,9 @@
 #include <set>
 #include <sstream>
 
+#include <QTest>
+#include <QTreeView>
+
 #include "app/facts.h"
 #include "app/later_answer.h"
 #include "app/launch.h"
@@ -30,6 +33,7 @@
 #include "host/child_process.h"
 #include "host/feedback.h"
 #include "host/installed_mame.h"
+#include "program_fixture.h"
 #include "settings/emulator.h"
 #include "settings/game_settings.h"
 #include "settings/installed_settings.h"
@@ -124,6 +128,16 @@ class InstalledMame : public ::testing::Test {
             fs::copy_file(fs::path(JOYLARK_INSTALLED_FIXTURES) / file, home / "bin" / file);
         ::setenv("PATH", (home.string() + "/bin:/usr/bin:/bin").c_str(), 1);
     }
+    // The stand-in's report from now on names this rompath.
+    void answerRompath(const std::string& rompath) {
+        if (standInReport.empty())
+            standInReport = readFile(home / "bin/showconfig.txt");
+        std::string changed = standInReport;
+        const std::size_t at = changed.find("rompath ");
+        changed.replace(at, changed.find('\n', at) - at, "rompath                   " + rompath);
+        writeFile(home / "bin/showconfig.txt", changed);
+    }
+    std::string standInReport;
     std::string record() const { return readFile(home / "record"); }
     // The runs recorded, each "[arg]...cwd DIR\n", in sorted order: the
     // report and the listing may run at the same time.
@@ -269,13 +283,7 @@ TEST_F(InstalledMame, KeptReportAtOnceAndALaterAnswerReadsTheGamesAgain) {
             wait();
         return takeLaterEmulatorAnswer(loop);
     };
-    const std::string report = readFile(home / "bin/showconfig.txt");
-    const auto answer = [&](const std::string& rompath) {
-        std::string changed = report;
-        const std::size_t at = changed.find("rompath ");
-        changed.replace(at, changed.find('\n', at) - at, "rompath                   " + rompath);
-        writeFile(home / "bin/showconfig.txt", changed);
-    };
+    const auto answer = [this](const std::string& rompath) { answerRompath(rompath); };
     const std::vector<std::string> mameRoms = {"pacman", "pong"};
     // MAME's facts of the sets as the window takes them from its job.
     std::string listing(listXmlFixture);
@@ -347,6 +355,59 @@ TEST_F(InstalledMame, KeptReportAtOnceAndALaterAnswerReadsTheGamesAgain) {
     EXPECT_EQ(shown(fourth), std::vector<std::string>{"galaga"});
     EXPECT_FALSE(takeLater(fourth));
     EXPECT_EQ(shown(fourth), std::vector<std::string>{"galaga"});
+}
+
+// The whole program on the kept report: MAME is asked again once the
+// window is painted, and its other answer still reads the games again into
+// the window.
+TEST_F(InstalledMame, TheWindowTakesTheLaterAnswerAskedOnceItIsPainted) {
+    useStandIn();
+    ::setenv("XDG_STATE_HOME", (home / "state").c_str(), 1);
+    // The window's images, read where they are.
+    setAssign("PROGDIR", fs::path(JOYLARK_TEST_IMAGES_DIR).parent_path().string());
+    fs::create_directories(home / "mame/roms/pong");
+    writeFile(home / "mame/roms/pacman.zip", "");
+    fs::create_directories(home / "other roms/galaga");
+    fs::create_directories(home / ".mame");
+    writeFile(home / ".mame/mame.ini", "# mine\n");
+    const auto rows = [] {
+        auto* list = gadget<QTreeView>(6);
+        return list != nullptr ? list->model()->rowCount() : -1;
+    };
+    // As the entry starts: the emulator found, with the kept report,
+    // before the window.
+    const auto run = [](const std::function<void()>& script) {
+        setAssign("MAME", "");
+        StartArguments arguments;
+        arguments.emulator = std::make_shared<FoundEmulator>(findEmulator(std::nullopt, true));
+        return runProgram(script, arguments);
+    };
+
+    answerRompath("$HOME/mame/roms");
+    int first = -1;
+    ASSERT_TRUE(run([&] {
+        first = rows();
+        press(Qt::Key_Q);
+    }));
+    EXPECT_EQ(first, 2) << (messages.empty() ? "" : messages.front());
+    ASSERT_TRUE(fs::exists(home / ".cache/joylark/showconfig"));
+
+    answerRompath("$HOME/mame/roms;$HOME/other roms");
+    fs::remove(home / "record");
+    int atOnce = -1;
+    int later = -1;
+    ASSERT_TRUE(run([&] {
+        atOnce = rows();
+        for (int i = 0; i < 500 && rows() != 3; ++i)
+            QTest::qWait(20);
+        later = rows();
+        press(Qt::Key_Q);
+    }));
+    EXPECT_EQ(atOnce, 2);
+    EXPECT_EQ(later, 3);
+    EXPECT_EQ(runs().count("[-showconfig]\ncwd " + home.string() + "\n"), 1u) << record();
+    setAssign("PROGDIR", "");
+    ::unsetenv("XDG_STATE_HOME");
 }
 
 TEST_F(InstalledMame, NoProgramOrNoReportEndsTheStart) {

@@ -5,10 +5,13 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "common/temp_dir.h"
 #include "host/files.h"
@@ -120,18 +123,26 @@ struct ReportStartTest : KeptReportTest {
     void SetUp() override {
         KeptReportTest::SetUp();
         variables["XDG_CACHE_HOME"] = dir / "cache";
-        dir.write("mame", "#!/bin/sh\ncat answer\n");
+        dir.write("mame", "#!/bin/sh\necho asked >> asked\ncat answer\n");
         ::chmod(program.c_str(), 0755);
     }
     void answer(const std::string& rompath) {
         dir.write("home/answer", "inipath $HOME/.mame\nrompath " + rompath + "\n");
     }
-    // One start: what it takes, and MAME's answer of the run.
+    // One start: what it takes, and MAME's answer of the run, asked for
+    // as the window does once it is painted.
     std::pair<std::string, std::string> start() {
         MameReportStart s = startMameReport(program, working, environment, true);
         std::string first = s.first.get().bytes;
+        if (s.laterHeld.gate())
+            s.laterHeld.gate()->open();
         std::string later = s.later.valid() ? s.later.get().bytes : "(not asked)";
         return {first, later};
+    }
+    // How many times MAME was asked so far.
+    std::size_t asks() {
+        const std::string record = readWholeFile(dir / "home/asked").value_or("");
+        return static_cast<std::size_t>(std::count(record.begin(), record.end(), '\n'));
     }
 };
 
@@ -154,4 +165,22 @@ TEST_F(ReportStartTest, AChangedMameIniIsSeenAtTheNextStart) {
     answer("c");
     dir.write("home/.mame/mame.ini", "rompath c\n");
     EXPECT_EQ(start().first, "inipath $HOME/.mame\nrompath c\n");
+}
+
+// After the kept report MAME waits until it is let go; a start that ends
+// before that (its window never painted) still asks on its way out, and
+// the answer is there for the next start.
+TEST_F(ReportStartTest, TheLaterAskWaitsToBeLetGoOrForTheStartsEnd) {
+    answer("a");
+    start(); // nothing kept yet: asked at once
+    ASSERT_EQ(asks(), 1u);
+    answer("b");
+    {
+        MameReportStart s = startMameReport(program, working, environment, true);
+        EXPECT_EQ(s.first.get().bytes, "inipath $HOME/.mame\nrompath a\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(asks(), 1u);
+    }
+    EXPECT_EQ(asks(), 2u);
+    EXPECT_EQ(start().first, "inipath $HOME/.mame\nrompath b\n");
 }
