@@ -53,62 +53,6 @@ RomDirectoryAhead openRomDirectoryAhead(std::string_view path) {
 
 namespace {
 
-// Set names hashed and compared byte for byte, as MAME looks them up:
-// GALAGA/ and galaga.zip are two names, of which MAME opens only one.
-struct NameHash {
-    std::size_t operator()(std::string_view name) const noexcept {
-        std::size_t hash = 14695981039346656037ull;
-        for (const char c : name)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return hash;
-    }
-};
-
-// The set names taken so far: open addressing in one array, since a node
-// per name would cost an allocation for each of 45,000 sets. An empty
-// view marks a free slot; an empty set name (a file named ".zip") is kept
-// apart.
-class SeenNames {
-  public:
-    // Room for that many more names, the table at most half full.
-    void reserve(std::size_t more) {
-        std::size_t size = 16;
-        while (size < 2 * (count_ + more))
-            size *= 2;
-        if (size <= slots_.size())
-            return;
-        std::vector<std::string_view> old(size);
-        old.swap(slots_);
-        count_ = 0;
-        for (const std::string_view name : old)
-            if (!name.empty())
-                insert(name);
-    }
-    // True when the name was not there yet.
-    bool insert(std::string_view name) {
-        if (name.empty()) {
-            const bool first = !emptyTaken_;
-            emptyTaken_ = true;
-            return first;
-        }
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = NameHash{}(name)&mask;; at = (at + 1) & mask) {
-            if (slots_[at].empty()) {
-                slots_[at] = name;
-                ++count_;
-                return true;
-            }
-            if (slots_[at] == name)
-                return false;
-        }
-    }
-
-  private:
-    std::vector<std::string_view> slots_;
-    std::size_t count_ = 0;
-    bool emptyTaken_ = false;
-};
-
 // The listing of the directory as the scan finds it, or nullptr after a
 // failure it has reported.
 std::unique_ptr<DirectoryReader> openListing(std::string_view path, RomDirectoryAhead* ahead) {
@@ -219,7 +163,12 @@ bool scanRomFolders(GameList& romSets, const GameList& catalogue, RowList& avail
         // touched.
         sorted.reserve(catalogue.entries.size());
         RompathFolders rompath(source.folders, ahead); // taken from only on a rompath
-        SeenNames seen;
+        // On a rompath every set taken is a catalogue entry spelt as the
+        // catalogue has it, and a name's lookup always gives the same
+        // entry: what was taken is marked by the entry's place, a bit per
+        // entry of the catalogue (GALAGA/ and galaga.zip are two names, of
+        // which MAME opens only the one it lists).
+        std::vector<bool> taken(source.rompath ? catalogue.entries.size() : 0);
         std::vector<std::string_view> sets;
         std::size_t nextRequired = 0;
         std::unique_ptr<DirectoryReader> listing;
@@ -242,7 +191,6 @@ bool scanRomFolders(GameList& romSets, const GameList& catalogue, RowList& avail
             while (const std::shared_ptr<const DirectoryNames> names = listing->next()) {
                 sets.clear();
                 if (source.rompath) {
-                    seen.reserve(names->entries.size());
                     for (const DirectoryNames::Entry& e : names->entries)
                         if (e.exists)
                             if (const std::optional<std::string_view> set =
@@ -267,8 +215,11 @@ bool scanRomFolders(GameList& romSets, const GameList& catalogue, RowList& avail
                     // MAME starts only the systems it lists, by the name it
                     // lists them under (the index matches any letter case),
                     // and takes the first set of a name it finds.
-                    if (source.rompath && (!spelt || !seen.insert(known->name())))
-                        return;
+                    if (source.rompath) {
+                        if (!spelt || taken[known->position])
+                            return;
+                        taken[known->position] = true;
+                    }
                     const std::string_view name =
                         spelt ? known->name() : keptCopy(romSets, sets[i]);
                     const std::string_view description = known ? known->description() : name;
