@@ -379,17 +379,25 @@ void rankRows(RowFilter& filter, const std::uint32_t* positions, std::size_t cou
     }
     matched.resize(kept);
     // A counting sort: the keys are few, and it keeps equal keys in the
-    // list's order.
+    // list's order. Only the keys from the lowest to the highest met are
+    // counted: a few hundred matches use a few of the 6,144.
+    std::uint16_t lowest = orderKeys;
+    std::uint16_t highest = 0;
+    for (std::size_t k = 0; k < kept; ++k) {
+        lowest = std::min(lowest, filter.keys[k]);
+        highest = std::max(highest, filter.keys[k]);
+    }
     std::vector<std::uint32_t>& counts = filter.counts;
-    counts.assign(orderKeys + 1, 0);
+    const std::size_t span = kept > 0 ? std::size_t{highest} - lowest + 1 : 0;
+    counts.assign(span + 1, 0);
     for (std::size_t k = 0; k < kept; ++k)
-        ++counts[filter.keys[k] + 1];
-    for (std::size_t key = 1; key <= orderKeys; ++key)
+        ++counts[filter.keys[k] - lowest + 1];
+    for (std::size_t key = 1; key <= span; ++key)
         counts[key] += counts[key - 1];
     filter.shown.resize(kept);
     filter.placeOfMatched.resize(kept);
     for (std::size_t k = 0; k < kept; ++k) {
-        const std::uint32_t place = counts[filter.keys[k]]++;
+        const std::uint32_t place = counts[filter.keys[k] - lowest]++;
         filter.shown[place] = matched[k];
         filter.placeOfMatched[k] = place;
     }

@@ -442,6 +442,10 @@ QWidget* MainWindow::buildListColumn() {
     auto* count = new QLabel;
     count->setObjectName(QStringLiteral("gameCount"));
     count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The count carries what was wrong with a word typed ("unknown key
+    // <b>"): shown as typed, never read as markup. Nor is each count
+    // searched for markup.
+    count->setTextFormat(Qt::PlainText);
     filterRow->addWidget(filter, 1);
     filterRow->addWidget(count);
     box->addLayout(filterRow);

@@ -609,6 +609,9 @@ TEST(ShowView, ChooserButtonsAndTexts) {
     auto* count = qobject_cast<QLabel*>(f.window->gadget(GidGameCount));
     ASSERT_NE(count, nullptr);
     EXPECT_EQ(count->text(), QStringLiteral("2 of 9"));
+    // A word typed is shown as typed, markup and all.
+    f.window->showGameCount("0 of 9 \xc2\xb7 unknown key <u>x<img src=y>");
+    EXPECT_GE(count->sizeHint().width(), count->fontMetrics().horizontalAdvance(count->text()));
     EXPECT_EQ(getGadgetText(f.window->gadget(GidFilterField)), "pac man");
 }
 
