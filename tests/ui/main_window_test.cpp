@@ -1018,19 +1018,25 @@ TEST(GameListRows, TheSetNameStaysWholeAndNoTwoRowsLookAlike) {
 
 namespace {
 
-// An audit that finds every set of the record bad, in the table it keeps.
-struct BadAudit {
+// The window over the fixture's games, shown at 560 by 400, with an audit
+// that finds every set bad (kept here, as the record keeps its own).
+struct BadAuditWindow {
     GameAudit audit;
-    explicit BadAudit(const AppContext& context) {
+    MainWindow* window;
+    explicit BadAuditWindow(WindowFixture& f) : window(f.build()) {
         auto table = std::make_shared<AuditTable>();
-        for (const GameEntry& entry : context.romSets.entries) {
+        for (const GameEntry& entry : f.context->romSets.entries) {
             SetAudit set;
             set.name = std::string(entry.name());
             set.status = AuditStatus::Bad;
             set.missing = 1;
             table->sets.push_back(std::move(set));
         }
-        attachAudit(audit, std::move(table), context.romSets);
+        attachAudit(audit, std::move(table), f.context->romSets);
+        window->auditChanged(audit);
+        window->resize(560, 400);
+        window->show();
+        QApplication::processEvents();
     }
 };
 
@@ -1042,13 +1048,8 @@ TEST(GameListRows, TheAuditCrossStandsApartFromTheTitle) {
     WindowFixture f;
     addGameRow(f.context->romSets, f.context->categories[ListAvailable], "dkong",
                "Donkey Kong (US set 1)");
-    MainWindow* w = f.build();
-    const BadAudit bad(*f.context);
-    w->auditChanged(bad.audit);
-    w->resize(560, 400);
-    w->show();
-    QApplication::processEvents();
-    QTreeView* view = w->listView();
+    const BadAuditWindow shown(f);
+    QTreeView* view = shown.window->listView();
     const QModelIndex index = view->model()->index(0, RomListModel::DescriptionColumn);
     const QRect cell = view->visualRect(index);
     view->selectionModel()->clear(); // the title dark on the plain ground
@@ -1076,12 +1077,8 @@ TEST(GameListRows, TheAuditCrossStandsApartFromTheTitle) {
 TEST(GameListRows, TheListKeepsItsHeightAsTheAuditLineComesAndGoes) {
     WindowFixture f;
     addGames(*f.context, f.context->categories[ListAvailable], 3);
-    MainWindow* w = f.build();
-    const BadAudit bad(*f.context);
-    w->auditChanged(bad.audit);
-    w->resize(560, 400);
-    w->show();
-    QApplication::processEvents();
+    const BadAuditWindow shown(f);
+    MainWindow* w = shown.window;
     std::vector<int> heights;
     for (const char* line : {"", "1 file missing", "", "no files found"}) {
         w->showAuditLine(line, "");
