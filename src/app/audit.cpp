@@ -32,9 +32,10 @@ bool namesAudit(const std::vector<FactCondition>& conditions) {
 
 void auditWillNotCome(CommandLoop& loop) {
     AppContext& c = *loop.context;
-    const bool waited = standingWaitsForAudit(c.filter);
     c.filter.auditToCome = false;
-    if (waited) {
+    c.filter.auditLacking = true;
+    if (namesAudit(c.filter.standing)) {
+        setShownGames(c.filter, c.filter.shownGames);
         applyFilter(c.filter, c.categories.shown());
         showFilteredList(loop);
     }

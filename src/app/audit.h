@@ -15,8 +15,9 @@
 // final table, the progress line goes back to what the facts left there.
 void takeAudit(CommandLoop& loop, std::shared_ptr<const AuditTable> table, bool final);
 
-// No audit will come (the job did not start): Playable only leaves out
-// again the sets it cannot tell.
+// No audit will come (the job did not start, or ended without its final
+// table): the audit's part of Playable only is not applied, as without
+// an audit; its working part is.
 void auditWillNotCome(CommandLoop& loop);
 
 // "Checking sets: 1,234 of 2,000" with its bar.

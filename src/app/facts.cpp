@@ -18,6 +18,8 @@ void showFactsProgress(AppContext& c, std::size_t done, std::size_t asked) {
 void expectFacts(AppContext& c) {
     c.filter.factsToCome = c.emulator->factsLister(c).has_value();
     c.filter.auditToCome = c.filter.factsToCome && c.emulator->romAuditor(c).has_value();
+    c.filter.factsLacking = false;
+    c.filter.auditLacking = false;
 }
 
 void factsWillNotCome(CommandLoop& loop) {
@@ -25,7 +27,11 @@ void factsWillNotCome(CommandLoop& loop) {
     const bool waited = standingWaitsForFacts(c.filter) || standingWaitsForAudit(c.filter);
     c.filter.factsToCome = false;
     c.filter.auditToCome = false;
-    if (waited) {
+    c.filter.factsLacking = true;
+    c.filter.auditLacking = true;
+    const bool applied = !c.filter.standing.empty();
+    setShownGames(c.filter, c.filter.shownGames);
+    if (waited || applied) {
         applyFilter(c.filter, c.categories.shown());
         showFilteredList(loop);
     }

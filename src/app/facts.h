@@ -22,8 +22,9 @@ void takeFacts(CommandLoop& loop, std::shared_ptr<const FactsTable> table, bool 
 // games.
 void expectFacts(AppContext& context);
 
-// No facts will come (the job did not start): the Show menu leaves out
-// again what it cannot tell, and neither does an audit come.
+// No facts will come (the job did not start, or ended without its final
+// table), and neither does an audit: the Show menu's marks are kept but
+// not applied, as on an emulator that lists no facts.
 void factsWillNotCome(CommandLoop& loop);
 
 // "Reading game facts: 12,345 of 45,294" with its bar.

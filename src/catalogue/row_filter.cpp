@@ -104,12 +104,6 @@ bool rowMatchesWords(const RomListNode& row, const std::vector<std::string>& wor
     return true;
 }
 
-void setShownGames(RowFilter& filter, unsigned shown) {
-    filter.shownGames = shown;
-    filter.standing = shownGamesConditions(shown);
-    dropLookAhead(filter);
-}
-
 namespace {
 
 bool namesAudit(const FactCondition& c) {
@@ -117,6 +111,17 @@ bool namesAudit(const FactCondition& c) {
 }
 
 } // namespace
+
+void setShownGames(RowFilter& filter, unsigned shown) {
+    filter.shownGames = shown;
+    filter.standing = shownGamesConditions(shown);
+    // The audit follows the facts: without them, every mark lacks its own.
+    if (filter.factsLacking)
+        filter.standing.clear();
+    else if (filter.auditLacking)
+        std::erase_if(filter.standing, namesAudit);
+    dropLookAhead(filter);
+}
 
 bool standingWaitsForFacts(const RowFilter& filter) {
     return filter.factsToCome && std::any_of(filter.standing.begin(), filter.standing.end(),

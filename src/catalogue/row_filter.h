@@ -54,6 +54,11 @@ struct RowFilter {
     // rather than leave the list empty while MAME works.
     bool factsToCome = false;
     bool auditToCome = false;
+    // MAME's facts (its audit) will not come: the marks that need them stay
+    // in shownGames, for the state file, but are not applied, as on an
+    // emulator that lists no facts.
+    bool factsLacking = false;
+    bool auditLacking = false;
     const GameFacts* facts = nullptr;
     const GameAudit* audit = nullptr; // MAME's audit of the sets (nullptr: none yet)
     // Where the games' facts are known, what they say of each; asked once
@@ -100,8 +105,9 @@ struct RowFilter {
     }
 };
 
-// The Show menu's kinds of games (ShownGames) left out from now on; the
-// list must be filtered again (applyFilter).
+// The Show menu's kinds of games (ShownGames) left out from now on, but
+// for the marks that need what is lacking; the list must be filtered
+// again (applyFilter).
 void setShownGames(RowFilter& filter, unsigned shown);
 
 // What the standing conditions wait for: whether they name facts still

@@ -58,6 +58,12 @@ std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop) {
             takeFacts(loop, table, final);
         });
     };
+    callbacks.ended = [&loop, ended] {
+        whenIdle(loop, [&loop, ended] {
+            *ended = true;
+            factsWillNotCome(loop);
+        });
+    };
     callbacks.warning = warnOnStandardError;
     return startFactsJob(std::move(*input), std::move(callbacks));
 }
@@ -101,6 +107,12 @@ std::unique_ptr<AuditJob> startBackgroundAudit(CommandLoop& loop) {
         whenIdle(loop, [&loop, ended, table = std::move(table), final] {
             *ended = *ended || final;
             takeAudit(loop, table, final);
+        });
+    };
+    callbacks.ended = [&loop, ended] {
+        whenIdle(loop, [&loop, ended] {
+            *ended = true;
+            auditWillNotCome(loop);
         });
     };
     callbacks.warning = warnOnStandardError;

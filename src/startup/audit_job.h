@@ -56,6 +56,9 @@ struct AuditJobCallbacks {
     // whose files changed with their last result.
     std::function<void(std::shared_ptr<const AuditTable> table, bool final)> audit;
     std::function<void(const std::string& message)> warning;
+    // The job ended without its final table (MAME or the facts gone,
+    // memory short): nothing more comes. Called by a started job only.
+    std::function<void()> ended;
 };
 
 // How one run of the job went, for tests and the benchmark.

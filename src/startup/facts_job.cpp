@@ -286,10 +286,24 @@ std::unique_ptr<FactsJob> startFactsJob(FactsJobInput input, FactsJobCallbacks c
     if (!startThread([&] {
             j->thread =
                 std::thread([j, input = std::move(input), callbacks = std::move(callbacks)] {
+                    // Whoever waits for the final table learns that none comes.
+                    bool finalGiven = false;
                     try {
-                        runFactsJob(input, callbacks, j->control);
+                        FactsJobCallbacks own = callbacks;
+                        own.facts = [&](std::shared_ptr<const FactsTable> table, bool final) {
+                            finalGiven = finalGiven || final;
+                            callbacks.facts(std::move(table), final);
+                        };
+                        runFactsJob(input, own, j->control);
                     } catch (const std::bad_alloc&) {
                         // As without a thread.
+                    }
+                    if (!finalGiven && callbacks.ended) {
+                        try {
+                            callbacks.ended();
+                        } catch (const std::bad_alloc&) {
+                            // Nobody can be told.
+                        }
                     }
                 });
         }))

@@ -54,6 +54,9 @@ struct FactsJobCallbacks {
     // A fault worth a line on standard error: a cache that could not be
     // written (once per job), a MAME call stopped at a bound.
     std::function<void(const std::string& message)> warning;
+    // The job ended without its final table (MAME gone, the job stopped,
+    // memory short): nothing more comes. Called by a started job only.
+    std::function<void()> ended;
 };
 
 // Between the job and whoever started it, from any thread, under `lock`.

@@ -222,9 +222,9 @@ TEST_F(FactsTest, TheShowMenuWaitsForTheFactsAndTheAuditItNames) {
     showFilteredList(loop);
     EXPECT_EQ(shownNames(), "galaga neogeo pacman puckman");
     factsWillNotCome(loop);
-    EXPECT_EQ(shownNames(), "");
-    EXPECT_EQ(screen.gameCount, "0 of 4 \xc2\xb7 Show menu leaves out 4");
-    EXPECT_EQ(c.categories.selected, nullptr);
+    EXPECT_EQ(shownNames(), "galaga neogeo pacman puckman");
+    EXPECT_EQ(screen.gameCount, "4");
+    EXPECT_EQ(rememberState(c).shownGames, ShowWorkingOnly);
 }
 
 // A MAME directory lists no facts: the Show menu's marks remembered from a

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,9 +15,11 @@
 #include <set>
 #include <sstream>
 
+#include <QCoreApplication>
 #include <QTest>
 #include <QTreeView>
 
+#include "app/audit.h"
 #include "app/facts.h"
 #include "app/later_answer.h"
 #include "app/launch.h"
@@ -27,6 +30,8 @@
 #include "common/temp_dir.h"
 #include "common/test_files.h"
 #include "common/zip_file.h"
+#include "core/background_audit.h"
+#include "core/background_facts.h"
 #include "core/shutdown.h"
 #include "core/startup.h"
 #include "host/assigns.h"
@@ -74,6 +79,8 @@ struct RecordingScreen : ScreenPort {
         return true;
     }
     void consoleOutput(std::string_view bytes) override { console.append(bytes); }
+    std::string gameCount;
+    void showGameCount(std::string_view text) override { gameCount = text; }
     // Around the end of a game: the requester the launch shows, and
     // whether the console comes forward.
     std::vector<std::string> afterGame;
@@ -408,6 +415,69 @@ TEST_F(InstalledMame, TheWindowTakesTheLaterAnswerAskedOnceItIsPainted) {
     EXPECT_EQ(runs().count("[-showconfig]\ncwd " + home.string() + "\n"), 1u) << record();
     setAssign("PROGDIR", "");
     ::unsetenv("XDG_STATE_HOME");
+}
+
+// A job that ends without its final table, here for MAME gone by the time
+// it runs, ends what the Show menu waits for: the facts job's end leaves
+// none of the marks applied, the audit's the audit's part of Playable only.
+TEST_F(InstalledMame, AJobEndedWithoutItsTableEndsTheWait) {
+    useStandIn();
+    writeFile(home / "bin/listxml.xml", listXmlFixture);
+    fs::create_directories(home / "mame/roms");
+    for (const char* set : {"pacman", "galaga", "pong"})
+        writeFile(home / "mame/roms" / (std::string(set) + ".zip"), "");
+    CommandLoop loop;
+    loop.autoLoadGamePrefs = false;
+    loop.context = std::make_unique<AppContext>();
+    setStartValues(*loop.context, 200, 100);
+    ASSERT_TRUE(loadGameData(*loop.context,
+                             std::make_shared<FoundEmulator>(findEmulator(std::nullopt, true))));
+    AppContext& c = *loop.context;
+    RecordingScreen screen;
+    c.screen = &screen;
+    const auto waitFor = [&] {
+        expectFacts(c);
+        setShownGames(c.filter, ShowPlayableOnly | ShowParentsOnly);
+        applyFilter(c.filter, c.categories.shown());
+        showFilteredList(loop);
+    };
+    // The jobs' answers are taken as the window takes them, from Qt's
+    // event loop; the deadline only keeps a fault from hanging the run.
+    const auto turnUntil = [](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!done() && std::chrono::steady_clock::now() < end)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return done();
+    };
+    const fs::path mame = home / "bin/mame";
+    const fs::path away = home / "mame gone";
+
+    waitFor();
+    EXPECT_EQ(screen.gameCount, "3 of 3 \xc2\xb7 Show menu waits for the game facts");
+    fs::rename(mame, away);
+    std::unique_ptr<FactsJob> facts = startBackgroundFacts(loop);
+    ASSERT_NE(facts, nullptr);
+    EXPECT_TRUE(turnUntil([&] { return !c.filter.factsToCome; }));
+    EXPECT_EQ(screen.gameCount, "3");
+    facts.reset();
+
+    // The facts known, from MAME's answer, then the audit's job ends
+    // without its table: the parent and working marks still apply.
+    fs::rename(away, mame);
+    waitFor();
+    std::shared_ptr<const FactsTable> table;
+    FactsJobCallbacks callbacks;
+    callbacks.facts = [&table](std::shared_ptr<const FactsTable> t, bool) { table = std::move(t); };
+    FactsJobControl control;
+    runFactsJob(*factsJobInput(c), callbacks, control);
+    ASSERT_NE(table, nullptr);
+    takeFacts(loop, table, true);
+    EXPECT_EQ(screen.gameCount, "1 of 2 \xc2\xb7 Show menu waits for the audit");
+    fs::rename(mame, away);
+    std::unique_ptr<AuditJob> audit = startBackgroundAudit(loop);
+    ASSERT_NE(audit, nullptr);
+    EXPECT_TRUE(turnUntil([&] { return !c.filter.auditToCome; }));
+    EXPECT_EQ(screen.gameCount, "1 of 2 \xc2\xb7 Show menu leaves out 1");
 }
 
 TEST_F(InstalledMame, NoProgramOrNoReportEndsTheStart) {
