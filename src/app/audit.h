@@ -20,6 +20,11 @@ void takeAudit(CommandLoop& loop, std::shared_ptr<const AuditTable> table, bool 
 // an audit; its working part is.
 void auditWillNotCome(CommandLoop& loop);
 
+// What the audit numbered `job` hands over, as takeFactsAnswer: only the
+// loop's audit (loop.auditJob) ends the wait.
+void takeAuditAnswer(CommandLoop& loop, unsigned job, std::shared_ptr<const AuditTable> table,
+                     bool final);
+
 // "Checking sets: 1,234 of 2,000" with its bar.
 void showAuditProgress(AppContext& context, std::size_t done, std::size_t asked);
 

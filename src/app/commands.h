@@ -33,6 +33,12 @@ struct CommandLoop {
     // Run once the facts job's last table is taken (the audit that follows
     // the facts); may be empty.
     std::function<void()> afterFacts;
+    // The background jobs are numbered as they start. The facts job and
+    // the audit whose answers are of the sets the lists show (0: none):
+    // only their final tables end what the Show menu waits for.
+    unsigned jobsStarted = 0;
+    unsigned factsJob = 0;
+    unsigned auditJob = 0;
 };
 
 // Queues an event (text typed is taken in at once); the loop drains the

@@ -45,8 +45,10 @@ bool takeLaterEmulatorAnswer(CommandLoop& loop) {
     c.categories.selections[ViewAvailable] = c.categories[ListAvailable].first();
     c.categories.selected = c.categories.selections[ViewAvailable];
     c.screen->showFilterText("");
-    // The facts job follows the new sets, and the audit them.
+    // The facts job follows the new sets, and the audit them: the audit
+    // under way is of the sets before, and ends no wait.
     expectFacts(c);
+    loop.auditJob = 0;
     restoreState(c, state, true);
     attachCurrentList(c);
     c.screen->showDescription(c.categories.selected ? c.categories.selected->entry->description()

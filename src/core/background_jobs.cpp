@@ -46,26 +46,29 @@ std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop) {
     // the job, and nothing posted runs once the event loop has returned.
     // A progress put off behind a command may come after the last table.
     auto ended = std::make_shared<bool>(false);
+    const unsigned job = ++loop.jobsStarted;
     callbacks.progress = [&loop, ended](std::size_t done, std::size_t asked) {
         whenIdle(loop, [&loop, ended, done, asked] {
             if (!*ended)
                 showFactsProgress(*loop.context, done, asked);
         });
     };
-    callbacks.facts = [&loop, ended](std::shared_ptr<const FactsTable> table, bool final) {
-        whenIdle(loop, [&loop, ended, table = std::move(table), final] {
+    callbacks.facts = [&loop, ended, job](std::shared_ptr<const FactsTable> table, bool final) {
+        whenIdle(loop, [&loop, ended, job, table = std::move(table), final] {
             *ended = *ended || final;
-            takeFacts(loop, table, final);
+            takeFactsAnswer(loop, job, table, final);
         });
     };
-    callbacks.ended = [&loop, ended] {
-        whenIdle(loop, [&loop, ended] {
+    callbacks.ended = [&loop, ended, job] {
+        whenIdle(loop, [&loop, ended, job] {
             *ended = true;
-            factsWillNotCome(loop);
+            takeFactsAnswer(loop, job, nullptr, true);
         });
     };
     callbacks.warning = warnOnStandardError;
-    return startFactsJob(std::move(*input), std::move(callbacks));
+    std::unique_ptr<FactsJob> started = startFactsJob(std::move(*input), std::move(callbacks));
+    loop.factsJob = started ? job : 0;
+    return started;
 }
 
 void followBackgroundFacts(CommandLoop& loop, std::unique_ptr<FactsJob>& job) {
@@ -97,24 +100,27 @@ std::unique_ptr<AuditJob> startBackgroundAudit(CommandLoop& loop) {
         return nullptr;
     AuditJobCallbacks callbacks;
     auto ended = std::make_shared<bool>(false);
+    const unsigned job = ++loop.jobsStarted;
     callbacks.progress = [&loop, ended](std::size_t done, std::size_t asked) {
         whenIdle(loop, [&loop, ended, done, asked] {
             if (!*ended)
                 showAuditProgress(*loop.context, done, asked);
         });
     };
-    callbacks.audit = [&loop, ended](std::shared_ptr<const AuditTable> table, bool final) {
-        whenIdle(loop, [&loop, ended, table = std::move(table), final] {
+    callbacks.audit = [&loop, ended, job](std::shared_ptr<const AuditTable> table, bool final) {
+        whenIdle(loop, [&loop, ended, job, table = std::move(table), final] {
             *ended = *ended || final;
-            takeAudit(loop, table, final);
+            takeAuditAnswer(loop, job, table, final);
         });
     };
-    callbacks.ended = [&loop, ended] {
-        whenIdle(loop, [&loop, ended] {
+    callbacks.ended = [&loop, ended, job] {
+        whenIdle(loop, [&loop, ended, job] {
             *ended = true;
-            auditWillNotCome(loop);
+            takeAuditAnswer(loop, job, nullptr, true);
         });
     };
     callbacks.warning = warnOnStandardError;
-    return startAuditJob(std::move(*input), std::move(callbacks));
+    std::unique_ptr<AuditJob> started = startAuditJob(std::move(*input), std::move(callbacks));
+    loop.auditJob = started ? job : 0;
+    return started;
 }

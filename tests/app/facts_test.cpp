@@ -227,6 +227,64 @@ TEST_F(FactsTest, TheShowMenuWaitsForTheFactsAndTheAuditItNames) {
     EXPECT_EQ(rememberState(c).shownGames, ShowWorkingOnly);
 }
 
+// Only the answers of the loop's own jobs end the Show menu's wait: a job
+// of the sets scanned before gives its final table as one more on the way,
+// and one of the loop's that ends without its final table ends the wait,
+// the marks that need what never came kept but not applied.
+TEST_F(FactsTest, OnlyTheLoopsOwnJobsEndTheWait) {
+    context->emulator = &installedMameEmulator();
+    CommandLoop loop;
+    loop.autoLoadGamePrefs = false;
+    loop.context = std::move(context);
+    AppContext& c = *loop.context;
+    int audits = 0;
+    loop.afterFacts = [&audits] { ++audits; };
+    const auto waitFor = [&](unsigned shown) {
+        expectFacts(c);
+        setShownGames(c.filter, shown);
+        applyFilter(c.filter, c.categories.shown());
+        showFilteredList(loop);
+    };
+    auto audit = std::make_shared<AuditTable>();
+    SetAudit bad;
+    bad.name = "pacman";
+    bad.status = AuditStatus::Bad;
+    audit->sets.push_back(bad);
+    const unsigned shown = ShowPlayableOnly | ShowNoBios;
+
+    waitFor(shown);
+    EXPECT_EQ(screen.gameCount, "6 of 6 \xc2\xb7 Show menu waits for the game facts");
+    loop.factsJob = 2;
+    takeFactsAnswer(loop, 1, table(), true);
+    EXPECT_EQ(screen.gameCount, "3 of 4 \xc2\xb7 Show menu waits for the game facts");
+    takeFactsAnswer(loop, 1, nullptr, true);
+    EXPECT_EQ(screen.gameCount, "3 of 4 \xc2\xb7 Show menu waits for the game facts");
+    EXPECT_EQ(audits, 0);
+    takeFactsAnswer(loop, 2, nullptr, true);
+    EXPECT_EQ(screen.gameCount, "4");
+    EXPECT_EQ(rememberState(c).shownGames, shown);
+    // A mark chosen meanwhile is not applied either.
+    setShownGames(c.filter, shown | ShowParentsOnly);
+    EXPECT_TRUE(c.filter.standing.empty());
+
+    // Scanned again: the facts come, the audit of the sets before does
+    // not count, and the loop's own ends without its final table. The
+    // driver must still work; the audit's part is not applied.
+    waitFor(shown);
+    EXPECT_EQ(screen.gameCount, "3 of 4 \xc2\xb7 Show menu waits for the game facts");
+    loop.factsJob = 3;
+    takeFactsAnswer(loop, 3, table(), true);
+    EXPECT_EQ(screen.gameCount, "3 of 4 \xc2\xb7 Show menu waits for the audit");
+    EXPECT_EQ(audits, 1);
+    loop.auditJob = 5;
+    takeAuditAnswer(loop, 4, audit, true);
+    EXPECT_EQ(screen.gameCount, "2 of 4 \xc2\xb7 Show menu waits for the audit");
+    takeAuditAnswer(loop, 4, nullptr, true);
+    EXPECT_EQ(screen.gameCount, "2 of 4 \xc2\xb7 Show menu waits for the audit");
+    takeAuditAnswer(loop, 5, nullptr, true);
+    EXPECT_EQ(screen.gameCount, "3 of 4 \xc2\xb7 Show menu leaves out 1");
+}
+
 // A MAME directory lists no facts: the Show menu's marks remembered from a
 // run on the installed MAME would leave no game shown, so they are kept for
 // the state file and not applied.

@@ -337,8 +337,12 @@ TEST_F(InstalledMame, KeptReportAtOnceAndALaterAnswerReadsTheGamesAgain) {
     categories.selected = categories[ListAvailable].last();
     ASSERT_EQ(preferGame(categories), MoveResult::Done);
     learnFacts(second);
+    second.auditJob = 1;            // begun on those facts
     EXPECT_TRUE(takeLater(second)); // read again: MAME's facts follow
     EXPECT_FALSE(second.aborted);
+    // The audit of the sets before ends no wait for that of the new sets.
+    takeAuditAnswer(second, 1, std::make_shared<const AuditTable>(), true);
+    EXPECT_TRUE(second.context->filter.auditToCome);
     // The filter made anew with the games still tests the facts known.
     EXPECT_EQ(filtered(second, "year:1980"), std::vector<std::string>{"pacman"});
     filtered(second, "");
