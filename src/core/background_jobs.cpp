@@ -33,42 +33,57 @@ void whenIdle(CommandLoop& loop, std::function<void()> fn) {
         Qt::QueuedConnection);
 }
 
-} // namespace
-
-std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop) {
-    if (!loop.context)
-        return nullptr;
-    std::optional<FactsJobInput> input = factsJobInput(*loop.context);
+// A job started with its callbacks posted to the window thread, the two
+// kinds alike: what differs is named by the caller (the callbacks' member
+// that hands over tables, the progress shown, the answer taken, the
+// loop's number of its current job of the kind).
+template <class Job, class Input, class Callbacks, class Table>
+std::unique_ptr<Job>
+startInTurn(CommandLoop& loop, std::optional<Input> input,
+            std::unique_ptr<Job> (*start)(Input, Callbacks),
+            std::function<void(std::shared_ptr<const Table>, bool)> Callbacks::*tables,
+            void (*progress)(AppContext&, std::size_t, std::size_t),
+            void (*take)(CommandLoop&, unsigned, std::shared_ptr<const Table>, bool),
+            unsigned CommandLoop::*current) {
     if (!input)
         return nullptr;
-    FactsJobCallbacks callbacks;
+    Callbacks callbacks;
     // Queued behind what the window has already posted; the loop outlives
     // the job, and nothing posted runs once the event loop has returned.
     // A progress put off behind a command may come after the last table.
     auto ended = std::make_shared<bool>(false);
     const unsigned job = ++loop.jobsStarted;
-    callbacks.progress = [&loop, ended](std::size_t done, std::size_t asked) {
-        whenIdle(loop, [&loop, ended, done, asked] {
+    callbacks.progress = [&loop, ended, progress](std::size_t done, std::size_t asked) {
+        whenIdle(loop, [&loop, ended, progress, done, asked] {
             if (!*ended)
-                showFactsProgress(*loop.context, done, asked);
+                progress(*loop.context, done, asked);
         });
     };
-    callbacks.facts = [&loop, ended, job](std::shared_ptr<const FactsTable> table, bool final) {
-        whenIdle(loop, [&loop, ended, job, table = std::move(table), final] {
+    callbacks.*tables = [&loop, ended, take, job](std::shared_ptr<const Table> table, bool final) {
+        whenIdle(loop, [&loop, ended, take, job, table = std::move(table), final] {
             *ended = *ended || final;
-            takeFactsAnswer(loop, job, table, final);
+            take(loop, job, table, final);
         });
     };
-    callbacks.ended = [&loop, ended, job] {
-        whenIdle(loop, [&loop, ended, job] {
+    callbacks.ended = [&loop, ended, take, job] {
+        whenIdle(loop, [&loop, ended, take, job] {
             *ended = true;
-            takeFactsAnswer(loop, job, nullptr, true);
+            take(loop, job, nullptr, true);
         });
     };
     callbacks.warning = warnOnStandardError;
-    std::unique_ptr<FactsJob> started = startFactsJob(std::move(*input), std::move(callbacks));
-    loop.factsJob = started ? job : 0;
+    std::unique_ptr<Job> started = start(std::move(*input), std::move(callbacks));
+    loop.*current = started ? job : 0;
     return started;
+}
+
+} // namespace
+
+std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop) {
+    if (!loop.context)
+        return nullptr;
+    return startInTurn(loop, factsJobInput(*loop.context), startFactsJob, &FactsJobCallbacks::facts,
+                       showFactsProgress, takeFactsAnswer, &CommandLoop::factsJob);
 }
 
 void followBackgroundFacts(CommandLoop& loop, std::unique_ptr<FactsJob>& job) {
@@ -95,32 +110,6 @@ void followBackgroundFacts(CommandLoop& loop, std::unique_ptr<FactsJob>& job) {
 std::unique_ptr<AuditJob> startBackgroundAudit(CommandLoop& loop) {
     if (!loop.context)
         return nullptr;
-    std::optional<AuditJobInput> input = auditJobInput(*loop.context);
-    if (!input)
-        return nullptr;
-    AuditJobCallbacks callbacks;
-    auto ended = std::make_shared<bool>(false);
-    const unsigned job = ++loop.jobsStarted;
-    callbacks.progress = [&loop, ended](std::size_t done, std::size_t asked) {
-        whenIdle(loop, [&loop, ended, done, asked] {
-            if (!*ended)
-                showAuditProgress(*loop.context, done, asked);
-        });
-    };
-    callbacks.audit = [&loop, ended, job](std::shared_ptr<const AuditTable> table, bool final) {
-        whenIdle(loop, [&loop, ended, job, table = std::move(table), final] {
-            *ended = *ended || final;
-            takeAuditAnswer(loop, job, table, final);
-        });
-    };
-    callbacks.ended = [&loop, ended, job] {
-        whenIdle(loop, [&loop, ended, job] {
-            *ended = true;
-            takeAuditAnswer(loop, job, nullptr, true);
-        });
-    };
-    callbacks.warning = warnOnStandardError;
-    std::unique_ptr<AuditJob> started = startAuditJob(std::move(*input), std::move(callbacks));
-    loop.auditJob = started ? job : 0;
-    return started;
+    return startInTurn(loop, auditJobInput(*loop.context), startAuditJob, &AuditJobCallbacks::audit,
+                       showAuditProgress, takeAuditAnswer, &CommandLoop::auditJob);
 }
