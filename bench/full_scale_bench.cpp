@@ -472,7 +472,8 @@ BENCHMARK(BM_filterKeystroke)
 
 // Facts as MAME's listing gives them, made up for the fixture's sets in
 // its proportions (0.251: 57 % clones, a quarter good, a third
-// preliminary), with makers and years enough for the keys to choose.
+// preliminary), with makers and years enough for the keys to choose;
+// ordered by name, as the facts job hands its tables over.
 std::shared_ptr<const FactsTable> madeUpFacts(const GameList& sets) {
     static const char* const makers[] = {"Namco",
                                          "Sega",
@@ -525,6 +526,7 @@ std::shared_ptr<const FactsTable> madeUpFacts(const GameList& sets) {
         m.controls = next() % 10 == 0 ? ControlTrackball : ControlJoy;
         table->machines.push_back(m);
     }
+    orderByName(*table);
     return table;
 }
 
@@ -621,7 +623,7 @@ BENCHMARK(BM_filterLetter)
     ->Unit(benchmark::kMillisecond);
 
 // MAME's facts of the 45,000 sets taken in: each set's record found by its
-// name and the machines sorted by name; then the layers of the ini files
+// name (the machines come sorted by name with the table); then the layers of the ini files
 // of every set, which find the set by its entry and its parent by name.
 void BM_attachFacts(benchmark::State& state) {
     GameList sets;
@@ -633,7 +635,7 @@ void BM_attachFacts(benchmark::State& state) {
     GameFacts facts;
     for (auto _ : state) {
         attachFacts(facts, table, sets);
-        benchmark::DoNotOptimize(facts.byName.data());
+        benchmark::DoNotOptimize(facts.ofEntry.data());
     }
     std::size_t listed = 0;
     const auto start = std::chrono::steady_clock::now();

@@ -8,18 +8,12 @@ void attachFacts(GameFacts& facts, std::shared_ptr<const FactsTable> table,
                  const GameList& romSets) {
     facts.table = std::move(table);
     facts.ofEntry.assign(romSets.entries.size(), noFacts);
-    facts.byName.clear();
     if (!facts.table)
         return;
     std::vector<std::string_view> names;
     names.reserve(facts.table->machines.size());
     for (const MachineFacts& m : facts.table->machines)
         names.push_back(facts.table->nameOf(m));
-    facts.byName.resize(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        facts.byName[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(facts.byName.begin(), facts.byName.end(),
-                     [&names](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; });
     findGameByEachName(romSets, names, [&](std::size_t i, const GameEntry* entry) {
         // A set found twice on disk (two directories of rompath) is one
         // game: each of its entries gets the record.
@@ -32,13 +26,8 @@ void attachFacts(GameFacts& facts, std::shared_ptr<const FactsTable> table,
 const MachineFacts* GameFacts::named(std::string_view name) const {
     if (!table)
         return nullptr;
-    const auto at = std::lower_bound(byName.begin(), byName.end(), name,
-                                     [this](std::uint32_t i, std::string_view n) {
-                                         return table->nameOf(table->machines[i]) < n;
-                                     });
-    if (at == byName.end() || table->nameOf(table->machines[*at]) != name)
-        return nullptr;
-    return &table->machines[*at];
+    const std::uint32_t at = table->placeOf(name);
+    return at != FactsTable::notFound ? &table->machines[at] : nullptr;
 }
 
 LeftOut leaveOutUnrunnable(RowList& list, const GameFacts& facts,

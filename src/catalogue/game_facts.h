@@ -18,9 +18,6 @@ inline constexpr std::uint32_t noFacts = UINT32_MAX;
 struct GameFacts {
     std::shared_ptr<const FactsTable> table;
     std::vector<std::uint32_t> ofEntry; // by GameEntry::position in romSets
-    // The table's machines by name (bytes), the first of a name first: a
-    // set's parent is found by name, on disk or not.
-    std::vector<std::uint32_t> byName;
 
     // The facts of a game of romSets, or nullptr while none are known.
     const MachineFacts* of(const GameEntry* entry) const {
@@ -30,13 +27,13 @@ struct GameFacts {
         return &table->machines[ofEntry[entry->position]];
     }
     std::string_view text(FactsText t) const { return table->text(t); }
-    // The first machine of the table of that name, or nullptr.
+    // The first machine of the table of that name, or nullptr: a set's
+    // parent is found by name, on disk or not.
     const MachineFacts* named(std::string_view name) const;
 };
 
-// Takes the table in place of what the facts held, finds the record of
-// each entry of romSets by its set name (compareText), and sorts the
-// machines by name.
+// Takes the table in place of what the facts held and finds the record
+// of each entry of romSets by its set name (compareText).
 void attachFacts(GameFacts& facts, std::shared_ptr<const FactsTable> table,
                  const GameList& romSets);
 

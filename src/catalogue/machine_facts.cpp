@@ -1,6 +1,7 @@
 // The words of the listing behind the facts' numbers.
 #include "catalogue/machine_facts.h"
 
+#include <algorithm>
 #include <iterator>
 
 std::uint32_t controlBitOf(std::string_view word) {
@@ -17,6 +18,29 @@ FactsText FactsTable::addText(std::string_view bytes) {
                       static_cast<std::uint32_t>(bytes.size())};
     texts.append(bytes);
     return t;
+}
+
+void orderByName(FactsTable& table) {
+    table.byName.resize(table.machines.size());
+    for (std::size_t i = 0; i < table.byName.size(); ++i)
+        table.byName[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(table.byName.begin(), table.byName.end(),
+                     [&table](std::uint32_t a, std::uint32_t b) {
+                         return table.nameOf(table.machines[a]) < table.nameOf(table.machines[b]);
+                     });
+}
+
+std::uint32_t FactsTable::placeOf(std::string_view name) const {
+    if (byName.size() != machines.size()) {
+        for (std::size_t i = 0; i < machines.size(); ++i)
+            if (nameOf(machines[i]) == name)
+                return static_cast<std::uint32_t>(i);
+        return notFound;
+    }
+    const auto at = std::lower_bound(
+        byName.begin(), byName.end(), name,
+        [this](std::uint32_t i, std::string_view n) { return nameOf(machines[i]) < n; });
+    return at != byName.end() && nameOf(machines[*at]) == name ? *at : notFound;
 }
 
 std::string_view statusWord(DriverStatus status) {

@@ -93,12 +93,23 @@ static_assert(sizeof(MachineFacts) == 64);
 struct FactsTable {
     std::vector<MachineFacts> machines;
     std::string texts;
+    // The machines' places sorted by name (bytes), the first of a name
+    // first: made once, by whoever hands the table over (orderByName), so
+    // that none of its readers sorts it again. Stale once machines change.
+    std::vector<std::uint32_t> byName;
 
     std::string_view text(FactsText t) const { return {texts.data() + t.offset, t.size}; }
     std::string_view nameOf(const MachineFacts& m) const { return text(m.name); }
     // Adds a copy of the bytes to the buffer.
     FactsText addText(std::string_view bytes);
+    // The place of the first machine of that name, or notFound; without
+    // the order (a table made by hand), by going through the machines.
+    static constexpr std::uint32_t notFound = UINT32_MAX;
+    std::uint32_t placeOf(std::string_view name) const;
 };
+
+// Makes the table's order by name (byName).
+void orderByName(FactsTable& table);
 
 // The listing's words for a driver status ("good", "imperfect",
 // "preliminary"; "" when unknown) and a screen type.

@@ -26,41 +26,13 @@ bool plainName(std::string_view name) {
            name.find_first_of("*?[]") == std::string_view::npos;
 }
 
-// The facts' machines by name: their places sorted by name, searched
-// (a flat array, where a hash map took a node a machine). A name given
-// twice is found at its first.
-class MachinesByName {
-  public:
-    explicit MachinesByName(const FactsTable& facts)
-        : facts_(facts), order_(facts.machines.size()) {
-        for (std::uint32_t i = 0; i < order_.size(); ++i)
-            order_[i] = i;
-        std::stable_sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
-            return nameOf(a) < nameOf(b);
-        });
-    }
-    // The machine's place in the facts, or UINT32_MAX.
-    std::uint32_t find(std::string_view name) const {
-        const auto at =
-            std::lower_bound(order_.begin(), order_.end(), name,
-                             [this](std::uint32_t i, std::string_view n) { return nameOf(i) < n; });
-        return at != order_.end() && nameOf(*at) == name ? *at : UINT32_MAX;
-    }
-
-  private:
-    std::string_view nameOf(std::uint32_t i) const { return facts_.nameOf(facts_.machines[i]); }
-    const FactsTable& facts_;
-    std::vector<std::uint32_t> order_;
-};
-
 // The names whose files a set's audit reads: the set, then where its
 // files are looked for in turn (romof: its parent, the parent's BIOS).
-std::vector<std::string_view> chainOf(std::string_view name, const FactsTable& facts,
-                                      const MachinesByName& byName) {
+std::vector<std::string_view> chainOf(std::string_view name, const FactsTable& facts) {
     std::vector<std::string_view> chain{name};
     while (chain.size() < 4) {
-        const std::uint32_t at = byName.find(chain.back());
-        if (at == UINT32_MAX)
+        const std::uint32_t at = facts.placeOf(chain.back());
+        if (at == FactsTable::notFound)
             break;
         const std::string_view romOf = facts.text(facts.machines[at].romOf);
         if (romOf.empty())
@@ -137,15 +109,14 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
     std::vector<std::uint32_t> askPlaces;
     {
         const FactsTable& facts = *input.facts;
-        const MachinesByName byName(facts);
         const RomFolders folders(input.folders);
         // Each machine's key made once (a BIOS serves hundreds of sets),
         // kept by its place in the facts: no map node a name.
         std::vector<std::uint64_t> keyOfMachine(facts.machines.size());
         std::vector<bool> keyMade(facts.machines.size());
         const auto keyOf = [&](std::string_view name) {
-            const std::uint32_t at = byName.find(name);
-            if (at == UINT32_MAX)
+            const std::uint32_t at = facts.placeOf(name);
+            if (at == FactsTable::notFound)
                 return folders.keyOf(name);
             if (!keyMade[at]) {
                 keyOfMachine[at] = folders.keyOf(name);
@@ -158,7 +129,7 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
         for (std::size_t i = 0; i < input.names.size(); ++i) {
             const std::string& name = input.names[i];
             parts.clear();
-            for (std::string_view n : chainOf(name, facts, byName))
+            for (std::string_view n : chainOf(name, facts))
                 parts.push_back(keyOf(n));
             keys.push_back(combineFilesKeys(parts));
             const std::uint32_t at = cachedOf(name);

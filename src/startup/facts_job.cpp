@@ -38,6 +38,13 @@ void addUnlisted(FactsTable& to, std::string_view name) {
     to.machines.push_back(m);
 }
 
+// A table as it is handed over: with its order by name, made here on the
+// job's thread rather than by each of its readers.
+std::shared_ptr<const FactsTable> handedOver(FactsTable table) {
+    orderByName(table);
+    return std::make_shared<const FactsTable>(std::move(table));
+}
+
 // A cache that cannot be written costs the next start the wait again;
 // said on standard error, not in the window, which has nothing to offer.
 void save(const FactsJobInput& input, const FileIdentity& identity, const FactsTable& table,
@@ -206,7 +213,7 @@ void runFactsJob(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
         const std::vector<std::string> ask = namesToAsk(input, *names, known, learnt);
         if (!ask.empty()) {
             if (!known.machines.empty())
-                callbacks.facts(std::make_shared<const FactsTable>(known), false);
+                callbacks.facts(handedOver(known), false);
             switch (askMame(input, callbacks, control, ask, known)) {
             case CallEnd::Cancelled:
                 return;
@@ -231,7 +238,7 @@ void runFactsJob(const FactsJobInput& input, const FactsJobCallbacks& callbacks,
         control.followed.reset();
         names = &followed;
     }
-    const auto table = std::make_shared<const FactsTable>(std::move(known));
+    const std::shared_ptr<const FactsTable> table = handedOver(std::move(known));
     callbacks.facts(table, true);
     // Written once the table is handed over: the window need not wait for
     // the disk, and the table is read alike on both threads.

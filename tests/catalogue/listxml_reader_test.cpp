@@ -157,4 +157,27 @@ TEST(ListXmlReader, CutsLongTextsAndIgnoresTheUnknown) {
               "|/|5@0|255p0b||R");
 }
 
+// A machine is found by its name, the first of a name given twice, with
+// the table's order by name and in a table made by hand without it.
+TEST(FactsTable, AMachineIsFoundByNameAtTheFirstOfItsName) {
+    FactsTable table;
+    for (const char* name : {"pacman", "galaga", "pacman", "", "dkong", "dkongjr"}) {
+        MachineFacts m;
+        m.name = table.addText(name);
+        table.machines.push_back(m);
+    }
+    const std::pair<std::string_view, std::uint32_t> cases[] = {{"pacman", 0},
+                                                                {"galaga", 1},
+                                                                {"dkong", 4},
+                                                                {"dkongjr", 5},
+                                                                {"dkon", FactsTable::notFound},
+                                                                {"zzz", FactsTable::notFound}};
+    for (const bool ordered : {false, true}) {
+        if (ordered)
+            orderByName(table);
+        for (const auto& [name, place] : cases)
+            EXPECT_EQ(table.placeOf(name), place) << name << (ordered ? " ordered" : "");
+    }
+}
+
 } // namespace
