@@ -48,6 +48,8 @@ MainWindow::MainWindow(const WindowShape& shape, WindowImages images, bool autoL
       screenshotBoxHeight_(shape.screenshotMaxHeight),
       screenshotBoxGrows_(shape.screenshotBoxGrows) {
     setWindowTitle(QStringLiteral("Joylark"));
+    destroyedWatch_ = std::make_unique<DestroyedWindowWatch>(
+        *this, [this] { deliver(EventClass::CloseWindow, 0); });
     buildMenus(autoLoad, shape.showMenu);
 
     auto* root = new QWidget;

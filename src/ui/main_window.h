@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "settings/screen_port.h"
 #include "settings/window_shape.h"
 #include "settings/window_sizes.h"
+#include "ui/destroyed_window_watch.h"
 #include "ui/images.h"
 #include "ui/screenshot_view.h"
 
@@ -193,6 +195,8 @@ class MainWindow : public QMainWindow, public ScreenPort {
     bool settingList_ = false;
     bool delivering_ = true;
     bool busyPointer_ = false;
+    // The window destroyed by another X client is a close as the user's.
+    std::unique_ptr<DestroyedWindowWatch> destroyedWatch_;
 };
 
 // Gadget access on a widget. Selected: checkbox ticked (0/1); Disabled:
