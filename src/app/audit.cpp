@@ -41,15 +41,6 @@ void auditWillNotCome(CommandLoop& loop) {
     }
 }
 
-void takeAuditAnswer(CommandLoop& loop, unsigned job, std::shared_ptr<const AuditTable> table,
-                     bool final) {
-    const bool ours = job == loop.auditJob;
-    if (table)
-        takeAudit(loop, std::move(table), final && ours);
-    else if (ours)
-        auditWillNotCome(loop);
-}
-
 void takeAudit(CommandLoop& loop, std::shared_ptr<const AuditTable> table, bool final) {
     AppContext& c = *loop.context;
     if (final)

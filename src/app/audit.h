@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/job_answers.h"
 #include "catalogue/set_audit.h"
 
 // A table from the job: the rows learn their marks, a filter that names
@@ -20,11 +21,6 @@ void takeAudit(CommandLoop& loop, std::shared_ptr<const AuditTable> table, bool 
 // an audit; its working part is.
 void auditWillNotCome(CommandLoop& loop);
 
-// What the audit numbered `job` hands over, as takeFactsAnswer: only the
-// loop's audit (loop.auditJob) ends the wait.
-void takeAuditAnswer(CommandLoop& loop, unsigned job, std::shared_ptr<const AuditTable> table,
-                     bool final);
-
 // "Checking sets: 1,234 of 2,000" with its bar.
 void showAuditProgress(AppContext& context, std::size_t done, std::size_t asked);
 
@@ -35,3 +31,7 @@ void showAuditLineOf(AppContext& context, const GameEntry* entry);
 // missing and wrong files when MAME's audit found any; false when it did
 // not (the console then tells what MAME said).
 bool tellAuditAfterFailedStart(AppContext& context, const GameEntry& game);
+
+// The audit's answers (takeAnswer).
+inline constexpr JobAnswers<AuditTable> auditAnswers{&CommandLoop::auditJob, takeAudit,
+                                                     auditWillNotCome};

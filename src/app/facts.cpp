@@ -37,15 +37,6 @@ void factsWillNotCome(CommandLoop& loop) {
     }
 }
 
-void takeFactsAnswer(CommandLoop& loop, unsigned job, std::shared_ptr<const FactsTable> table,
-                     bool final) {
-    const bool ours = job == loop.factsJob;
-    if (table)
-        takeFacts(loop, std::move(table), final && ours);
-    else if (ours)
-        factsWillNotCome(loop);
-}
-
 void takeFacts(CommandLoop& loop, std::shared_ptr<const FactsTable> table, bool final) {
     AppContext& c = *loop.context;
     if (final)

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/commands.h"
+#include "app/job_answers.h"
 #include "startup/facts_job.h"
 
 // A table from the job: the rows learn their facts, MAME's unrunnable sets
@@ -27,15 +28,12 @@ void expectFacts(AppContext& context);
 // not applied, as on an emulator that lists no facts.
 void factsWillNotCome(CommandLoop& loop);
 
-// What the facts job numbered `job` hands over, as the window thread
-// takes it: a table, or none for the job's end without its final one.
-// Only the loop's facts job (loop.factsJob) ends the wait: another's
-// final table is taken as one more on the way, and its end is let pass.
-void takeFactsAnswer(CommandLoop& loop, unsigned job, std::shared_ptr<const FactsTable> table,
-                     bool final);
-
 // "Reading game facts: 12,345 of 45,294" with its bar.
 void showFactsProgress(AppContext& context, std::size_t done, std::size_t asked);
 
 // The selected game's facts under its description.
 void showFactsLine(AppContext& context);
+
+// The facts job's answers (takeAnswer).
+inline constexpr JobAnswers<FactsTable> factsAnswers{&CommandLoop::factsJob, takeFacts,
+                                                     factsWillNotCome};

@@ -35,16 +35,12 @@ void whenIdle(CommandLoop& loop, std::function<void()> fn) {
 
 // A job started with its callbacks posted to the window thread, the two
 // kinds alike: what differs is named by the caller (the callbacks' member
-// that hands over tables, the progress shown, the answer taken, the
-// loop's number of its current job of the kind).
+// that hands over tables, the progress shown, what its answers do).
 template <class Job, class Input, class Callbacks, class Table>
-std::unique_ptr<Job>
-startInTurn(CommandLoop& loop, std::optional<Input> input,
-            std::unique_ptr<Job> (*start)(Input, Callbacks),
-            std::function<void(std::shared_ptr<const Table>, bool)> Callbacks::*tables,
-            void (*progress)(AppContext&, std::size_t, std::size_t),
-            void (*take)(CommandLoop&, unsigned, std::shared_ptr<const Table>, bool),
-            unsigned CommandLoop::*current) {
+std::unique_ptr<Job> startInTurn(
+    CommandLoop& loop, std::optional<Input> input, std::unique_ptr<Job> (*start)(Input, Callbacks),
+    std::function<void(std::shared_ptr<const Table>, bool)> Callbacks::*tables,
+    void (*progress)(AppContext&, std::size_t, std::size_t), const JobAnswers<Table>& answers) {
     if (!input)
         return nullptr;
     Callbacks callbacks;
@@ -59,21 +55,22 @@ startInTurn(CommandLoop& loop, std::optional<Input> input,
                 progress(*loop.context, done, asked);
         });
     };
-    callbacks.*tables = [&loop, ended, take, job](std::shared_ptr<const Table> table, bool final) {
-        whenIdle(loop, [&loop, ended, take, job, table = std::move(table), final] {
+    callbacks.*
+        tables = [&loop, ended, &answers, job](std::shared_ptr<const Table> table, bool final) {
+        whenIdle(loop, [&loop, ended, &answers, job, table = std::move(table), final] {
             *ended = *ended || final;
-            take(loop, job, table, final);
+            takeAnswer(loop, answers, job, table, final);
         });
     };
-    callbacks.ended = [&loop, ended, take, job] {
-        whenIdle(loop, [&loop, ended, take, job] {
+    callbacks.ended = [&loop, ended, &answers, job] {
+        whenIdle(loop, [&loop, ended, &answers, job] {
             *ended = true;
-            take(loop, job, nullptr, true);
+            takeAnswer(loop, answers, job, nullptr, true);
         });
     };
     callbacks.warning = warnOnStandardError;
     std::unique_ptr<Job> started = start(std::move(*input), std::move(callbacks));
-    loop.*current = started ? job : 0;
+    loop.*answers.current = started ? job : 0;
     return started;
 }
 
@@ -83,7 +80,7 @@ std::unique_ptr<FactsJob> startBackgroundFacts(CommandLoop& loop) {
     if (!loop.context)
         return nullptr;
     return startInTurn(loop, factsJobInput(*loop.context), startFactsJob, &FactsJobCallbacks::facts,
-                       showFactsProgress, takeFactsAnswer, &CommandLoop::factsJob);
+                       showFactsProgress, factsAnswers);
 }
 
 void followBackgroundFacts(CommandLoop& loop, std::unique_ptr<FactsJob>& job) {
@@ -111,5 +108,5 @@ std::unique_ptr<AuditJob> startBackgroundAudit(CommandLoop& loop) {
     if (!loop.context)
         return nullptr;
     return startInTurn(loop, auditJobInput(*loop.context), startAuditJob, &AuditJobCallbacks::audit,
-                       showAuditProgress, takeAuditAnswer, &CommandLoop::auditJob);
+                       showAuditProgress, auditAnswers);
 }

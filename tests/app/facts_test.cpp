@@ -255,12 +255,12 @@ TEST_F(FactsTest, OnlyTheLoopsOwnJobsEndTheWait) {
     waitFor(shown);
     EXPECT_EQ(screen.gameCount, "6 of 6 \xc2\xb7 Show menu waits for the game facts");
     loop.factsJob = 2;
-    takeFactsAnswer(loop, 1, table(), true);
+    takeAnswer(loop, factsAnswers, 1, table(), true);
     EXPECT_EQ(screen.gameCount, "3 of 4 \xc2\xb7 Show menu waits for the game facts");
-    takeFactsAnswer(loop, 1, nullptr, true);
+    takeAnswer(loop, factsAnswers, 1, {}, true);
     EXPECT_EQ(screen.gameCount, "3 of 4 \xc2\xb7 Show menu waits for the game facts");
     EXPECT_EQ(audits, 0);
-    takeFactsAnswer(loop, 2, nullptr, true);
+    takeAnswer(loop, factsAnswers, 2, {}, true);
     EXPECT_EQ(screen.gameCount, "4");
     EXPECT_EQ(rememberState(c).shownGames, shown);
     // A mark chosen meanwhile is not applied either.
@@ -273,15 +273,15 @@ TEST_F(FactsTest, OnlyTheLoopsOwnJobsEndTheWait) {
     waitFor(shown);
     EXPECT_EQ(screen.gameCount, "3 of 4 \xc2\xb7 Show menu waits for the game facts");
     loop.factsJob = 3;
-    takeFactsAnswer(loop, 3, table(), true);
+    takeAnswer(loop, factsAnswers, 3, table(), true);
     EXPECT_EQ(screen.gameCount, "3 of 4 \xc2\xb7 Show menu waits for the audit");
     EXPECT_EQ(audits, 1);
     loop.auditJob = 5;
-    takeAuditAnswer(loop, 4, audit, true);
+    takeAnswer(loop, auditAnswers, 4, audit, true);
     EXPECT_EQ(screen.gameCount, "2 of 4 \xc2\xb7 Show menu waits for the audit");
-    takeAuditAnswer(loop, 4, nullptr, true);
+    takeAnswer(loop, auditAnswers, 4, {}, true);
     EXPECT_EQ(screen.gameCount, "2 of 4 \xc2\xb7 Show menu waits for the audit");
-    takeAuditAnswer(loop, 5, nullptr, true);
+    takeAnswer(loop, auditAnswers, 5, {}, true);
     EXPECT_EQ(screen.gameCount, "3 of 4 \xc2\xb7 Show menu leaves out 1");
 }
 

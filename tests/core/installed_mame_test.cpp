@@ -341,7 +341,7 @@ TEST_F(InstalledMame, KeptReportAtOnceAndALaterAnswerReadsTheGamesAgain) {
     EXPECT_TRUE(takeLater(second)); // read again: MAME's facts follow
     EXPECT_FALSE(second.aborted);
     // The audit of the sets before ends no wait for that of the new sets.
-    takeAuditAnswer(second, 1, std::make_shared<const AuditTable>(), true);
+    takeAnswer(second, auditAnswers, 1, std::make_shared<const AuditTable>(), true);
     EXPECT_TRUE(second.context->filter.auditToCome);
     // The filter made anew with the games still tests the facts known.
     EXPECT_EQ(filtered(second, "year:1980"), std::vector<std::string>{"pacman"});
@@ -453,21 +453,24 @@ TEST_F(InstalledMame, AJobEndedWithoutItsTableEndsTheWait) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         return done();
     };
-    const fs::path mame = home / "bin/mame";
-    const fs::path away = home / "mame gone";
+    // The count once the job, started with MAME moved away, has ended.
+    const auto countOnceEnded = [&](auto start, const bool& toCome) {
+        const fs::path mame = home / "bin/mame";
+        const fs::path away = home / "mame gone";
+        fs::rename(mame, away);
+        const auto job = start(loop);
+        EXPECT_NE(job, nullptr);
+        EXPECT_TRUE(turnUntil([&] { return !toCome; }));
+        fs::rename(away, mame);
+        return screen.gameCount;
+    };
 
     waitFor();
     EXPECT_EQ(screen.gameCount, "3 of 3 \xc2\xb7 Show menu waits for the game facts");
-    fs::rename(mame, away);
-    std::unique_ptr<FactsJob> facts = startBackgroundFacts(loop);
-    ASSERT_NE(facts, nullptr);
-    EXPECT_TRUE(turnUntil([&] { return !c.filter.factsToCome; }));
-    EXPECT_EQ(screen.gameCount, "3");
-    facts.reset();
+    EXPECT_EQ(countOnceEnded(startBackgroundFacts, c.filter.factsToCome), "3");
 
     // The facts known, from MAME's answer, then the audit's job ends
     // without its table: the parent and working marks still apply.
-    fs::rename(away, mame);
     waitFor();
     std::shared_ptr<const FactsTable> table;
     FactsJobCallbacks callbacks;
@@ -477,11 +480,8 @@ TEST_F(InstalledMame, AJobEndedWithoutItsTableEndsTheWait) {
     ASSERT_NE(table, nullptr);
     takeFacts(loop, table, true);
     EXPECT_EQ(screen.gameCount, "1 of 2 \xc2\xb7 Show menu waits for the audit");
-    fs::rename(mame, away);
-    std::unique_ptr<AuditJob> audit = startBackgroundAudit(loop);
-    ASSERT_NE(audit, nullptr);
-    EXPECT_TRUE(turnUntil([&] { return !c.filter.auditToCome; }));
-    EXPECT_EQ(screen.gameCount, "1 of 2 \xc2\xb7 Show menu leaves out 1");
+    EXPECT_EQ(countOnceEnded(startBackgroundAudit, c.filter.auditToCome),
+              "1 of 2 \xc2\xb7 Show menu leaves out 1");
 }
 
 TEST_F(InstalledMame, NoProgramOrNoReportEndsTheStart) {
