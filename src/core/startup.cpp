@@ -133,8 +133,8 @@ std::unique_ptr<MainWindow> makeWindow(const WindowShape& shape, WindowImages im
 }
 
 // The window made on the window thread while the worker reads the games,
-// in pieces: the pictures, the style's icons, the widgets from the shape
-// the worker has passed on, the work of the first paint; hidden. The
+// in pieces: the pictures, the widgets from the shape the worker has
+// passed on, the work of the first paint; hidden. The
 // worker is still writing the record, so the window is given nothing of
 // it: the record comes to this thread whole once the worker has ended
 // (finishStartUp), and showRecord gives the window its part. What is not
@@ -145,7 +145,6 @@ Pieces windowPieces(StartUpRun& run, Program& program, WindowAhead& ahead,
         return {};
     return {
         [&] { ahead.images = windowImages(run, ahead); },
-        [] { MainWindow::prepareStyleIcons(); },
         [&] {
             // Taken out first: should the window fail, the window steps
             // load the pictures again.

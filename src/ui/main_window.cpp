@@ -20,6 +20,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -102,10 +103,6 @@ void MainWindow::showRecord(const AppContext& context, int width, int height) {
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-}
-
-void MainWindow::prepareStyleIcons() {
-    QApplication::style()->standardIcon(QStyle::SP_LineEditClearButton);
 }
 
 void MainWindow::prepareFirstPaint() {
@@ -234,9 +231,22 @@ void MainWindow::deliverFilter(int filterEvent) {
     onEvent_(event);
 }
 
+void MainWindow::addClearButton() {
+    if (!filterField_->isClearButtonEnabled())
+        filterField_->setClearButtonEnabled(true);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == screenshotGroup_ && event->type() == QEvent::Resize)
         fitGrowingScreenshot();
+    // The list's first paint on the screen (a paint of the hidden window
+    // into an image does not count): the clear button once the frame is
+    // out, from a zero timer.
+    if (listView_ != nullptr && watched == listView_->viewport() &&
+        event->type() == QEvent::Paint && isVisible()) {
+        listView_->viewport()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { addClearButton(); });
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 

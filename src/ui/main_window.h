@@ -53,10 +53,6 @@ class MainWindow : public QMainWindow, public ScreenPort {
     // list, and the start size (width x height, at least the least the
     // gadgets need), centred on the screen. The list is shown apart.
     void showRecord(const AppContext& context, int width, int height);
-    // Looks up the style's pictures that the gadgets use, which the style
-    // keeps: for the filter field's clear button it searches the icon
-    // theme's directories, the longest part of building the window.
-    static void prepareStyleIcons();
     // Does, while the window is hidden, the work of its first paint that
     // the record's values do not change: the style's polish and its cached
     // pictures, the glyphs of the gadgets' texts, the painter's helpers.
@@ -133,7 +129,8 @@ class MainWindow : public QMainWindow, public ScreenPort {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
-    // The screenshot group's resizes, for a box that grows.
+    // The screenshot group's resizes, for a box that grows; the list's
+    // first paint on the screen.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
@@ -150,6 +147,8 @@ class MainWindow : public QMainWindow, public ScreenPort {
     void replaceScreenshotHolder(QWidget* holder);
     FittedSize screenshotFit(PixelSize shape) const;
     void fitGrowingScreenshot();
+    // The filter field's clear button, once.
+    void addClearButton();
 
     std::function<void(const UiEvent&)> onEvent_;
     OutputConsole* console_ = nullptr;

@@ -408,6 +408,7 @@ QTreeView* MainWindow::buildGameList() {
          ++column)
         view->setItemDelegateForColumn(column, marks);
     view->setItemDelegateForColumn(RomListModel::DescriptionColumn, new DescriptionDelegate(view));
+    view->viewport()->installEventFilter(this);
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!settingList_)
             deliver(EventClass::GadgetUp, GidRomList);
@@ -437,8 +438,15 @@ QWidget* MainWindow::buildListColumn() {
     auto* filter = new FilterField(this);
     filter->setObjectName(QStringLiteral("filterField"));
     filter->setPlaceholderText(QStringLiteral("Filter by title or set name (Ctrl+F)"));
-    filter->setClearButtonEnabled(true);
     filter->setAccessibleName(QStringLiteral("Filter"));
+    // The clear button shows only over text. Its icon is looked up in the
+    // icon theme's directories, which takes longer than the rest of the
+    // window's making: an empty field takes it after the window's first
+    // frame (eventFilter), a field given text at once.
+    QObject::connect(filter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!text.isEmpty())
+            addClearButton();
+    });
     auto* count = new QLabel;
     count->setObjectName(QStringLiteral("gameCount"));
     count->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -878,6 +878,30 @@ TEST(WindowLifecycle, BuiltAheadAndFilledInLaterLooksTheSame) {
     EXPECT_TRUE(ahead.grab().toImage() == want);
 }
 
+// The filter field's clear button comes once the window has painted its
+// first frame, or at once with a text; an empty field looks the same
+// without it and with it.
+TEST(WindowLifecycle, TheClearButtonComesAfterTheFirstFrameOrWithText) {
+    WindowFixture f;
+    f.build();
+    auto* field = qobject_cast<QLineEdit*>(f.window->gadget(GidFilterField));
+    ASSERT_NE(field, nullptr);
+    f.window->prepareFirstPaint(); // a paint of the hidden window
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(field->isClearButtonEnabled());
+    const QImage empty = field->grab().toImage();
+    ASSERT_TRUE(f.window->openWindow());
+    EXPECT_TRUE(QTest::qWaitFor([field] { return field->isClearButtonEnabled(); }, 2000));
+    EXPECT_TRUE(field->grab().toImage() == empty);
+
+    WindowFixture given;
+    given.build();
+    auto* filter = qobject_cast<QLineEdit*>(given.window->gadget(GidFilterField));
+    ASSERT_NE(filter, nullptr);
+    given.window->showFilterText("pac");
+    EXPECT_TRUE(filter->isClearButtonEnabled());
+}
+
 TEST(DisplayText, Utf8WhenValidOtherwiseLatin1) {
     struct Case {
         std::string bytes;
