@@ -36,14 +36,15 @@ std::optional<std::string_view> mameRomSetName(std::string_view entryName, bool 
     return entryName.substr(0, dot);
 }
 
-RomDirectoryAhead openRomDirectoryAhead(std::string_view path) {
+RomDirectoryAhead openRomDirectoryAhead(std::string_view path, ReadersAhead readers) {
     RomDirectoryAhead ahead;
     try {
         ahead.path = path;
         auto listing = std::make_unique<DirectoryReader>();
         // Read on to the end: the thread has the time of the steps before
         // it, and the scan releases each batch as it takes it.
-        if (listing->open(path, 4096, 256 * 1024, SIZE_MAX))
+        const std::size_t splitFrom = readers == ReadersAhead::Two ? 256 * 1024 : SIZE_MAX;
+        if (listing->open(path, 4096, 256 * 1024, SIZE_MAX, splitFrom))
             ahead.listing = std::move(listing);
     } catch (const std::bad_alloc&) {
         ahead.listing.reset(); // the scan opens the directory itself

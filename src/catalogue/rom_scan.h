@@ -28,8 +28,15 @@ struct RomDirectoryAhead {
     std::string path;
     std::unique_ptr<DirectoryReader> listing;
 };
+// How many threads read a large directory ahead: two, each a half at once
+// where the host allows it, when the processors are the reading's alone
+// (the headless listing); one beside the window's start, whose thread, X
+// server and window manager want the processors while the window library
+// loads and the display opens.
+enum class ReadersAhead { Two, One };
 // Tells nothing, whatever fails.
-RomDirectoryAhead openRomDirectoryAhead(std::string_view path);
+RomDirectoryAhead openRomDirectoryAhead(std::string_view path,
+                                        ReadersAhead readers = ReadersAhead::Two);
 
 // What one scan reads. A MAME directory has one ROM directory ("MAME:roms")
 // and its per-game files in "MAME:rc"; the installed MAME has its rompath

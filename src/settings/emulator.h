@@ -43,8 +43,10 @@ struct Emulator {
     virtual bool start(AppContext& context, FoundEmulator& found) const = 0;
 
     // The ROM directory opened ahead of its scan, while the game list
-    // loads; no listing when the folders are known only later.
-    virtual RomDirectoryAhead openRomsAhead(const InstalledMame& installed) const = 0;
+    // loads, read by that many threads; no listing when the folders are
+    // known only later.
+    virtual RomDirectoryAhead openRomsAhead(const InstalledMame& installed,
+                                            ReadersAhead readers) const = 0;
     // What the scan of the games reads; nothing after a message (start-up
     // then ends).
     virtual std::optional<RomScanSource> romScanSource(AppContext& context) const = 0;

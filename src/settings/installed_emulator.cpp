@@ -38,10 +38,11 @@ struct InstalledMameEmulator final : Emulator {
 
     // The rompath is known only from MAME's report: ahead of MAME's answer,
     // from the kept one.
-    RomDirectoryAhead openRomsAhead(const InstalledMame& installed) const override {
+    RomDirectoryAhead openRomsAhead(const InstalledMame& installed,
+                                    ReadersAhead readers) const override {
         if (installed.romsAhead.empty())
             return {};
-        return openRomDirectoryAhead(installed.romsAhead);
+        return openRomDirectoryAhead(installed.romsAhead, readers);
     }
     // MAME's report, waited for and taken into the record (directories,
     // option values) first: nothing after "Error: Could not read the MAME

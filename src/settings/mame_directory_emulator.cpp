@@ -35,8 +35,8 @@ struct MameDirectoryLayout final : Emulator {
         return true;
     }
 
-    RomDirectoryAhead openRomsAhead(const InstalledMame&) const override {
-        return openRomDirectoryAhead("MAME:roms");
+    RomDirectoryAhead openRomsAhead(const InstalledMame&, ReadersAhead readers) const override {
+        return openRomDirectoryAhead("MAME:roms", readers);
     }
     std::optional<RomScanSource> romScanSource(AppContext&) const override {
         return RomScanSource{{"MAME:roms"}, false, {"MAME:rc"}, "rc"};

@@ -98,7 +98,7 @@ bool runDataSteps(StartUpRun& run) {
     }
     // Opened by beginStartUp already, unless the run began without it.
     if (!run.roms.listing)
-        run.roms = c.emulator->openRomsAhead(c.installed);
+        run.roms = c.emulator->openRomsAhead(c.installed, ReadersAhead::One);
     underStatus("Loading game list...", [&] {
         loadCatalogue(c);
         return true;
@@ -180,9 +180,12 @@ StartUpRunPointer beginStartUp(const StartArguments& arguments) {
     // The directory's reader thread starts here, before the window library
     // is loaded: a thread made while the dynamic loader loads a library
     // waits for the loader's lock (3 to 7 ms at full scale, on the
-    // worker's way).
+    // worker's way). One thread: a second one, reading the other half,
+    // took the processors the library's loading and the display want, and
+    // the window came later for it.
     if (arguments.emulator)
-        run->roms = arguments.emulator->emulator->openRomsAhead(arguments.emulator->installed);
+        run->roms = arguments.emulator->emulator->openRomsAhead(arguments.emulator->installed,
+                                                                ReadersAhead::One);
     startWorker(*run);
     return run;
 }
@@ -192,7 +195,7 @@ bool loadGameData(AppContext& context, const std::shared_ptr<FoundEmulator>& fou
         return false;
     if (context.emulator->gameListWanted(context))
         context.emulator->makeGameList(context);
-    RomDirectoryAhead roms = context.emulator->openRomsAhead(context.installed);
+    RomDirectoryAhead roms = context.emulator->openRomsAhead(context.installed, ReadersAhead::Two);
     loadCatalogue(context);
     if (!scanRoms(context, roms))
         return false;
