@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -17,6 +18,7 @@
 #include "app/later_answer.h"
 #include "app/run_end.h"
 #include "catalogue/filter_look_ahead.h"
+#include "catalogue/row_filter.h"
 #include "core/after_first_frame.h"
 #include "core/background_audit.h"
 #include "core/background_facts.h"
@@ -109,6 +111,21 @@ void scheduleDrain(CommandLoop& loop) {
         Qt::QueuedConnection);
 }
 
+// The filter's texts of every game, so that the first letter typed does
+// not wait for 45,000 of them: a few milliseconds, made once the window's
+// first frame is out rather than by the data steps before it. A filter
+// remembered from the last run has made them already; a command running
+// now may be using them, and the first letter then makes what it needs.
+void makeFilterTexts(CommandLoop& loop) {
+    if (!loop.context || loop.draining || !loop.context->filter.texts.empty())
+        return;
+    try {
+        prepareFilterTexts(loop.context->filter, loop.context->romSets);
+    } catch (const std::bad_alloc&) {
+        // As a letter typed would: it makes the texts it lacks.
+    }
+}
+
 // A window that has not painted by then is not going to be soon: the
 // background work begins all the same.
 constexpr int afterFirstFrameLatestMs = 1000;
@@ -187,6 +204,7 @@ void runMainFunction(const StartArguments& arguments, const std::function<void()
     // MAME, and the window's start is on the same CPUs until then.
     afterFirstFrame.then(
         [&loop, &facts, &laterWaiter, &laterReceiver, wait = c.emulator->laterAnswerWait(c)] {
+            makeFilterTexts(loop);
             facts = startBackgroundFacts(loop);
             if (!facts)
                 factsWillNotCome(loop);

@@ -107,9 +107,8 @@ bool runDataSteps(StartUpRun& run) {
         return false;
     return underStatus("Loading ROM lists...", [&] {
         readRomLists(c.categories, c.romSets);
-        // The filter's texts of every game, so that the first letter typed
-        // does not wait for 45,000 of them.
-        prepareFilterTexts(c.filter, c.romSets);
+        // The filter's texts of every game come after the window's first
+        // frame (runMainFunction).
         // Out of memory here is told in the formatter's words, not in the
         // "Not enough memory" of the other steps.
         try {
