@@ -59,14 +59,15 @@ ChildBounds auditBounds(std::size_t asked, std::size_t outputLimit) {
 }
 
 std::vector<std::string> verifyRomsArguments(const AuditJobInput& input,
-                                             const std::vector<std::string>& names, bool whole) {
+                                             const std::vector<std::string_view>& names,
+                                             bool whole) {
     std::vector<std::string> argv{input.program};
     argv.insert(argv.end(), input.arguments.begin(), input.arguments.end());
     argv.emplace_back("-verifyroms");
     if (!whole)
-        for (const std::string& name : names)
+        for (const std::string_view name : names)
             if (plainName(name))
-                argv.push_back(name);
+                argv.emplace_back(name);
     return argv;
 }
 
@@ -105,7 +106,7 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
     // lookups are dropped once the keys are known, before the tables are
     // built.
     std::vector<std::uint64_t> keys;
-    std::vector<std::string> ask;
+    std::vector<std::string_view> ask;
     std::vector<std::uint32_t> askPlaces;
     {
         const FactsTable& facts = *input.facts;
@@ -127,7 +128,7 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
         keys.reserve(input.names.size());
         std::vector<std::uint64_t> parts;
         for (std::size_t i = 0; i < input.names.size(); ++i) {
-            const std::string& name = input.names[i];
+            const std::string_view name = input.names[i];
             parts.clear();
             for (std::string_view n : chainOf(name, facts))
                 parts.push_back(keyOf(n));
@@ -142,48 +143,62 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
     }
     run.asked = ask.size();
 
-    // The table of the sets asked for: fresh where given, else cached. The
-    // last table handed over takes the sets (a name asked twice is then
-    // given once) rather than holding a second copy of them all.
+    // The table of the sets asked for: fresh where given, else cached.
     std::unordered_map<std::string, SetAudit> fresh;
-    std::vector<bool> taken(cachedSets.size());
-    const auto tableOf = [&](bool last) {
+    const auto freshOf = [&](std::string_view name) {
+        return fresh.empty() ? fresh.end() : fresh.find(std::string(name));
+    };
+    const auto tableOf = [&] {
         auto table = std::make_shared<AuditTable>();
         table->sets.reserve(input.names.size());
-        for (const std::string& name : input.names) {
-            if (const auto f = fresh.find(name); f != fresh.end()) {
-                if (!last)
-                    table->sets.push_back(f->second);
-                else
-                    table->sets.push_back(std::move(fresh.extract(f).mapped()));
-            } else if (const std::uint32_t at = cachedOf(name); at != UINT32_MAX) {
-                if (!last) {
-                    table->sets.push_back(cachedSets[at]);
-                } else if (!taken[at]) {
-                    // The name stays, for the search.
-                    SetAudit& c = cachedSets[at];
-                    SetAudit s;
-                    s.name = c.name;
-                    s.status = c.status;
-                    s.missing = c.missing;
-                    s.wrong = c.wrong;
-                    s.other = c.other;
-                    s.files = std::move(c.files);
-                    s.filesKey = c.filesKey;
-                    table->sets.push_back(std::move(s));
-                    taken[at] = true;
-                }
-            }
+        for (const std::string_view name : input.names) {
+            if (const auto f = freshOf(name); f != fresh.end())
+                table->sets.push_back(f->second);
+            else if (const std::uint32_t at = cachedOf(name); at != UINT32_MAX)
+                table->sets.push_back(cachedSets[at]);
         }
+        return std::shared_ptr<const AuditTable>(std::move(table));
+    };
+    // The last table handed over is the cached sets' own array, those not
+    // asked for kept in place and the rest dropped, then the fresh ones
+    // moved in: no second array of all the sets (a name asked twice is
+    // given once). The window finds each set by its name, not its place.
+    const auto lastTable = [&] {
+        std::vector<bool> keep(cachedSets.size());
+        std::size_t kept = 0;
+        for (const std::string_view name : input.names)
+            if (freshOf(name) == fresh.end())
+                if (const std::uint32_t at = cachedOf(name); at != UINT32_MAX && !keep[at]) {
+                    keep[at] = true;
+                    ++kept;
+                }
+        std::size_t to = 0;
+        for (std::size_t i = 0; i < cachedSets.size(); ++i)
+            if (keep[i]) {
+                if (to != i)
+                    cachedSets[to] = std::move(cachedSets[i]);
+                ++to;
+            }
+        cachedSets.erase(cachedSets.begin() + static_cast<std::ptrdiff_t>(to), cachedSets.end());
+        cached.clear();
+        std::size_t freshNamed = 0;
+        for (const std::string_view name : input.names)
+            freshNamed += freshOf(name) != fresh.end();
+        cachedSets.reserve(kept + freshNamed);
+        for (const std::string_view name : input.names)
+            if (const auto f = freshOf(name); f != fresh.end())
+                cachedSets.push_back(std::move(fresh.extract(f).mapped()));
+        auto table = std::make_shared<AuditTable>();
+        table->sets = std::move(cachedSets);
         return std::shared_ptr<const AuditTable>(std::move(table));
     };
     if (ask.empty()) {
         run.complete = true;
-        callbacks.audit(tableOf(true), true);
+        callbacks.audit(lastTable(), true);
         return run;
     }
     if (!cached.empty())
-        callbacks.audit(tableOf(false), false);
+        callbacks.audit(tableOf(), false);
 
     std::unordered_set<std::string_view> asked(ask.begin(), ask.end());
     run.whole = input.catalogueSize > 0 && ask.size() > input.catalogueSize / 2;
@@ -252,10 +267,10 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
             fresh.insert_or_assign(std::move(name), std::move(s));
         }
         for (std::size_t i = 0; i < input.names.size(); ++i) {
-            const std::string& name = input.names[i];
+            const std::string_view name = input.names[i];
             if (asked.count(name) == 0)
                 continue;
-            auto [at, made] = fresh.try_emplace(name);
+            auto [at, made] = fresh.try_emplace(std::string(name));
             if (made)
                 at->second.name = name; // NotFound: MAME found none of its files
             at->second.filesKey = keys[i];
@@ -265,7 +280,7 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
         callbacks.progress(run.complete ? ask.size() : doneSoFar(), ask.size());
     if (!run.complete) {
         // The last good results stay, and so does the cache.
-        callbacks.audit(tableOf(true), true);
+        callbacks.audit(lastTable(), true);
         return run;
     }
     // The cache keeps the sets that are no longer on disk too: they may
@@ -282,7 +297,7 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
         if (!run.saved && callbacks.warning)
             callbacks.warning("could not write the audit cache " + input.cachePath);
     }
-    callbacks.audit(tableOf(true), true);
+    callbacks.audit(lastTable(), true);
     return run;
 }
 
@@ -305,7 +320,7 @@ std::optional<AuditJobInput> auditJobInput(const AppContext& c) {
             continue;
         const std::string_view name = c.facts.text(m->name);
         if (seen.insert(name).second) {
-            input.names.emplace_back(name);
+            input.names.push_back(name);
             const GameEntry* listed = findGameByName(c.catalogue, name);
             input.listingPlaces.push_back(listed != nullptr ? listed->position : noListingPlace);
         }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -34,8 +35,9 @@ struct AuditJobInput {
     std::string cachePath;              // auditCachePath; empty: no cache
     // MAME's facts: which sets it knows, and their parents and BIOS sets.
     std::shared_ptr<const FactsTable> facts;
-    // The sets on disk that MAME lists, by MAME's names, each once.
-    std::vector<std::string> names;
+    // The sets on disk that MAME lists, by MAME's names, each once: views
+    // of the facts' texts (or of texts that outlive the job), not copies.
+    std::vector<std::string_view> names;
     // By the names' index: the set's place in MAME's listing (the
     // gamelist), noListingPlace when not there; empty when not known.
     // MAME audits in that order, named or not, and is silent on a set it
@@ -90,7 +92,8 @@ AuditRun runAuditJob(const AuditJobInput& input, const AuditJobCallbacks& callba
 // whole catalogue). Names MAME would take for options or patterns are
 // never among them.
 std::vector<std::string> verifyRomsArguments(const AuditJobInput& input,
-                                             const std::vector<std::string>& names, bool whole);
+                                             const std::vector<std::string_view>& names,
+                                             bool whole);
 
 // The bounds of one audit of that many sets: time and silence (see
 // auditOutputLimit for the bytes).
