@@ -1,21 +1,30 @@
 // The audit joined to the sets, and its texts for people.
 #include "catalogue/set_audit.h"
 
+#include <algorithm>
+
 void attachAudit(GameAudit& audit, std::shared_ptr<const AuditTable> table,
                  const GameList& romSets) {
     audit.table = std::move(table);
     audit.ofEntry.assign(romSets.entries.size(), UINT32_MAX);
     if (!audit.table)
         return;
+    // The names looked up a block at a time: a list of views of them all
+    // would be a transient array the size of the table's names.
+    const std::vector<SetAudit>& sets = audit.table->sets;
+    constexpr std::size_t block = 4096;
     std::vector<std::string_view> names;
-    names.reserve(audit.table->sets.size());
-    for (const SetAudit& s : audit.table->sets)
-        names.push_back(s.name);
-    findGameByEachName(romSets, names, [&](std::size_t i, const GameEntry* entry) {
-        for (; entry != nullptr; entry = nextGameOfSameName(romSets, *entry))
-            if (audit.ofEntry[entry->position] == UINT32_MAX)
-                audit.ofEntry[entry->position] = static_cast<std::uint32_t>(i);
-    });
+    names.reserve(std::min(block, sets.size()));
+    for (std::size_t first = 0; first < sets.size(); first += block) {
+        names.clear();
+        for (std::size_t i = first; i < std::min(first + block, sets.size()); ++i)
+            names.push_back(sets[i].name);
+        findGameByEachName(romSets, names, [&](std::size_t i, const GameEntry* entry) {
+            for (; entry != nullptr; entry = nextGameOfSameName(romSets, *entry))
+                if (audit.ofEntry[entry->position] == UINT32_MAX)
+                    audit.ofEntry[entry->position] = static_cast<std::uint32_t>(first + i);
+        });
+    }
 }
 
 namespace {

@@ -313,13 +313,21 @@ std::optional<AuditJobInput> auditJobInput(const AppContext& c) {
     input.cachePath = auditCachePath(processEnvironment());
     input.facts = c.facts.table;
     input.catalogueSize = c.catalogue.entries.size();
-    std::unordered_set<std::string_view> seen;
+    // Each machine once, marked by its place in the facts (a name's
+    // entries all lead to its one machine): a bit a machine where a hash
+    // set took a node a name.
+    const std::vector<MachineFacts>& machines = c.facts.table->machines;
+    std::vector<bool> seen(machines.size());
+    input.names.reserve(c.romSets.entries.size());
+    input.listingPlaces.reserve(c.romSets.entries.size());
     for (const GameEntry& entry : c.romSets.entries) {
         const MachineFacts* m = c.facts.of(&entry);
         if (m == nullptr || !m->has(FactInListing) || m->has(FactDevice))
             continue;
-        const std::string_view name = c.facts.text(m->name);
-        if (seen.insert(name).second) {
+        const auto place = static_cast<std::size_t>(m - machines.data());
+        if (!seen[place]) {
+            seen[place] = true;
+            const std::string_view name = c.facts.text(m->name);
             input.names.push_back(name);
             const GameEntry* listed = findGameByName(c.catalogue, name);
             input.listingPlaces.push_back(listed != nullptr ? listed->position : noListingPlace);
