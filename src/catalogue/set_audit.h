@@ -2,7 +2,9 @@
 // each, whether MAME will start it, and the files that stop it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,13 +36,56 @@ struct AuditFile {
 inline constexpr std::size_t auditTextLimit = 256;
 inline constexpr std::size_t auditFileLimit = 1024;
 
+// A set's files, kept out of its record: most sets have none (a set MAME
+// found no file of, or a good one), and an empty list is then one pointer
+// where a vector took three. Copied whole, as a vector is.
+class AuditFiles {
+  public:
+    AuditFiles() = default;
+    AuditFiles(std::initializer_list<AuditFile> files) {
+        if (files.size() != 0)
+            files_ = std::make_unique<std::vector<AuditFile>>(files);
+    }
+    AuditFiles(const AuditFiles& other)
+        : files_(other.files_ ? std::make_unique<std::vector<AuditFile>>(*other.files_)
+                              : nullptr) {}
+    AuditFiles(AuditFiles&&) noexcept = default;
+    AuditFiles& operator=(const AuditFiles& other) {
+        if (this != &other)
+            files_ = other.files_ ? std::make_unique<std::vector<AuditFile>>(*other.files_)
+                                  : nullptr;
+        return *this;
+    }
+    AuditFiles& operator=(AuditFiles&&) noexcept = default;
+    ~AuditFiles() = default;
+
+    std::size_t size() const { return files_ ? files_->size() : 0; }
+    bool empty() const { return size() == 0; }
+    void push_back(AuditFile file) {
+        if (!files_)
+            files_ = std::make_unique<std::vector<AuditFile>>();
+        files_->push_back(std::move(file));
+    }
+    AuditFile& operator[](std::size_t i) { return (*files_)[i]; }
+    const AuditFile& operator[](std::size_t i) const { return (*files_)[i]; }
+    AuditFile& back() { return files_->back(); }
+    const AuditFile& back() const { return files_->back(); }
+    AuditFile* begin() { return files_ ? files_->data() : nullptr; }
+    AuditFile* end() { return begin() + size(); }
+    const AuditFile* begin() const { return files_ ? files_->data() : nullptr; }
+    const AuditFile* end() const { return begin() + size(); }
+
+  private:
+    std::unique_ptr<std::vector<AuditFile>> files_;
+};
+
 struct SetAudit {
     std::string name; // MAME's set name
     AuditStatus status = AuditStatus::NotFound;
     std::uint32_t missing = 0; // files of each problem, all of them
     std::uint32_t wrong = 0;   // checksum or length
     std::uint32_t other = 0;
-    std::vector<AuditFile> files; // the first auditFileLimit of them
+    AuditFiles files; // the first auditFileLimit of them
     // The identity of the files it was checked with (setFilesKey).
     std::uint64_t filesKey = 0;
 
