@@ -46,14 +46,11 @@ class AuditFiles {
         if (files.size() != 0)
             files_ = std::make_unique<std::vector<AuditFile>>(files);
     }
-    AuditFiles(const AuditFiles& other)
-        : files_(other.files_ ? std::make_unique<std::vector<AuditFile>>(*other.files_)
-                              : nullptr) {}
+    AuditFiles(const AuditFiles& other) : files_(copyOf(other)) {}
     AuditFiles(AuditFiles&&) noexcept = default;
     AuditFiles& operator=(const AuditFiles& other) {
         if (this != &other)
-            files_ = other.files_ ? std::make_unique<std::vector<AuditFile>>(*other.files_)
-                                  : nullptr;
+            files_ = copyOf(other);
         return *this;
     }
     AuditFiles& operator=(AuditFiles&&) noexcept = default;
@@ -76,6 +73,11 @@ class AuditFiles {
     const AuditFile* end() const { return begin() + size(); }
 
   private:
+    static std::unique_ptr<std::vector<AuditFile>> copyOf(const AuditFiles& other) {
+        if (!other.files_)
+            return nullptr;
+        return std::make_unique<std::vector<AuditFile>>(*other.files_);
+    }
     std::unique_ptr<std::vector<AuditFile>> files_;
 };
 

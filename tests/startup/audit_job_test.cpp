@@ -14,6 +14,7 @@
 #include <fstream>
 #include <map>
 #include <thread>
+#include <tuple>
 
 #include "catalogue/audit_cache.h"
 #include "common/temp_dir.h"
@@ -62,6 +63,7 @@ class AuditJobTest : public ::testing::Test {
     struct Outcome {
         AuditRun run;
         std::map<std::string, SetAudit> sets; // of the final table
+        std::size_t finalSets = 0;            // its records, a name twice counted twice
         int tables = 0;
     };
     Outcome run(const CancelFlag* cancel = nullptr) {
@@ -69,9 +71,11 @@ class AuditJobTest : public ::testing::Test {
         AuditJobCallbacks callbacks;
         callbacks.audit = [&](std::shared_ptr<const AuditTable> table, bool final) {
             ++out.tables;
-            if (final)
-                for (const SetAudit& s : table->sets)
-                    out.sets[s.name] = s;
+            if (!final)
+                return;
+            out.finalSets = table->sets.size();
+            for (const SetAudit& s : table->sets)
+                out.sets[s.name] = s;
         };
         out.run = runAuditJob(input, callbacks, cancel);
         return out;
@@ -169,6 +173,47 @@ TEST_F(AuditJobTest, AFailedAuditKeepsTheLastResultsAndTheCache) {
             EXPECT_EQ(s.status, AuditStatus::Good) << c.what << " " << name;
         EXPECT_EQ(*readWholeFile(input.cachePath), before) << c.what;
     }
+}
+
+TEST_F(AuditJobTest, TheLastTableHoldsEachSetOnDiskOnceAsLastCached) {
+    // A cache that holds a set no longer on disk and pong twice (the later
+    // counts), and a MAME that fails: the cached results are what is given.
+    AuditTable last;
+    for (const auto& [name, status, missing] :
+         std::vector<std::tuple<const char*, AuditStatus, std::uint32_t>>{
+             {"pong", AuditStatus::Bad, 3},
+             {"gone", AuditStatus::Good, 0},
+             {"dkong", AuditStatus::Good, 0},
+             {"pacman", AuditStatus::Bad, 9},
+             {"pong", AuditStatus::Good, 0},
+             {"galaga", AuditStatus::NotFound, 0}}) {
+        SetAudit s;
+        s.name = name;
+        s.status = status;
+        s.missing = missing;
+        if (missing != 0)
+            s.files = {{FileProblem::Missing, "82s123.7f", "puckman", "NOT FOUND (puckman)"}};
+        last.sets.push_back(s);
+    }
+    const std::string standIn = dir / "mame";
+    std::ofstream(standIn) << "#!/bin/sh\nexit 3\n";
+    fs::permissions(standIn, fs::perms::owner_all);
+    input.program = standIn;
+    const std::optional<FileIdentity> identity = identifyFile(standIn);
+    ASSERT_TRUE(identity);
+    ASSERT_EQ(saveAuditCache(input.cachePath, *identity, last), WriteResult::Ok);
+    const Outcome out = run();
+    EXPECT_FALSE(out.run.complete);
+    EXPECT_EQ(out.finalSets, 4u);
+    ASSERT_EQ(out.sets.size(), 4u);
+    EXPECT_EQ(out.sets.count("gone"), 0u);
+    EXPECT_EQ(out.sets.at("pong").status, AuditStatus::Good);
+    EXPECT_TRUE(out.sets.at("pong").files.empty());
+    EXPECT_EQ(out.sets.at("galaga").status, AuditStatus::NotFound);
+    const SetAudit& pacman = out.sets.at("pacman");
+    EXPECT_EQ(pacman.missing, 9u);
+    ASSERT_EQ(pacman.files.size(), 1u);
+    EXPECT_EQ(pacman.files[0].from, "puckman");
 }
 
 TEST_F(AuditJobTest, TheProgressFollowsMamesPlaceInItsListing) {
