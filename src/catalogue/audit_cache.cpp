@@ -109,72 +109,141 @@ std::string encodeAuditCache(const FileIdentity& program, const AuditTable& tabl
     return out;
 }
 
-std::optional<AuditTable> decodeAuditCache(std::string_view bytes, const FileIdentity& program) {
-    if (bytes.substr(0, magic.size()) != magic)
-        return std::nullopt;
-    const std::string expectedProgram = programLine(program);
-    if (bytes.substr(magic.size(), expectedProgram.size()) != expectedProgram)
-        return std::nullopt;
-    // The end line, and the checksum of everything before it.
-    if (bytes.size() < 2 || bytes.back() != '\n')
-        return std::nullopt;
-    const std::size_t endAt = bytes.rfind("\nend\t", bytes.size() - 2);
-    if (endAt == std::string_view::npos)
-        return std::nullopt;
-    const std::vector<std::string_view> end =
-        fields(bytes.substr(endAt + 1, bytes.size() - endAt - 2));
-    std::size_t sets = 0;
-    std::uint64_t sum = 0;
-    if (end.size() != 3 || !parse(end[1], sets) || !parse(end[2], sum, 16) ||
-        checksum(bytes.substr(0, endAt + 1)) != sum)
-        return std::nullopt;
+namespace {
 
-    AuditTable table;
-    // Room for the sets counted, made once: grown as read, the table held
-    // its old and new arrays at once. A set's line is longer than 8 bytes.
-    table.sets.reserve(std::min(sets, bytes.size() / 8));
-    std::string_view rest = bytes.substr(magic.size() + expectedProgram.size(),
-                                         endAt + 1 - magic.size() - expectedProgram.size());
-    while (!rest.empty()) {
-        const std::size_t eol = rest.find('\n');
-        const std::vector<std::string_view> f = fields(rest.substr(0, eol));
-        rest.remove_prefix(eol + 1);
+// The cache read line by line as its bytes come, so that a file read in
+// pieces is never held whole beside the table it makes. The checksum runs
+// over every line before the end line, which must be the last.
+class CacheDecoder {
+  public:
+    CacheDecoder(const FileIdentity& program, std::size_t sizeHint)
+        : head_(std::string(magic) + programLine(program)) {
+        // Room for as many sets as the bytes can hold, made once: grown as
+        // read, the table held its old and new arrays at once. Pages of it
+        // never written are never given memory.
+        table_.sets.reserve(sizeHint / shortestSetLine);
+    }
+
+    bool feed(std::string_view bytes) {
+        if (failed_)
+            return false;
+        sum(bytes.substr(0, std::min(bytes.size(), head_.size() - headSeen_)));
+        while (headSeen_ < head_.size() && !bytes.empty()) {
+            if (bytes.front() != head_[headSeen_])
+                return fail();
+            ++headSeen_;
+            bytes.remove_prefix(1);
+        }
+        while (!bytes.empty()) {
+            const std::size_t eol = bytes.find('\n');
+            if (eol == std::string_view::npos) {
+                carry_.append(bytes);
+                return true;
+            }
+            bool ok = false;
+            if (carry_.empty()) {
+                ok = line(bytes.substr(0, eol + 1));
+            } else {
+                carry_.append(bytes.substr(0, eol + 1));
+                ok = line(carry_);
+                carry_.clear();
+            }
+            if (!ok)
+                return fail();
+            bytes.remove_prefix(eol + 1);
+        }
+        return true;
+    }
+
+    std::optional<AuditTable> finish() {
+        if (failed_ || !ended_ || !carry_.empty() || table_.sets.size() != sets_)
+            return std::nullopt;
+        return std::move(table_);
+    }
+
+  private:
+    // "set\tA\t0\tgood\t0\t0\t0\n"
+    static constexpr std::size_t shortestSetLine = 19;
+
+    bool fail() {
+        failed_ = true;
+        return false;
+    }
+    void sum(std::string_view bytes) {
+        for (unsigned char c : bytes)
+            sum_ = (sum_ ^ c) * 0x100000001b3ull;
+    }
+
+    // One whole line, its line end with it.
+    bool line(std::string_view text) {
+        if (ended_)
+            return false; // something after the end line
+        const std::vector<std::string_view> f = fields(text.substr(0, text.size() - 1));
+        if (f[0] == "end") {
+            std::uint64_t sum = 0;
+            ended_ = true;
+            return f.size() == 3 && parse(f[1], sets_) && parse(f[2], sum, 16) && sum == sum_;
+        }
+        sum(text);
         if (f[0] == "set" && f.size() == 7) {
             SetAudit s;
             std::uint8_t status = 0;
             if (f[1].empty() || !parse(f[2], s.filesKey, 16) ||
                 !wordOf(f[3], statusWords, status) || !parse(f[4], s.missing) ||
                 !parse(f[5], s.wrong) || !parse(f[6], s.other))
-                return std::nullopt;
+                return false;
             s.name = f[1];
             s.status = static_cast<AuditStatus>(status);
-            table.sets.push_back(std::move(s));
-        } else if (f[0] == "file" && f.size() == 5 && !table.sets.empty()) {
+            table_.sets.push_back(std::move(s));
+            return true;
+        }
+        if (f[0] == "file" && f.size() == 5 && !table_.sets.empty()) {
             AuditFile file;
             std::uint8_t problem = 0;
             if (!wordOf(f[1], problemWords, problem))
-                return std::nullopt;
+                return false;
             file.problem = static_cast<FileProblem>(problem);
             file.name = f[2];
             file.from = f[3];
             file.said = f[4];
-            table.sets.back().files.push_back(std::move(file));
-        } else {
-            return std::nullopt;
+            table_.sets.back().files.push_back(std::move(file));
+            return true;
         }
+        return false;
     }
-    if (table.sets.size() != sets)
+
+    const std::string head_;
+    std::size_t headSeen_ = 0;
+    std::string carry_; // a line begun in one piece and not yet ended
+    std::uint64_t sum_ = 0xcbf29ce484222325ull;
+    bool ended_ = false;
+    bool failed_ = false;
+    std::size_t sets_ = 0;
+    AuditTable table_;
+};
+
+} // namespace
+
+std::optional<AuditTable> decodeAuditCache(std::string_view bytes, const FileIdentity& program) {
+    CacheDecoder decoder(program, bytes.size());
+    if (!decoder.feed(bytes))
         return std::nullopt;
-    return table;
+    return decoder.finish();
 }
 
 std::optional<AuditTable> loadAuditCache(const std::string& path, const FileIdentity& program) {
     if (path.empty())
         return std::nullopt;
-    const std::optional<std::string> bytes = readWholeFile(path, cacheLimit);
-    if (!bytes)
+    std::optional<CacheDecoder> decoder;
+    if (!readFileInPieces(path, cacheLimit, [&](std::string_view piece, std::size_t statedSize) {
+            if (!decoder)
+                decoder.emplace(program, statedSize);
+            return decoder->feed(piece);
+        }))
         return std::nullopt;
-    return decodeAuditCache(*bytes, program);
+    if (!decoder)
+        return std::nullopt; // empty
+    return decoder->finish();
 }
 
 WriteResult saveAuditCache(const std::string& path, const FileIdentity& program,

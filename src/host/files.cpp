@@ -505,41 +505,55 @@ bool deleteFile(std::string_view path) {
 }
 
 std::optional<std::string> readWholeFile(std::string_view path, std::size_t limit) {
+    std::string bytes;
+    if (!readFileInPieces(path, limit, [&bytes](std::string_view piece, std::size_t statedSize) {
+            if (bytes.empty())
+                bytes.reserve(statedSize);
+            bytes.append(piece);
+            return true;
+        }))
+        return std::nullopt;
+    return bytes;
+}
+
+bool readFileInPieces(
+    std::string_view path, std::size_t limit,
+    const std::function<bool(std::string_view piece, std::size_t statedSize)>& piece) {
     const std::optional<std::string> hostPath = resolvePath(path);
     if (!hostPath)
-        return std::nullopt;
+        return false;
     // Non-blocking, so that a FIFO does not wait for a writer; it is then
     // refused like everything else that is no regular file (a directory,
     // a device that may never end).
     FileDescriptor fd(openRetrying(hostPath->c_str(), O_RDONLY | O_NONBLOCK));
     if (fd.get() < 0)
-        return std::nullopt;
+        return false;
 
-    std::string bytes;
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return std::nullopt;
+        return false;
     if (static_cast<std::uintmax_t>(info.st_size) > limit)
-        return std::nullopt;
-    if (info.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(info.st_size));
+        return false;
+    const auto statedSize = static_cast<std::size_t>(info.st_size);
     // The size is only a hint: a file that grows while it is read, or a
     // /proc file that claims size 0, is read to its end all the same.
     char buffer[65536];
+    std::size_t read = 0;
     for (;;) {
         const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return std::nullopt;
+            return false;
         }
         if (got == 0)
-            break;
-        if (static_cast<std::size_t>(got) > limit - bytes.size())
-            return std::nullopt; // grown past the limit while read
-        bytes.append(buffer, static_cast<std::size_t>(got));
+            return true;
+        if (static_cast<std::size_t>(got) > limit - read)
+            return false; // grown past the limit while read
+        read += static_cast<std::size_t>(got);
+        if (!piece(std::string_view(buffer, static_cast<std::size_t>(got)), statedSize))
+            return false;
     }
-    return bytes;
 }
 
 FileReplacement::FileReplacement(std::string_view path) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -123,6 +124,12 @@ bool deleteFile(std::string_view path);
 // more than limit bytes.
 std::optional<std::string> readWholeFile(std::string_view path,
                                          std::size_t limit = static_cast<std::size_t>(-1));
+// The same file handed over in pieces as it is read, each with the size
+// the file had when opened, so that a reader need not hold it whole:
+// false when readWholeFile would give nothing, or piece said stop.
+bool readFileInPieces(
+    std::string_view path, std::size_t limit,
+    const std::function<bool(std::string_view piece, std::size_t statedSize)>& piece);
 
 enum class WriteResult { Ok, CannotCreate, WriteFailed };
 

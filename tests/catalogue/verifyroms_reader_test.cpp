@@ -204,6 +204,57 @@ TEST(AuditCache, ReadsBackOnlyWholeAndForTheSameProgramFile) {
     EXPECT_FALSE(decodeAuditCache(changed, program));
 }
 
+// A cache far larger than one piece of the read, lines split across the
+// pieces, read back from its file as it was written; cut or changed, none.
+TEST(AuditCache, AFileReadInPiecesReadsBackWhole) {
+    const TempDir dir;
+    AuditTable table;
+    for (int i = 0; i < 5000; ++i) {
+        SetAudit s;
+        s.name = "set" + std::to_string(i);
+        s.status = i % 3 == 0 ? AuditStatus::Bad : AuditStatus::NotFound;
+        s.filesKey = 0x9e3779b97f4a7c15ull * static_cast<std::uint64_t>(i + 1);
+        if (i % 3 == 0) {
+            s.missing = 2;
+            s.files.push_back({FileProblem::Missing, "a" + std::to_string(i), "", "NOT FOUND"});
+            s.files.push_back({FileProblem::Missing, "b.rom", "parent", "NOT FOUND (parent)"});
+        }
+        table.sets.push_back(s);
+    }
+    const std::string path = dir / "cache/audit";
+    ASSERT_EQ(saveAuditCache(path, program, table), WriteResult::Ok);
+    const std::string bytes = *readWholeFile(path);
+    ASSERT_GT(bytes.size(), 4u * 65536);
+    const std::optional<AuditTable> back = loadAuditCache(path, program);
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->sets.size(), table.sets.size());
+    for (std::size_t i = 0; i < table.sets.size(); ++i) {
+        const SetAudit& a = table.sets[i];
+        const SetAudit& b = back->sets[i];
+        ASSERT_EQ(b.name, a.name) << i;
+        EXPECT_EQ(b.filesKey, a.filesKey) << i;
+        EXPECT_EQ(b.status, a.status) << i;
+        ASSERT_EQ(b.files.size(), a.files.size()) << i;
+        for (std::size_t k = 0; k < a.files.size(); ++k) {
+            EXPECT_EQ(b.files[k].name, a.files[k].name) << i;
+            EXPECT_EQ(b.files[k].from, a.files[k].from) << i;
+            EXPECT_EQ(b.files[k].said, a.files[k].said) << i;
+        }
+    }
+    EXPECT_FALSE(loadAuditCache(dir / "missing", program));
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{65536}, bytes.size() / 2, bytes.size() - 1}) {
+        dir.write("cache/audit", bytes.substr(0, size));
+        EXPECT_FALSE(loadAuditCache(path, program)) << size;
+    }
+    std::string changed = bytes;
+    changed[65536 + 7] ^= 1;
+    dir.write("cache/audit", changed);
+    EXPECT_FALSE(loadAuditCache(path, program));
+    dir.write("cache/audit", bytes + bytes.substr(bytes.rfind("set")));
+    EXPECT_FALSE(loadAuditCache(path, program));
+}
+
 // The key changes with what MAME reads for the set, and only with that.
 TEST(SetFiles, TheKeyFollowsTheSetsOwnEntriesInEachFolder) {
     const TempDir dir;
