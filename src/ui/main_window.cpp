@@ -242,9 +242,12 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // The list's first paint on the screen (a paint of the hidden window
     // into an image does not count): the clear button once the frame is
     // out, from a zero timer.
-    if (listView_ != nullptr && watched == listView_->viewport() &&
-        event->type() == QEvent::Paint && isVisible()) {
-        listView_->viewport()->removeEventFilter(this);
+    // The viewport is compared by the pointer kept when the filter was
+    // put on it: events come while the list is taken apart too, when
+    // asking the half-destroyed view for its viewport is undefined.
+    if (event->type() == QEvent::Paint && watched == firstPaintWatched_ && isVisible()) {
+        watched->removeEventFilter(this);
+        firstPaintWatched_ = nullptr;
         QTimer::singleShot(0, this, [this] { addClearButton(); });
     }
     return QMainWindow::eventFilter(watched, event);

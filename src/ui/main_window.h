@@ -180,6 +180,8 @@ class MainWindow : public QMainWindow, public ScreenPort {
     QWidget* screenshotGroup_ = nullptr;
     QWidget* screenshotHolder_ = nullptr;
     QTreeView* listView_ = nullptr;
+    // The list's viewport until its first paint on the screen.
+    QObject* firstPaintWatched_ = nullptr;
     RomListModel* listModel_ = nullptr;
     QAction* createGameListItem_ = nullptr;
     QAction* autoLoadItem_ = nullptr;

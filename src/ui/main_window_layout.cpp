@@ -408,7 +408,8 @@ QTreeView* MainWindow::buildGameList() {
          ++column)
         view->setItemDelegateForColumn(column, marks);
     view->setItemDelegateForColumn(RomListModel::DescriptionColumn, new DescriptionDelegate(view));
-    view->viewport()->installEventFilter(this);
+    firstPaintWatched_ = view->viewport();
+    firstPaintWatched_->installEventFilter(this);
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (!settingList_)
             deliver(EventClass::GadgetUp, GidRomList);
