@@ -14,8 +14,9 @@ constexpr std::size_t cacheLimit = 256u << 20;
 constexpr std::string_view statusWords[] = {"good", "best", "bad", "notfound"};
 constexpr std::string_view problemWords[] = {"missing", "checksum", "length", "other"};
 
-std::uint64_t checksum(std::string_view bytes) {
-    std::uint64_t h = 0xcbf29ce484222325ull;
+// FNV-1a; a sum begun over earlier bytes goes on from its value.
+constexpr std::uint64_t checksumStart = 0xcbf29ce484222325ull;
+std::uint64_t checksum(std::string_view bytes, std::uint64_t h = checksumStart) {
     for (unsigned char c : bytes)
         h = (h ^ c) * 0x100000001b3ull;
     return h;
@@ -169,10 +170,7 @@ class CacheDecoder {
         failed_ = true;
         return false;
     }
-    void sum(std::string_view bytes) {
-        for (unsigned char c : bytes)
-            sum_ = (sum_ ^ c) * 0x100000001b3ull;
-    }
+    void sum(std::string_view bytes) { sum_ = checksum(bytes, sum_); }
 
     // One whole line, its line end with it.
     bool line(std::string_view text) {
@@ -215,7 +213,7 @@ class CacheDecoder {
     const std::string head_;
     std::size_t headSeen_ = 0;
     std::string carry_; // a line begun in one piece and not yet ended
-    std::uint64_t sum_ = 0xcbf29ce484222325ull;
+    std::uint64_t sum_ = checksumStart;
     bool ended_ = false;
     bool failed_ = false;
     std::size_t sets_ = 0;

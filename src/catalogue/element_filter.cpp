@@ -18,7 +18,7 @@ bool isSpace(char c) {
 }
 
 bool endsName(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '/' || c == '>' || c == '<';
+    return isSpace(c) || c == '/' || c == '>' || c == '<';
 }
 
 constexpr std::string_view cdataStart = "<![CDATA[";
