@@ -15,6 +15,7 @@
 #include "host/thread_start.h"
 #include "host/user_directories.h"
 #include "settings/emulator.h"
+#include "startup/job_end.h"
 
 namespace {
 
@@ -342,24 +343,9 @@ std::unique_ptr<AuditJob> startAuditJob(AuditJobInput input, AuditJobCallbacks c
     if (!startThread([&] {
             j->thread =
                 std::thread([j, input = std::move(input), callbacks = std::move(callbacks)] {
-                    bool finalGiven = false;
-                    try {
-                        AuditJobCallbacks own = callbacks;
-                        own.audit = [&](std::shared_ptr<const AuditTable> table, bool final) {
-                            finalGiven = finalGiven || final;
-                            callbacks.audit(std::move(table), final);
-                        };
-                        runAuditJob(input, own, &j->cancel);
-                    } catch (const std::bad_alloc&) {
-                        // No audit, as without a thread.
-                    }
-                    if (!finalGiven && callbacks.ended) {
-                        try {
-                            callbacks.ended();
-                        } catch (const std::bad_alloc&) {
-                            // Nobody can be told.
-                        }
-                    }
+                    runTellingTheEnd(
+                        callbacks, &AuditJobCallbacks::audit,
+                        [&](const AuditJobCallbacks& own) { runAuditJob(input, own, &j->cancel); });
                 });
         }))
         return nullptr;

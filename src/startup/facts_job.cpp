@@ -15,6 +15,7 @@
 #include "host/thread_start.h"
 #include "host/user_directories.h"
 #include "settings/emulator.h"
+#include "startup/job_end.h"
 
 namespace {
 
@@ -293,25 +294,9 @@ std::unique_ptr<FactsJob> startFactsJob(FactsJobInput input, FactsJobCallbacks c
     if (!startThread([&] {
             j->thread =
                 std::thread([j, input = std::move(input), callbacks = std::move(callbacks)] {
-                    // Whoever waits for the final table learns that none comes.
-                    bool finalGiven = false;
-                    try {
-                        FactsJobCallbacks own = callbacks;
-                        own.facts = [&](std::shared_ptr<const FactsTable> table, bool final) {
-                            finalGiven = finalGiven || final;
-                            callbacks.facts(std::move(table), final);
-                        };
-                        runFactsJob(input, own, j->control);
-                    } catch (const std::bad_alloc&) {
-                        // As without a thread.
-                    }
-                    if (!finalGiven && callbacks.ended) {
-                        try {
-                            callbacks.ended();
-                        } catch (const std::bad_alloc&) {
-                            // Nobody can be told.
-                        }
-                    }
+                    runTellingTheEnd(
+                        callbacks, &FactsJobCallbacks::facts,
+                        [&](const FactsJobCallbacks& own) { runFactsJob(input, own, j->control); });
                 });
         }))
         return nullptr;
